@@ -1,0 +1,47 @@
+// The structure facts a database reports about its user tables, read in a
+// few set-based queries per database (never one round trip per table).
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+namespace strandix {
+
+struct TCatalogueField {
+  QString name;
+  quint8 typeCode = 0;  // 0..29, from the declared type (ftString = 1 ...)
+  bool required = false;
+  quint16 width = 0;    // display width in characters
+};
+
+struct TCatalogueForeignKey {
+  QString masterTable;                       // as the table list names it
+  QList<QPair<QString, QString>> fieldPairs; // (dependent field, master field), key order
+};
+
+struct TCatalogueTable {
+  QString name;                  // as listed (schema-qualified when outside the search path)
+  QList<TCatalogueField> fields; // table order
+  QList<TCatalogueForeignKey> foreignKeys;  // order reported by the engine
+  QStringList keyFields;         // primary key, else first unique index; key order
+};
+
+class ICatalogueReader {
+ public:
+  virtual ~ICatalogueReader() = default;
+  // User tables in the engine's order, no views, no system tables.
+  virtual QStringList tableNames(QSqlDatabase& db) = 0;
+  // The whole catalogue in a few queries.
+  virtual QList<TCatalogueTable> readAll(QSqlDatabase& db) = 0;
+  // Statements sent by the last call (for measurements and checks).
+  int queriesRun() const { return queriesRun_; }
+
+ protected:
+  int queriesRun_ = 0;
+};
+
+}  // namespace strandix

@@ -1,0 +1,30 @@
+// A forward-only cursor over the rows of one statement. Rows arrive as the
+// caller asks for them; nothing ahead is fetched beyond one block.
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace strandix {
+
+struct TCursorColumn {
+  QString name;          // result column name as the engine reports it
+  QMetaType::Type type;  // the value type the driver hands over
+};
+
+class TCursor {
+ public:
+  virtual ~TCursor() = default;
+  virtual const QVector<TCursorColumn>& columns() const = 0;
+  // Fills row with the next row; false at the end.
+  virtual bool fetch(QVector<QVariant>& row) = 0;
+  // Releases the server-side result without reading what is left.
+  virtual void close() = 0;
+  // Rows handed over so far (for checks of streaming).
+  virtual qint64 rowsFetched() const = 0;
+};
+
+}  // namespace strandix

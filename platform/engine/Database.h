@@ -1,0 +1,67 @@
+// TDatabase: a connection by alias, or by driver name plus parameters.
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/engine/Catalogue.h"
+#include "platform/engine/Cursor.h"
+#include "platform/engine/Params.h"
+
+namespace strandix {
+
+struct TDriverInfo;
+
+class TDatabase : public QObject {
+  Q_OBJECT
+ public:
+  explicit TDatabase(QObject* owner = nullptr);
+  ~TDatabase() override;
+
+  // The name queries and tables use to find this connection.
+  QString DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(const QString& name);
+
+  QString AliasName() const { return aliasName_; }
+  // Takes the alias's driver name and parameters from the session.
+  virtual void SetAliasName(const QString& alias);
+  QString DriverName() const { return driverName_; }
+  virtual void SetDriverName(const QString& driver);
+  TParams& Params() { return params_; }
+  const TParams& Params() const { return params_; }
+
+  bool LoginPrompt() const { return loginPrompt_; }
+  void SetLoginPrompt(bool on) { loginPrompt_ = on; }
+
+  bool Connected() const;
+  virtual void SetConnected(bool on);
+  void Open() { SetConnected(true); }
+  void Close() { SetConnected(false); }
+  bool IsSQLBased() const;
+
+  // Runs a statement that returns no rows; returns rows affected.
+  int ExecSQL(const QString& sql);
+  // Opens a forward-only streaming cursor on a statement returning rows.
+  std::unique_ptr<TCursor> OpenCursor(const QString& sql);
+  // The catalogue reader of this database's driver.
+  ICatalogueReader& Catalogue();
+  // The underlying Qt connection (open).
+  QSqlDatabase& Connection();
+  const TDriverInfo* Driver() const;
+
+ private:
+  QString databaseName_;
+  QString aliasName_;
+  QString driverName_;
+  TParams params_;
+  bool loginPrompt_ = true;
+  QString connectionName_;
+  QSqlDatabase db_;
+  QString sessionPassword_;  // asked once by the login prompt; memory only
+  std::unique_ptr<ICatalogueReader> catalogue_;
+};
+
+}  // namespace strandix

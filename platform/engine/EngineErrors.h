@@ -1,0 +1,37 @@
+// Errors of the database layer. Messages name the alias or database, the
+// table and what the server said, so that a person can act on them.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace strandix {
+
+class EDatabaseError : public std::runtime_error {
+ public:
+  explicit EDatabaseError(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// An error reported by a server or driver (the engine's error).
+class EDBEngineError : public EDatabaseError {
+ public:
+  EDBEngineError(const QString& message, const QString& serverText = {})
+      : EDatabaseError(message), serverText_(serverText) {}
+  const QString& ServerText() const { return serverText_; }
+
+ private:
+  QString serverText_;
+};
+
+// A bad alias file: names the file, the alias and the line.
+class EAliasError : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
+}  // namespace strandix
