@@ -1,0 +1,65 @@
+// Connection facts of the test engines started by scripts/engines.sh.
+// A test that needs an engine calls RequireEngine(); when the engine's
+// variables are missing it skips, except under CI=true, where a missing
+// engine is a failure.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QtGlobal>
+
+namespace strandix::testing {
+
+enum class TestEngine { PostgreSQL, MariaDB, Firebird };
+
+struct TTestEngineFacts {
+  QString host;
+  int port = 0;
+  QString database;  // database name, or the .fdb path for Firebird
+  QString user;
+  QString password;
+};
+
+inline bool RunningUnderCI() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
+
+inline const char* EngineLabel(TestEngine e) {
+  switch (e) {
+    case TestEngine::PostgreSQL: return "PostgreSQL";
+    case TestEngine::MariaDB: return "MariaDB";
+    case TestEngine::Firebird: return "Firebird";
+  }
+  return "?";
+}
+
+// Empty facts (database empty) when the engine is not configured.
+inline TTestEngineFacts EngineFacts(TestEngine e) {
+  TTestEngineFacts f;
+  auto env = [](const char* n) { return qEnvironmentVariable(n); };
+  switch (e) {
+    case TestEngine::PostgreSQL:
+      f = {env("STRANDIX_PG_HOST"), env("STRANDIX_PG_PORT").toInt(), env("STRANDIX_PG_DB"),
+           env("STRANDIX_PG_USER"), env("STRANDIX_PG_PASSWORD")};
+      break;
+    case TestEngine::MariaDB:
+      f = {env("STRANDIX_MY_HOST"), env("STRANDIX_MY_PORT").toInt(), env("STRANDIX_MY_DB"),
+           env("STRANDIX_MY_USER"), env("STRANDIX_MY_PASSWORD")};
+      break;
+    case TestEngine::Firebird:
+      f = {QString(), 0, env("STRANDIX_FB_PATH"), QStringLiteral("SYSDBA"), QString()};
+      break;
+  }
+  return f;
+}
+
+}  // namespace strandix::testing
+
+// Use inside a TEST body: skips (or fails under CI) when the engine is not there.
+#define STRANDIX_REQUIRE_ENGINE(engine, facts)                                        \
+  const ::strandix::testing::TTestEngineFacts facts =                                 \
+      ::strandix::testing::EngineFacts(engine);                                       \
+  if (facts.database.isEmpty()) {                                                     \
+    if (::strandix::testing::RunningUnderCI())                                        \
+      FAIL() << ::strandix::testing::EngineLabel(engine) << " test engine not started"; \
+    GTEST_SKIP() << ::strandix::testing::EngineLabel(engine) << " test engine not started"; \
+  }
