@@ -15,19 +15,19 @@ struct TCatalogueField {
   QString name;
   quint8 typeCode = 0;  // 0..29, from the declared type (ftString = 1 ...)
   bool required = false;
-  quint16 width = 0;    // display width in characters
+  quint16 width = 0;  // display width in characters
 };
 
 struct TCatalogueForeignKey {
-  QString masterTable;                       // as the table list names it
-  QList<QPair<QString, QString>> fieldPairs; // (dependent field, master field), key order
+  QString masterTable;                        // as the table list names it
+  QList<QPair<QString, QString>> fieldPairs;  // (dependent field, master field), key order
 };
 
 struct TCatalogueTable {
-  QString name;                  // as listed (schema-qualified when outside the search path)
-  QList<TCatalogueField> fields; // table order
+  QString name;                   // as listed (schema-qualified when outside the search path)
+  QList<TCatalogueField> fields;  // table order
   QList<TCatalogueForeignKey> foreignKeys;  // order reported by the engine
-  QStringList keyFields;         // primary key, else first unique index; key order
+  QStringList keyFields;                    // primary key, else first unique index; key order
 };
 
 class ICatalogueReader {

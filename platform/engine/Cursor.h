@@ -13,6 +13,10 @@ namespace strandix {
 struct TCursorColumn {
   QString name;          // result column name as the engine reports it
   QMetaType::Type type;  // the value type the driver hands over
+  // The driver's own type number (QSqlField::typeID: PostgreSQL type oid, MariaDB
+  // field type, Firebird SQL type); -1 when unknown. Tells money, CHAR and DECIMAL
+  // apart where the Qt value type cannot.
+  int nativeType = -1;
 };
 
 class TCursor {

@@ -51,8 +51,15 @@ class TDatabase : public QObject {
   // The underlying Qt connection (open).
   QSqlDatabase& Connection();
   const TDriverInfo* Driver() const;
+  // How messages name this database: its alias, else its DatabaseName,
+  // else its driver.
+  QString DisplayName() const;
 
  private:
+  void connect();
+  void disconnect();
+  [[noreturn]] void raiseEngineError(const QString& what, const QString& serverText) const;
+
   QString databaseName_;
   QString aliasName_;
   QString driverName_;
@@ -61,6 +68,7 @@ class TDatabase : public QObject {
   QString connectionName_;
   QSqlDatabase db_;
   QString sessionPassword_;  // asked once by the login prompt; memory only
+  QString sessionUser_;      // the user name given at the login prompt
   std::unique_ptr<ICatalogueReader> catalogue_;
 };
 

@@ -6,16 +6,27 @@
 #include <QStringList>
 #include <memory>
 
+class QSqlDatabase;
+
 namespace strandix {
 
 class ICatalogueReader;
+class TCursor;
+class TParams;
 
 struct TDriverInfo {
-  QString name;             // "STANDARD", "INTRBASE", "POSTGRESQL", "MYSQL"
-  QString qtDriver;         // "QSQLITE", "QIBASE", "QPSQL", "QMYSQL"
-  bool sqlBased = false;    // client/server engine
+  QString name;           // "STANDARD", "INTRBASE", "POSTGRESQL", "MYSQL"
+  QString qtDriver;       // "QSQLITE", "QIBASE", "QPSQL", "QMYSQL"
+  bool sqlBased = false;  // client/server engine
   QStringList requiredParams;
   std::unique_ptr<ICatalogueReader> (*makeCatalogueReader)() = nullptr;
+  // Sets host, port, database name and options of a Qt connection from the
+  // alias parameters (user name and password are set by TDatabase).
+  void (*configure)(QSqlDatabase& db, const TParams& params) = nullptr;
+  // Opens a forward-only cursor on an open connection; label names the
+  // database in error messages.
+  std::unique_ptr<TCursor> (*openCursor)(QSqlDatabase& db, const QString& sql,
+                                         const QString& label) = nullptr;
 };
 
 // nullptr for an unknown driver name (compared without regard to case).

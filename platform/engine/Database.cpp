@@ -1,0 +1,193 @@
+#include "platform/engine/Database.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "platform/engine/Drivers.h"
+#include "platform/engine/EngineErrors.h"
+#include "platform/engine/Session.h"
+#include "platform/engine/cursors/Cursors.h"
+#include "platform/ui/Dialogs.h"
+
+namespace strandix {
+
+namespace {
+
+const QString kUserName = QStringLiteral("USER NAME");
+const QString kPassword = QStringLiteral("PASSWORD");
+
+QString newConnectionName() {
+  static QAtomicInt counter;
+  return QStringLiteral("strandix-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// The server refused the connection because it wants a password (or a
+// different one): PostgreSQL "no password supplied", MariaDB "Access denied
+// ... (using password: NO)", Firebird "user name and password are not defined".
+bool refusedForPassword(const QString& serverText) {
+  return serverText.contains(QStringLiteral("password"), Qt::CaseInsensitive) ||
+         serverText.contains(QStringLiteral("authentication"), Qt::CaseInsensitive);
+}
+
+QString withoutSecret(QString text, const QString& secret) {
+  if (!secret.isEmpty()) text.replace(secret, QStringLiteral("********"));
+  return text;
+}
+
+}  // namespace
+
+TDatabase::TDatabase(QObject* owner) : QObject(owner), connectionName_(newConnectionName()) {}
+
+TDatabase::~TDatabase() {
+  disconnect();
+  Session().RemoveDatabase(this);
+}
+
+void TDatabase::SetDatabaseName(const QString& name) {
+  if (name.compare(databaseName_, Qt::CaseSensitive) == 0) return;
+  TDatabase* other = name.isEmpty() ? nullptr : Session().FindDatabase(name);
+  if (other && other != this)
+    throw EDatabaseError(QStringLiteral("Duplicate database name '%1'").arg(name));
+  databaseName_ = name;
+  if (name.isEmpty())
+    Session().RemoveDatabase(this);
+  else
+    Session().AddDatabase(this);
+}
+
+void TDatabase::SetAliasName(const QString& alias) {
+  disconnect();
+  TParams params;
+  const QString driver = Session().GetAliasDriverName(alias);
+  Session().GetAliasParams(alias, params);
+  aliasName_ = alias;
+  driverName_ = driver;
+  params_ = params;
+  sessionPassword_.clear();
+  sessionUser_.clear();
+  catalogue_.reset();
+}
+
+void TDatabase::SetDriverName(const QString& driver) {
+  disconnect();
+  aliasName_.clear();
+  driverName_ = driver;
+  sessionPassword_.clear();
+  sessionUser_.clear();
+  catalogue_.reset();
+}
+
+bool TDatabase::Connected() const { return db_.isValid() && db_.isOpen(); }
+
+void TDatabase::SetConnected(bool on) {
+  if (on == Connected()) return;
+  if (on)
+    connect();
+  else
+    disconnect();
+}
+
+bool TDatabase::IsSQLBased() const {
+  const TDriverInfo* d = Driver();
+  return d && d->sqlBased;
+}
+
+const TDriverInfo* TDatabase::Driver() const { return FindDriver(driverName_); }
+
+QString TDatabase::DisplayName() const {
+  if (!aliasName_.isEmpty()) return QStringLiteral("alias '%1'").arg(aliasName_);
+  if (!databaseName_.isEmpty()) return QStringLiteral("database '%1'").arg(databaseName_);
+  return QStringLiteral("the %1 database").arg(driverName_);
+}
+
+void TDatabase::raiseEngineError(const QString& what, const QString& serverText) const {
+  const QString secret = params_.contains(kPassword) ? params_.value(kPassword) : sessionPassword_;
+  const QString server = withoutSecret(serverText.trimmed(), secret);
+  throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, DisplayName(), server), server);
+}
+
+void TDatabase::connect() {
+  const TDriverInfo* driver = Driver();
+  if (!driver)
+    throw EDatabaseError(QStringLiteral("Cannot connect to %1: unknown driver name '%2'")
+                             .arg(DisplayName(), driverName_));
+  disconnect();
+  db_ = QSqlDatabase::addDatabase(driver->qtDriver, connectionName_);
+  if (!db_.isValid()) {
+    disconnect();
+    throw EDBEngineError(QStringLiteral("Cannot connect to %1: the Qt driver %2 is not installed")
+                             .arg(DisplayName(), driver->qtDriver));
+  }
+  driver->configure(db_, params_);
+  db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  const bool passwordFromAlias = params_.contains(kPassword);
+  QString user = sessionUser_.isEmpty() ? params_.value(kUserName) : sessionUser_;
+  QString password = passwordFromAlias ? params_.value(kPassword) : sessionPassword_;
+  db_.setUserName(user);
+  db_.setPassword(password);
+  if (db_.open()) return;
+
+  QString serverText = db_.lastError().text();
+  if (!passwordFromAlias && loginPrompt_ && driver->sqlBased && refusedForPassword(serverText)) {
+    QString askedUser = user;
+    QString askedPassword;
+    if (!Dialogs().login(aliasName_.isEmpty() ? databaseName_ : aliasName_, askedUser,
+                         askedPassword)) {
+      disconnect();
+      Abort();
+    }
+    db_.setUserName(askedUser);
+    db_.setPassword(askedPassword);
+    if (db_.open()) {
+      sessionUser_ = askedUser;
+      sessionPassword_ = askedPassword;
+      return;
+    }
+    serverText = withoutSecret(db_.lastError().text(), askedPassword);
+  }
+  disconnect();
+  raiseEngineError(QStringLiteral("Cannot connect"), serverText);
+}
+
+void TDatabase::disconnect() {
+  if (!db_.isValid() && !QSqlDatabase::contains(connectionName_)) return;
+  if (db_.isOpen()) db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase& TDatabase::Connection() {
+  if (!Connected()) connect();
+  return db_;
+}
+
+int TDatabase::ExecSQL(const QString& sql) {
+  QSqlQuery query(Connection());
+  if (!query.exec(sql))
+    raiseEngineError(QStringLiteral("Statement failed"), query.lastError().text());
+  return query.numRowsAffected();
+}
+
+std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql) {
+  QSqlDatabase& db = Connection();
+  const TDriverInfo* driver = Driver();
+  try {
+    return driver->openCursor(db, sql, DisplayName());
+  } catch (const EDBEngineError& e) {
+    raiseEngineError(QStringLiteral("Query failed"), e.ServerText());
+  }
+}
+
+ICatalogueReader& TDatabase::Catalogue() {
+  if (!catalogue_) {
+    const TDriverInfo* driver = Driver();
+    if (!driver)
+      throw EDatabaseError(QStringLiteral("No catalogue for %1: unknown driver name '%2'")
+                               .arg(DisplayName(), driverName_));
+    catalogue_ = driver->makeCatalogueReader();
+  }
+  return *catalogue_;
+}
+
+}  // namespace strandix

@@ -1,0 +1,110 @@
+#include "platform/engine/Drivers.h"
+
+#include <QSqlDatabase>
+#include <array>
+
+#include "platform/engine/Params.h"
+#include "platform/engine/catalogue/CatalogueReaders.h"
+#include "platform/engine/cursors/Cursors.h"
+
+namespace strandix {
+
+namespace {
+
+const QString kServerName = QStringLiteral("SERVER NAME");
+const QString kDatabaseName = QStringLiteral("DATABASE NAME");
+const QString kUserName = QStringLiteral("USER NAME");
+
+void configureSqlite(QSqlDatabase& db, const TParams& params) {
+  db.setDatabaseName(params.value(QStringLiteral("PATH")));
+}
+
+// "host[:port]"; a port that is not a number is left to the driver's error.
+void setHostAndPort(QSqlDatabase& db, const QString& server) {
+  const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+  if (colon > 0) {
+    bool ok = false;
+    const int port = server.mid(colon + 1).toInt(&ok);
+    if (ok) {
+      db.setHostName(server.left(colon));
+      db.setPort(port);
+      return;
+    }
+  }
+  db.setHostName(server);
+}
+
+void configureServer(QSqlDatabase& db, const TParams& params) {
+  setHostAndPort(db, params.value(kServerName));
+  db.setDatabaseName(params.value(kDatabaseName));
+}
+
+// "host:/path/file.fdb", "host/port:/path/file.fdb" or a plain path, which
+// opens the file in-process (embedded).
+void configureFirebird(QSqlDatabase& db, const TParams& params) {
+  const QString server = params.value(kServerName);
+  const qsizetype colon = server.indexOf(QLatin1Char(':'));
+  if (colon <= 0 || server.startsWith(QLatin1Char('/'))) {
+    db.setDatabaseName(server);
+  } else {
+    QString host = server.left(colon);
+    const qsizetype slash = host.indexOf(QLatin1Char('/'));
+    if (slash > 0) {
+      db.setPort(host.mid(slash + 1).toInt());
+      host = host.left(slash);
+    }
+    db.setHostName(host);
+    db.setDatabaseName(server.mid(colon + 1));
+  }
+  db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+const std::array<TDriverInfo, 4>& driverTable() {
+  static const std::array<TDriverInfo, 4> table{{
+      {QStringLiteral("STANDARD"),
+       QStringLiteral("QSQLITE"),
+       false,
+       {QStringLiteral("PATH")},
+       &MakeSqliteCatalogueReader,
+       &configureSqlite,
+       &OpenQtCursor},
+      {QStringLiteral("INTRBASE"),
+       QStringLiteral("QIBASE"),
+       true,
+       {kServerName, kUserName},
+       &MakeFirebirdCatalogueReader,
+       &configureFirebird,
+       &OpenQtCursor},
+      {QStringLiteral("POSTGRESQL"),
+       QStringLiteral("QPSQL"),
+       true,
+       {kServerName, kDatabaseName, kUserName},
+       &MakePostgresCatalogueReader,
+       &configureServer,
+       &OpenPostgresCursor},
+      {QStringLiteral("MYSQL"),
+       QStringLiteral("QMYSQL"),
+       true,
+       {kServerName, kDatabaseName, kUserName},
+       &MakeMariaDbCatalogueReader,
+       &configureServer,
+       &OpenMariaDbCursor},
+  }};
+  return table;
+}
+
+}  // namespace
+
+const TDriverInfo* FindDriver(const QString& name) {
+  for (const TDriverInfo& d : driverTable())
+    if (d.name.compare(name, Qt::CaseInsensitive) == 0) return &d;
+  return nullptr;
+}
+
+QStringList DriverNames() {
+  QStringList names;
+  for (const TDriverInfo& d : driverTable()) names << d.name;
+  return names;
+}
+
+}  // namespace strandix

@@ -1,0 +1,202 @@
+// SQLite: the pragma table functions, joined to sqlite_master so that each
+// kind of fact is one statement over all tables. Field codes come from the
+// declared type, since SQLite keeps almost any text there.
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include "platform/engine/catalogue/CatalogueQuery.h"
+#include "platform/engine/catalogue/CatalogueReaders.h"
+#include "platform/engine/catalogue/FieldTypes.h"
+
+namespace strandix {
+
+namespace {
+
+const QString kUserTables =
+    QStringLiteral("m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+
+struct TDeclaredType {
+  quint8 code;
+  quint16 width;
+};
+
+// The first number in parentheses of a declared type ("VARCHAR(40)").
+int declaredLength(const QString& type) {
+  static const QRegularExpression length(QStringLiteral("\\(\\s*(\\d+)"));
+  const QRegularExpressionMatch m = length.match(type);
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+TDeclaredType fieldType(const QString& declared) {
+  const QString t = declared.toUpper();
+  const int length = declaredLength(t);
+  auto has = [&](const char* word) { return t.contains(QLatin1String(word)); };
+  quint8 code = ftString;
+  if (has("MEMO") || has("CLOB"))
+    code = ftMemo;
+  else if (has("GRAPHIC") || has("IMAGE") || has("PICTURE"))
+    code = ftGraphic;
+  else if (has("BLOB") || has("BINARY") || has("BYTEA"))
+    code = ftBlob;
+  else if (has("BIGINT") || has("INT8"))
+    code = ftLargeint;
+  else if (has("SMALLINT") || has("TINYINT") || has("INT2"))
+    code = ftSmallint;
+  else if (has("INT"))
+    code = ftInteger;
+  else if (has("BOOL") || t == QLatin1String("BIT"))
+    code = ftBoolean;
+  else if (has("CHAR") || has("TEXT") || has("STRING") || t.isEmpty())
+    code = ftString;
+  else if (has("MONEY") || has("CURRENCY"))
+    code = ftCurrency;
+  else if (has("NUMERIC") || has("DECIMAL"))
+    code = ftBCD;
+  else if (has("REAL") || has("FLOA") || has("DOUB"))
+    code = ftFloat;
+  else if (has("TIMESTAMP") || has("DATETIME"))
+    code = ftDateTime;
+  else if (has("DATE"))
+    code = ftDate;
+  else if (has("TIME"))
+    code = ftTime;
+  return {code, DisplayWidth(code, length, length)};
+}
+
+class TSqliteCatalogueReader : public ICatalogueReader {
+ public:
+  QStringList tableNames(QSqlDatabase& db) override {
+    queriesRun_ = 0;
+    QStringList names;
+    QSqlQuery q = RunCatalogueQuery(db,
+                                    QStringLiteral("SELECT m.name FROM sqlite_master m WHERE ") +
+                                        kUserTables + QStringLiteral(" ORDER BY m.name"),
+                                    queriesRun_);
+    while (q.next()) names << q.value(0).toString();
+    return names;
+  }
+
+  QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
+    queriesRun_ = 0;
+    QList<TCatalogueTable> tables;
+    QHash<QString, QStringList> primaryKeys;  // lower-case table name -> key in key order
+    readFields(db, tables, primaryKeys);
+    for (TCatalogueTable& t : tables) t.keyFields = primaryKeys.value(t.name.toLower());
+    readUniqueKeys(db, tables);
+    readForeignKeys(db, tables, primaryKeys);
+    return tables;
+  }
+
+ private:
+  void readFields(QSqlDatabase& db, QList<TCatalogueTable>& tables,
+                  QHash<QString, QStringList>& primaryKeys) {
+    // The rowid alias of an AUTOINCREMENT table is its only INTEGER key column.
+    static const QRegularExpression autoIncrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral("SELECT m.name, m.sql, p.name, p.type, p.\"notnull\", p.pk "
+                       "FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE ") +
+            kUserTables + QStringLiteral(" ORDER BY m.name, p.cid"),
+        queriesRun_);
+    QMap<int, QString> keyByPosition;
+    auto closeTable = [&] {
+      if (!tables.isEmpty())
+        primaryKeys.insert(tables.last().name.toLower(), keyByPosition.values());
+      keyByPosition.clear();
+    };
+    bool tableAutoIncrements = false;
+    while (q.next()) {
+      const QString table = q.value(0).toString();
+      if (tables.isEmpty() || tables.last().name != table) {
+        closeTable();
+        tables.append({table, {}, {}, {}});
+        tableAutoIncrements = autoIncrement.match(q.value(1).toString()).hasMatch();
+      }
+      const QString declared = q.value(3).toString();
+      TDeclaredType type = fieldType(declared);
+      const int pk = q.value(5).toInt();
+      if (pk > 0) keyByPosition.insert(pk, q.value(2).toString());
+      if (tableAutoIncrements && pk > 0 &&
+          declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        type = {ftAutoInc, DisplayWidth(ftAutoInc)};
+      tables.last().fields.append(
+          {q.value(2).toString(), type.code, q.value(4).toInt() != 0, type.width});
+    }
+    closeTable();
+  }
+
+  // First unique index (creation order) of each table without a primary key.
+  void readUniqueKeys(QSqlDatabase& db, QList<TCatalogueTable>& tables) {
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral("SELECT m.name, il.name, ii.name "
+                       "FROM sqlite_master m JOIN pragma_index_list(m.name) il "
+                       "JOIN pragma_index_info(il.name) ii "
+                       "JOIN sqlite_master x ON x.type = 'index' AND x.name = il.name WHERE ") +
+            kUserTables +
+            QStringLiteral(" AND il.\"unique\" = 1 AND il.origin <> 'pk' AND il.partial = 0 "
+                           "ORDER BY m.name, x.rowid, ii.seqno"),
+        queriesRun_);
+    QString table, index;
+    QStringList fields;
+    bool usable = true;
+    auto take = [&] {
+      if (table.isEmpty() || !usable) return;
+      TCatalogueTable* t = FindCatalogueTable(tables, table);
+      if (t && t->keyFields.isEmpty()) t->keyFields = fields;
+    };
+    while (q.next()) {
+      if (q.value(0).toString() != table || q.value(1).toString() != index) {
+        take();
+        table = q.value(0).toString();
+        index = q.value(1).toString();
+        fields.clear();
+        usable = true;
+      }
+      if (q.value(2).isNull()) usable = false;  // an expression, not a field
+      fields << q.value(2).toString();
+    }
+    take();
+  }
+
+  void readForeignKeys(QSqlDatabase& db, QList<TCatalogueTable>& tables,
+                       const QHash<QString, QStringList>& primaryKeys) {
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral("SELECT m.name, f.id, f.seq, f.\"table\", f.\"from\", f.\"to\" "
+                       "FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f WHERE ") +
+            kUserTables + QStringLiteral(" ORDER BY m.name, f.id, f.seq"),
+        queriesRun_);
+    QString table;
+    int id = -1;
+    while (q.next()) {
+      TCatalogueTable* t = FindCatalogueTable(tables, q.value(0).toString());
+      if (!t) continue;
+      if (q.value(0).toString() != table || q.value(1).toInt() != id) {
+        table = q.value(0).toString();
+        id = q.value(1).toInt();
+        const QString master = q.value(3).toString();
+        const TCatalogueTable* m = FindCatalogueTable(tables, master);
+        t->foreignKeys.append({m ? m->name : master, {}});
+      }
+      QString masterField = q.value(5).toString();
+      if (q.value(5).isNull()) {
+        // REFERENCES without a column list: the master's primary key, position by position.
+        const QStringList key = primaryKeys.value(t->foreignKeys.last().masterTable.toLower());
+        const int seq = q.value(2).toInt();
+        masterField = seq < key.size() ? key[seq] : QString();
+      }
+      t->foreignKeys.last().fieldPairs.append({q.value(4).toString(), masterField});
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ICatalogueReader> MakeSqliteCatalogueReader() {
+  return std::make_unique<TSqliteCatalogueReader>();
+}
+
+}  // namespace strandix

@@ -1,0 +1,24 @@
+// Cursor factories per engine. Each opens a forward-only cursor on an open
+// connection and raises EDBEngineError (naming label) when the statement fails.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/engine/Cursor.h"
+
+class QSqlDatabase;
+
+namespace strandix {
+
+// Any Qt driver that streams forward-only results (QSQLITE, QIBASE).
+std::unique_ptr<TCursor> OpenQtCursor(QSqlDatabase& db, const QString& sql, const QString& label);
+// QPSQL: as the generic one, but an early close cancels the rest on the server.
+std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql,
+                                            const QString& label);
+// QMYSQL holds whole results in memory: read through libmariadb on a second
+// connection with mysql_use_result instead.
+std::unique_ptr<TCursor> OpenMariaDbCursor(QSqlDatabase& db, const QString& sql,
+                                           const QString& label);
+
+}  // namespace strandix

@@ -1,0 +1,60 @@
+#include "platform/engine/cursors/QtCursor.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include "platform/engine/EngineErrors.h"
+#include "platform/engine/cursors/Cursors.h"
+
+namespace strandix {
+
+TQtCursor::TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label)
+    : db_(db), query_(db), label_(label) {
+  query_.setForwardOnly(true);
+  query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (!query_.exec(sql)) {
+    const QString server = query_.lastError().text().trimmed();
+    throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
+  }
+  const QSqlRecord record = query_.record();
+  columns_.reserve(record.count());
+  for (int i = 0; i < record.count(); ++i)
+    columns_.append({record.fieldName(i), QMetaType::Type(record.field(i).metaType().id())});
+  if (!query_.isSelect()) atEnd_ = true;
+}
+
+TQtCursor::~TQtCursor() { close(); }
+
+bool TQtCursor::fetch(QVector<QVariant>& row) {
+  if (closed_ || atEnd_) return false;
+  if (!query_.next()) {
+    atEnd_ = true;
+    const QSqlError error = query_.lastError();
+    if (error.isValid()) {
+      const QString server = error.text().trimmed();
+      throw EDBEngineError(QStringLiteral("Reading rows failed (%1): %2").arg(label_, server),
+                           server);
+    }
+    return false;
+  }
+  const int n = int(columns_.size());
+  row.resize(n);
+  for (int i = 0; i < n; ++i) row[i] = query_.value(i);
+  ++rowsFetched_;
+  return true;
+}
+
+void TQtCursor::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (!atEnd_ && query_.isActive()) abandonRest(db_);
+  query_.finish();
+  query_ = QSqlQuery();
+}
+
+std::unique_ptr<TCursor> OpenQtCursor(QSqlDatabase& db, const QString& sql, const QString& label) {
+  return std::make_unique<TQtCursor>(db, sql, label);
+}
+
+}  // namespace strandix

@@ -1,0 +1,37 @@
+// A forward-only cursor over a QSqlQuery. Drivers that stream forward-only
+// results (QSQLITE, QIBASE, QPSQL) fetch rows as the caller asks for them.
+#pragma once
+
+#include <QSqlQuery>
+
+#include "platform/engine/Cursor.h"
+
+namespace strandix {
+
+class TQtCursor : public TCursor {
+ public:
+  // Runs sql; raises EDBEngineError naming label when it fails.
+  TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label);
+  ~TQtCursor() override;
+
+  const QVector<TCursorColumn>& columns() const override { return columns_; }
+  bool fetch(QVector<QVariant>& row) override;
+  void close() override;
+  qint64 rowsFetched() const override { return rowsFetched_; }
+
+ protected:
+  // Called by close() while rows may still be waiting on the server.
+  virtual void abandonRest(QSqlDatabase&) {}
+  bool atEnd() const { return atEnd_; }
+
+ private:
+  QSqlDatabase db_;
+  QSqlQuery query_;
+  QString label_;
+  QVector<TCursorColumn> columns_;
+  qint64 rowsFetched_ = 0;
+  bool atEnd_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace strandix
