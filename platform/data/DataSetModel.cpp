@@ -1,0 +1,168 @@
+#include "platform/data/DataSetModel.h"
+
+#include "platform/engine/catalogue/FieldTypes.h"
+
+namespace strandix {
+
+TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TDataSetModel::SetDataSet(TDataSet* dataSet) {
+  if (dataSet_ == dataSet) return;
+  if (dataSet_) disconnect(dataSet_, nullptr, this, nullptr);
+  dataSet_ = dataSet;
+  if (dataSet) {
+    connect(dataSet, &TDataSet::opened, this, &TDataSetModel::Rebuild);
+    connect(dataSet, &TDataSet::closed, this, &TDataSetModel::Rebuild);
+    connect(dataSet, &TDataSet::fieldsChanged, this, &TDataSetModel::Rebuild);
+    connect(dataSet, &TDataSet::dataChanged, this, &TDataSetModel::Rebuild);
+    connect(dataSet, &TDataSet::rowsAppended, this, &TDataSetModel::OnRowsAppended);
+    connect(dataSet, &TDataSet::rowRemoved, this, &TDataSetModel::OnRowRemoved);
+    connect(dataSet, &TDataSet::rowChanged, this, &TDataSetModel::OnRowChanged);
+    connect(dataSet, &TDataSet::currentRowChanged, this, &TDataSetModel::OnCurrentRowChanged);
+    connect(dataSet, &QObject::destroyed, this, [this] {
+      beginResetModel();
+      columns_.clear();
+      rows_ = 0;
+      currentRow_ = -1;
+      endResetModel();
+    });
+  }
+  Rebuild();
+}
+
+void TDataSetModel::Rebuild() {
+  beginResetModel();
+  columns_.clear();
+  rows_ = 0;
+  currentRow_ = -1;
+  if (dataSet_ && dataSet_->Active()) {
+    for (TField* f : dataSet_->FieldList())
+      if (f->Visible()) columns_.append(f->Index());
+    rows_ = dataSet_->RecordCount();
+    currentRow_ = dataSet_->RecNo() - 1;
+  }
+  endResetModel();
+  emit currentRowChanged(currentRow_);
+}
+
+void TDataSetModel::OnRowsAppended(int first, int last) {
+  if (first != rows_) {  // out of step: start over from the dataset
+    Rebuild();
+    return;
+  }
+  beginInsertRows(QModelIndex(), first, last);
+  rows_ = last + 1;
+  endInsertRows();
+}
+
+void TDataSetModel::OnRowRemoved(int row) {
+  if (row < 0 || row >= rows_) {
+    Rebuild();
+    return;
+  }
+  beginRemoveRows(QModelIndex(), row, row);
+  --rows_;
+  endRemoveRows();
+}
+
+void TDataSetModel::OnRowChanged(int row) {
+  if (row >= 0 && row < rows_ && !columns_.isEmpty())
+    emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+}
+
+void TDataSetModel::OnCurrentRowChanged(int row) {
+  if (row == currentRow_) return;
+  const int old = currentRow_;
+  currentRow_ = row;
+  if (old >= 0 && old < rows_) emit headerDataChanged(Qt::Vertical, old, old);
+  if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, row, row);
+  emit currentRowChanged(row);
+}
+
+TField* TDataSetModel::FieldOfColumn(int column) const {
+  if (!dataSet_ || column < 0 || column >= columns_.size()) return nullptr;
+  const int index = columns_[column];
+  return index < dataSet_->FieldCount() ? dataSet_->Fields(index) : nullptr;
+}
+
+int TDataSetModel::ColumnOfField(const TField* field) const {
+  if (!field) return -1;
+  return int(columns_.indexOf(field->Index()));
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_) return QVariant();
+  TField* field = FieldOfColumn(index.column());
+  if (!field) return QVariant();
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+    // Large objects cannot be read in a cell; the grid names their kind.
+    switch (field->DataType()) {
+      case ftMemo:
+      case ftFmtMemo:
+        return field->ValueAt(index.row()).isNull() ? QStringLiteral("(memo)")
+                                                    : QStringLiteral("(MEMO)");
+      case ftGraphic:
+        return field->ValueAt(index.row()).isNull() ? QStringLiteral("(graphic)")
+                                                    : QStringLiteral("(GRAPHIC)");
+      case ftBlob:
+      case ftTypedBinary:
+      case ftParadoxOle:
+      case ftDBaseOle:
+        return field->ValueAt(index.row()).isNull() ? QStringLiteral("(blob)")
+                                                    : QStringLiteral("(BLOB)");
+      default:
+        return field->TextAt(index.row());
+    }
+  }
+  if (role == Qt::EditRole) return field->ValueAt(index.row());
+  if (role == Qt::TextAlignmentRole) {
+    switch (field->DataType()) {
+      case ftSmallint:
+      case ftInteger:
+      case ftWord:
+      case ftFloat:
+      case ftCurrency:
+      case ftBCD:
+      case ftAutoInc:
+      case ftLargeint:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+      default:
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+  }
+  return QVariant();
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QVariant();
+  if (orientation == Qt::Horizontal) {
+    TField* field = FieldOfColumn(section);
+    return field ? QVariant(field->DisplayLabel()) : QVariant();
+  }
+  // The row indicator: a mark on the current row.
+  return section == currentRow_ ? QVariant(QStringLiteral("\u25B6")) : QVariant(QString());
+}
+
+bool TDataSetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && dataSet_ && dataSet_->Active() && !dataSet_->AllRowsFetched();
+}
+
+void TDataSetModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  // Fetch up to the end of the next block, so that the rows the dataset
+  // read while opening do not make every later block start off-grid.
+  const int have = dataSet_->RecordCount();
+  const int want = (have / blockSize_ + 1) * blockSize_ - have;
+  if (dataSet_->ControlsDisabled()) return;  // the model resyncs when controls return
+  dataSet_->FetchRows(want);
+}
+
+}  // namespace strandix

@@ -1,0 +1,36 @@
+#include "platform/data/Query.h"
+
+#include "platform/engine/EngineErrors.h"
+
+namespace strandix {
+
+TQuery::TQuery(QObject* owner) : TDBDataSet(owner) {}
+
+void TQuery::SetSQL(const QStringList& lines) {
+  // Changing the statement of an open query closes it, as the rows no
+  // longer belong to the text.
+  Close();
+  sql_ = lines;
+}
+
+void TQuery::SetSQLText(const QString& text) { SetSQL(text.split(QLatin1Char('\n'))); }
+
+int TQuery::ExecSQL() {
+  const QString text = SQLText().trimmed();
+  if (text.isEmpty())
+    throw EDatabaseError(QStringLiteral("%1: No SQL statement").arg(DisplayName()));
+  rowsAffected_ = Database()->ExecSQL(text);
+  return rowsAffected_;
+}
+
+std::unique_ptr<TCursor> TQuery::CreateHandle() {
+  const QString text = SQLText().trimmed();
+  if (text.isEmpty()) return nullptr;
+  return Database()->OpenCursor(text);
+}
+
+QString TQuery::DisplayName() const {
+  return objectName().isEmpty() ? QStringLiteral("Query") : objectName();
+}
+
+}  // namespace strandix

@@ -1,0 +1,231 @@
+#include "platform/data/Table.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "platform/data/SqlNames.h"
+#include "platform/engine/EngineErrors.h"
+#include "platform/engine/catalogue/FieldTypes.h"
+
+namespace strandix {
+
+namespace {
+
+QString DatabaseLabel(TDatabase* db) {
+  if (!db->AliasName().isEmpty()) return db->AliasName();
+  if (!db->DatabaseName().isEmpty()) return db->DatabaseName();
+  return db->DriverName();
+}
+
+QVariant NullOf(const TCursorColumn& c) { return QVariant(QMetaType(c.type)); }
+
+}  // namespace
+
+TTable::TTable(QObject* owner) : TDBDataSet(owner) {}
+
+void TTable::SetTableName(const QString& name) {
+  CheckInactive();
+  tableName_ = name;
+}
+
+QString TTable::DisplayName() const {
+  if (!objectName().isEmpty()) return objectName();
+  return tableName_.isEmpty() ? QStringLiteral("Table") : tableName_;
+}
+
+QString TTable::Quote(const QString& name) const { return QuoteSqlName(driver_, name); }
+
+void TTable::ReadCatalogue(TDatabase* db) {
+  const QList<TCatalogueTable> tables = db->Catalogue().readAll(db->Connection());
+  for (const TCatalogueTable& t : tables) {
+    if (t.name.compare(tableName_, Qt::CaseInsensitive) == 0) {
+      catalogueTable_ = t;
+      return;
+    }
+  }
+  throw EDatabaseError(
+      QStringLiteral("Table '%1' not found in database %2").arg(tableName_, DatabaseLabel(db)));
+}
+
+std::unique_ptr<TCursor> TTable::CreateHandle() {
+  if (tableName_.isEmpty())
+    throw EDatabaseError(QStringLiteral("%1: Missing TableName property").arg(DisplayName()));
+  TDatabase* db = Database();
+  driver_ = db->DriverName().toUpper();
+  ReadCatalogue(db);
+
+  if (!catalogueTable_.keyFields.isEmpty())
+    identity_ = TIdentity::Key;
+  else if (driver_ == QLatin1String("STANDARD"))
+    identity_ = TIdentity::RowId;
+  else if (driver_ == QLatin1String("POSTGRESQL"))
+    identity_ = TIdentity::Ctid;
+  else if (driver_ == QLatin1String("INTRBASE"))
+    identity_ = TIdentity::DbKey;
+  else
+    identity_ = TIdentity::AllColumnsLimit;
+
+  const QString table = QuoteSqlTable(driver_, catalogueTable_.name);
+  QStringList columns;
+  for (const TCatalogueField& f : catalogueTable_.fields) columns << Quote(f.name);
+  hiddenColumns_ = 1;
+  switch (identity_) {
+    case TIdentity::RowId:
+      columns << QStringLiteral("rowid");
+      break;
+    case TIdentity::Ctid:
+      columns << QStringLiteral("ctid");
+      break;
+    case TIdentity::DbKey:
+      // RDB$DB_KEY is 8 raw bytes that QIBASE turns into lossy text; read it
+      // as the text of a UUID and turn it back in the conditions.
+      columns << table + QStringLiteral(".RDB$DB_KEY");
+      columns.last() =
+          QStringLiteral("UUID_TO_CHAR(%1 || X'0000000000000000')").arg(columns.last());
+      break;
+    default:
+      hiddenColumns_ = 0;
+      break;
+  }
+  const QString sql =
+      QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
+  return db->OpenCursor(sql);
+}
+
+void TTable::OpenCursor() {
+  TDBDataSet::OpenCursor();
+  for (int i = 0; i < FieldCount() && i < catalogueTable_.fields.size(); ++i) {
+    Fields(i)->SetSize(catalogueTable_.fields[i].width);
+    Fields(i)->SetRequired(catalogueTable_.fields[i].required);
+  }
+}
+
+quint8 TTable::FieldTypeOf(int column, const TCursorColumn& c) const {
+  if (column < catalogueTable_.fields.size()) return catalogueTable_.fields[column].typeCode;
+  return TDBDataSet::FieldTypeOf(column, c);
+}
+
+int TTable::ColumnOf(const QString& fieldName) const {
+  for (int i = 0; i < catalogueTable_.fields.size(); ++i)
+    if (catalogueTable_.fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
+  throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(DisplayName(), fieldName));
+}
+
+TTable::TRowCondition TTable::ConditionOf(const QVector<QVariant>& row) const {
+  TRowCondition c;
+  const QVariant identity = hiddenColumns_ ? row.last() : QVariant();
+  auto columnsEqual = [&](const QList<int>& indexes) {
+    QStringList terms;
+    for (int i : indexes) {
+      const QString name = Quote(catalogueTable_.fields[i].name);
+      const QVariant& v = row[i];
+      if (!v.isValid() || v.isNull()) {
+        terms << name + QStringLiteral(" IS NULL");
+      } else {
+        terms << name + QStringLiteral(" = ?");
+        c.bindings << v;
+      }
+    }
+    return terms.join(QStringLiteral(" AND "));
+  };
+  switch (identity_) {
+    case TIdentity::Key: {
+      QList<int> indexes;
+      for (const QString& k : catalogueTable_.keyFields) indexes << ColumnOf(k);
+      c.sql = QStringLiteral(" WHERE ") + columnsEqual(indexes);
+      break;
+    }
+    case TIdentity::RowId:
+      c.sql = QStringLiteral(" WHERE rowid = ?");
+      c.bindings << identity;
+      break;
+    case TIdentity::Ctid:
+      c.sql = QStringLiteral(" WHERE ctid = CAST(? AS tid)");
+      c.bindings << identity;
+      break;
+    case TIdentity::DbKey:
+      c.sql = QStringLiteral(
+          " WHERE RDB$DB_KEY = CAST(SUBSTRING(CHAR_TO_UUID(?) FROM 1 FOR 8) AS CHAR(8) "
+          "CHARACTER SET OCTETS)");
+      c.bindings << identity.toString().trimmed();
+      break;
+    case TIdentity::AllColumnsLimit: {
+      // No key and no row identity: every column but the inexact floats
+      // takes part, and the limit makes sure that one of several identical
+      // rows is all that changes.
+      QList<int> indexes;
+      for (int i = 0; i < catalogueTable_.fields.size(); ++i)
+        if (catalogueTable_.fields[i].typeCode != ftFloat) indexes << i;
+      c.sql = QStringLiteral(" WHERE ") + columnsEqual(indexes) + QStringLiteral(" LIMIT 1");
+      break;
+    }
+  }
+  return c;
+}
+
+namespace {
+
+QSqlQuery RunBound(TDatabase* db, const QString& sql, const QVariantList& bindings,
+                   const QString& what) {
+  QSqlQuery q(db->Connection());
+  if (!q.prepare(sql) || ([&] {
+        for (const QVariant& v : bindings) q.addBindValue(v);
+        return !q.exec();
+      })())
+    throw EDBEngineError(QStringLiteral("%1 of database %2 failed: %3")
+                             .arg(what, DatabaseLabel(db), q.lastError().text()),
+                         q.lastError().databaseText());
+  return q;
+}
+
+}  // namespace
+
+void TTable::InternalDelete() {
+  TDatabase* db = Database();
+  const TRowCondition cond = ConditionOf(RowAt(CurrentIndex()));
+  const QString sql =
+      QStringLiteral("DELETE FROM ") + QuoteSqlTable(driver_, catalogueTable_.name) + cond.sql;
+  QSqlQuery q = RunBound(db, sql, cond.bindings,
+                         QStringLiteral("Deleting a row of table %1").arg(catalogueTable_.name));
+  if (q.numRowsAffected() == 0)
+    throw EDatabaseError(QStringLiteral("Record not found or changed by another user (table %1)")
+                             .arg(catalogueTable_.name));
+  RemoveCurrentRow();
+}
+
+void TTable::InternalPost() {
+  const QVector<bool>& modified = ModifiedFields();
+  const QVector<QVariant>& values = EditBuffer();
+  QStringList sets;
+  QVariantList bindings;
+  for (int i = 0; i < FieldCount(); ++i) {
+    if (!modified[i]) continue;
+    sets << Quote(Fields(i)->FieldName()) + QStringLiteral(" = ?");
+    const QVariant& v = values[i];
+    bindings << ((!v.isValid() || v.isNull()) ? NullOf(Columns()[i]) : v);
+  }
+  if (sets.isEmpty()) return;
+  TDatabase* db = Database();
+  const QVector<QVariant> before = RowAt(CurrentIndex());
+  const TRowCondition cond = ConditionOf(before);
+  QString sql = QStringLiteral("UPDATE ") + QuoteSqlTable(driver_, catalogueTable_.name) +
+                QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + cond.sql;
+  // An updated PostgreSQL row moves: its new ctid identifies it from now on.
+  if (identity_ == TIdentity::Ctid) sql += QStringLiteral(" RETURNING ctid");
+  QSqlQuery q = RunBound(db, sql, bindings + cond.bindings,
+                         QStringLiteral("Updating a row of table %1").arg(catalogueTable_.name));
+  QVector<QVariant> after = values;
+  if (identity_ == TIdentity::Ctid) {
+    if (!q.next())
+      throw EDatabaseError(QStringLiteral("Record not found or changed by another user (table %1)")
+                               .arg(catalogueTable_.name));
+    after.last() = q.value(0);
+  } else if (driver_ != QLatin1String("MYSQL") && q.numRowsAffected() == 0) {
+    // MariaDB counts only rows whose values changed, so 0 is no sign there.
+    throw EDatabaseError(QStringLiteral("Record not found or changed by another user (table %1)")
+                             .arg(catalogueTable_.name));
+  }
+  ReplaceCurrentRow(after);
+}
+
+}  // namespace strandix

@@ -1,0 +1,115 @@
+#include "platform/ui/qt/DBGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace strandix {
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel(this)) {
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);  // rows change only through forms
+  setWordWrap(false);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TDBGrid::ViewCurrentChanged);
+  connect(model_, &TDataSetModel::currentRowChanged, this, &TDBGrid::FollowDataSetRow);
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    ApplyColumnWidths();
+    FollowDataSetRow(model_->DataSet() ? model_->DataSet()->RecNo() - 1 : -1);
+  });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (OnCellClick) OnCellClick(this, model_->FieldOfColumn(index.column()));
+  });
+}
+
+void TDBGrid::SetDataSource(TDataSource* dataSource) {
+  if (dataSource_ == dataSource) return;
+  if (dataSource_) disconnect(dataSource_, nullptr, this, nullptr);
+  dataSource_ = dataSource;
+  if (dataSource) connect(dataSource, &TDataSource::dataSetChanged, this, &TDBGrid::BindDataSet);
+  BindDataSet(dataSource ? dataSource->DataSet() : nullptr);
+}
+
+void TDBGrid::BindDataSet(TDataSet* dataSet) { model_->SetDataSet(dataSet); }
+
+int TDBGrid::SelectedIndex() const {
+  const int columns = model_->columnCount();
+  if (columns == 0) return -1;
+  const QModelIndex current = currentIndex();
+  const int column = current.isValid() ? current.column() : selectedColumn_;
+  return qBound(0, column, columns - 1);
+}
+
+void TDBGrid::SetSelectedIndex(int column) {
+  if (column < 0 || column >= model_->columnCount()) return;
+  selectedColumn_ = column;
+  const int row = currentIndex().isValid()
+                      ? currentIndex().row()
+                      : (model_->DataSet() ? model_->DataSet()->RecNo() - 1 : -1);
+  if (row >= 0 && row < model_->rowCount()) {
+    following_ = true;
+    setCurrentIndex(model_->index(row, column));
+    following_ = false;
+    scrollTo(model_->index(row, column));
+  }
+}
+
+TField* TDBGrid::SelectedField() const { return model_->FieldOfColumn(SelectedIndex()); }
+
+void TDBGrid::SetSelectedField(TField* field) {
+  const int column = model_->ColumnOfField(field);
+  if (column >= 0) SetSelectedIndex(column);
+}
+
+bool TDBGrid::Indicator() const { return verticalHeader()->isVisible(); }
+
+void TDBGrid::SetIndicator(bool on) { verticalHeader()->setVisible(on); }
+
+void TDBGrid::FollowDataSetRow(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  const int column = qBound(0, selectedColumn_, qMax(0, model_->columnCount() - 1));
+  if (model_->columnCount() == 0) return;
+  const QModelIndex target = model_->index(row, column);
+  if (currentIndex() == target) return;
+  following_ = true;
+  setCurrentIndex(target);
+  following_ = false;
+}
+
+void TDBGrid::ViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {
+  if (!current.isValid()) return;
+  selectedColumn_ = current.column();
+  if (following_) return;
+  TDataSet* ds = model_->DataSet();
+  if (ds && ds->Active() && ds->RecNo() != current.row() + 1) ds->SetRecNo(current.row() + 1);
+}
+
+void TDBGrid::ApplyColumnWidths() {
+  const int charWidth = fontMetrics().averageCharWidth();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (TField* f = model_->FieldOfColumn(c))
+      setColumnWidth(c, f->DisplayWidth() * charWidth + 2 * charWidth);
+  }
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event) {
+  if (OnKeyDown) OnKeyDown(this, event->key(), event->modifiers());
+  QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::keyReleaseEvent(QKeyEvent* event) {
+  if (OnKeyUp) OnKeyUp(this, event->key(), event->modifiers());
+  QTableView::keyReleaseEvent(event);
+}
+
+}  // namespace strandix

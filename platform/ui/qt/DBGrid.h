@@ -1,0 +1,58 @@
+// TDBGrid: the data grid. A table view over a dataset (through a data
+// source) whose row selection follows the dataset's current row and whose
+// clicks move it.
+#pragma once
+
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
+
+namespace strandix {
+
+class TDBGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit TDBGrid(QWidget* parent = nullptr);
+
+  TDataSource* DataSource() const { return dataSource_.data(); }
+  void SetDataSource(TDataSource* dataSource);
+  TDataSetModel* Model() const { return model_; }
+
+  // The column the user is in, among the grid's (visible) columns; -1 when none.
+  int SelectedIndex() const;
+  void SetSelectedIndex(int column);
+  // The field of the selected column; nullptr when none.
+  TField* SelectedField() const;
+  void SetSelectedField(TField* field);
+
+  // The row indicator in front of the rows (the current-row mark).
+  bool Indicator() const;
+  void SetIndicator(bool on);
+
+  // Events: "assigned" means non-empty.
+  std::function<void(TDBGrid* sender, TField* field)> OnCellClick;
+  std::function<void(TDBGrid* sender)> OnDblClick;
+  std::function<void(TDBGrid* sender, int key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
+  std::function<void(TDBGrid* sender, int key, Qt::KeyboardModifiers modifiers)> OnKeyUp;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  void BindDataSet(TDataSet* dataSet);
+  void FollowDataSetRow(int row);
+  void ViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+  void ApplyColumnWidths();
+
+  QPointer<TDataSource> dataSource_;
+  TDataSetModel* model_;
+  bool following_ = false;  // the selection is being moved to the dataset's row
+  int selectedColumn_ = 0;
+};
+
+}  // namespace strandix
