@@ -30,6 +30,13 @@ bool refusedForPassword(const QString& serverText) {
          serverText.contains(QStringLiteral("authentication"), Qt::CaseInsensitive);
 }
 
+// INSERT, UPDATE, DELETE, MERGE (and Firebird's UPDATE OR INSERT).
+bool ChangesRows(const QString& sql) {
+  const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+  return head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
+         head == QLatin1String("DELETE") || head == QLatin1String("MERGE");
+}
+
 QString withoutSecret(QString text, const QString& secret) {
   if (!secret.isEmpty()) text.replace(secret, QStringLiteral("********"));
   return text;

@@ -29,10 +29,22 @@ QSqlQuery RunCatalogueQuery(QSqlDatabase& db, const QString& sql, int& counter,
   return query;
 }
 
-TCatalogueTable* FindCatalogueTable(QList<TCatalogueTable>& tables, const QString& name) {
-  for (TCatalogueTable& t : tables)
-    if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
-  return nullptr;
+TTableLookup::TTableLookup(QList<TCatalogueTable>& tables, Qt::CaseSensitivity cs)
+    : tables_(tables), cs_(cs) {
+  for (qsizetype i = 0; i < tables.size(); ++i)
+    index_.insert(cs == Qt::CaseSensitive ? tables[i].name : tables[i].name.toLower(), i);
+}
+
+TCatalogueTable* TTableLookup::find(const QString& name) const {
+  const auto it = index_.constFind(cs_ == Qt::CaseSensitive ? name : name.toLower());
+  return it == index_.constEnd() ? nullptr : &tables_[*it];
+}
+
+QList<TCatalogueTable> EmptyTables(const QStringList& names) {
+  QList<TCatalogueTable> tables;
+  tables.reserve(names.size());
+  for (const QString& n : names) tables.append({n, {}, {}, {}});
+  return tables;
 }
 
 }  // namespace strandix

@@ -1,6 +1,7 @@
 // Running one catalogue statement and naming the database when it fails.
 #pragma once
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -14,7 +15,23 @@ namespace strandix {
 QSqlQuery RunCatalogueQuery(QSqlDatabase& db, const QString& sql, int& counter,
                             const QVariantList& bound = {});
 
-// The table named name in tables, compared without regard to case.
-TCatalogueTable* FindCatalogueTable(QList<TCatalogueTable>& tables, const QString& name);
+// Finds tables by name without regard to case in constant time (catalogues
+// of tens of thousands of tables are read row by row).
+class TTableLookup {
+ public:
+  // Engines whose names differ by case only (PostgreSQL, MariaDB on Linux)
+  // look names up with case.
+  explicit TTableLookup(QList<TCatalogueTable>& tables,
+                        Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+  TCatalogueTable* find(const QString& name) const;
+
+ private:
+  QList<TCatalogueTable>& tables_;
+  Qt::CaseSensitivity cs_;
+  QHash<QString, qsizetype> index_;
+};
+
+// A table list whose tables have no fields, keys or references yet.
+QList<TCatalogueTable> EmptyTables(const QStringList& names);
 
 }  // namespace strandix

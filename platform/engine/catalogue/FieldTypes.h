@@ -44,7 +44,8 @@ enum TFieldTypeCode : quint8 {
 inline constexpr quint16 kUnboundedTextWidth = 255;
 
 // Display width in characters. length: declared character length (0 when
-// none); precision: declared digits of a NUMERIC/DECIMAL (0 when none).
+// none; for ftAutoInc the width of its integer type); precision: declared
+// digits of a NUMERIC/DECIMAL (0 when none).
 quint16 DisplayWidth(quint8 typeCode, int length = 0, int precision = 0);
 
 }  // namespace strandix

@@ -1,18 +1,195 @@
-#include "platform/engine/EngineErrors.h"
+// Firebird: the RDB$ system tables. Names are upper case and padded to the
+// column's length (trimmed here); widths come from RDB$CHARACTER_LENGTH, as
+// RDB$FIELD_LENGTH counts bytes; NUMERIC/DECIMAL are stored as integer types
+// with a sub-type or a negative scale.
+#include <QSqlQuery>
+
+#include "platform/engine/catalogue/CatalogueQuery.h"
 #include "platform/engine/catalogue/CatalogueReaders.h"
+#include "platform/engine/catalogue/FieldTypes.h"
 
 namespace strandix {
 
 namespace {
+
+const QString kUserRelation =
+    QStringLiteral("COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL");
+
+struct TFbType {
+  quint8 code;
+  quint16 width;
+};
+
+enum TFbFieldType {
+  fbSmallint = 7,
+  fbInteger = 8,
+  fbFloat = 10,
+  fbDate = 12,
+  fbTime = 13,
+  fbChar = 14,
+  fbInt64 = 16,
+  fbBoolean = 23,
+  fbDouble = 27,
+  fbTimestamp = 35,
+  fbVarchar = 37,
+  fbCString = 40,
+  fbBlob = 261
+};
+
+TFbType fieldType(int type, int subType, int scale, int precision, int charLength, bool identity) {
+  const bool exact = (type == fbSmallint || type == fbInteger || type == fbInt64) &&
+                     (subType == 1 || subType == 2 || scale < 0);
+  if (exact) return {ftBCD, DisplayWidth(ftBCD, 0, precision)};
+  switch (type) {
+    case fbSmallint:
+      return {identity ? ftAutoInc : ftSmallint, 6};
+    case fbInteger:
+      return {identity ? ftAutoInc : ftInteger, 11};
+    case fbInt64:
+      return {identity ? ftAutoInc : ftLargeint, 20};
+    case fbFloat:
+    case fbDouble:
+      return {ftFloat, DisplayWidth(ftFloat)};
+    case fbDate:
+      return {ftDate, DisplayWidth(ftDate)};
+    case fbTime:
+      return {ftTime, DisplayWidth(ftTime)};
+    case fbTimestamp:
+      return {ftDateTime, DisplayWidth(ftDateTime)};
+    case fbBoolean:
+      return {ftBoolean, DisplayWidth(ftBoolean)};
+    case fbChar:
+    case fbVarchar:
+    case fbCString:
+      return {ftString, DisplayWidth(ftString, charLength)};
+    case fbBlob:
+      return subType == 1 ? TFbType{ftMemo, DisplayWidth(ftMemo)}
+                          : TFbType{ftBlob, DisplayWidth(ftBlob)};
+    default:
+      return {ftString, DisplayWidth(ftString)};
+  }
+}
+
 class TFirebirdCatalogueReader : public ICatalogueReader {
  public:
-  QStringList tableNames(QSqlDatabase&) override {
-    throw EDatabaseError(QStringLiteral("catalogue reader not ready"));
+  QStringList tableNames(QSqlDatabase& db) override {
+    queriesRun_ = 0;
+    return readTableNames(db);
   }
-  QList<TCatalogueTable> readAll(QSqlDatabase&) override {
-    throw EDatabaseError(QStringLiteral("catalogue reader not ready"));
+
+  QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
+    queriesRun_ = 0;
+    QList<TCatalogueTable> tables = EmptyTables(readTableNames(db));
+    const TTableLookup lookup(tables, Qt::CaseSensitive);
+    readFields(db, lookup);
+    readKeys(db, lookup);
+    readForeignKeys(db, lookup);
+    return tables;
+  }
+
+ private:
+  QStringList readTableNames(QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral("SELECT TRIM(r.RDB$RELATION_NAME) FROM RDB$RELATIONS r WHERE ") +
+            kUserRelation + QStringLiteral(" ORDER BY r.RDB$RELATION_NAME"),
+        queriesRun_);
+    while (q.next()) names << q.value(0).toString();
+    return names;
+  }
+
+  void readFields(QSqlDatabase& db, const TTableLookup& tables) {
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral(
+            "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE,"
+            " COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$FIELD_SCALE, 0),"
+            " COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0),"
+            " COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), rf.RDB$IDENTITY_TYPE"
+            " FROM RDB$RELATION_FIELDS rf"
+            " JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+            " JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME WHERE ") +
+            kUserRelation + QStringLiteral(" ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"),
+        queriesRun_);
+    while (q.next()) {
+      TCatalogueTable* t = tables.find(q.value(0).toString());
+      if (!t) continue;
+      const TFbType type = fieldType(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                                     q.value(5).toInt(), q.value(6).toInt(), !q.value(8).isNull());
+      t->fields.append({q.value(1).toString(), type.code, q.value(7).toInt() == 1, type.width});
+    }
+  }
+
+  // Primary key, else the first unique index by index id (creation order).
+  void readKeys(QSqlDatabase& db, const TTableLookup& tables) {
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral(
+            "SELECT TRIM(i.RDB$RELATION_NAME),"
+            " CASE WHEN pk.RDB$CONSTRAINT_NAME IS NULL THEN 1 ELSE 0 END AS kind,"
+            " TRIM(i.RDB$INDEX_NAME), TRIM(s.RDB$FIELD_NAME)"
+            " FROM RDB$INDICES i"
+            " JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
+            " JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = i.RDB$RELATION_NAME"
+            " LEFT JOIN RDB$RELATION_CONSTRAINTS pk ON pk.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
+            "  AND pk.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
+            " WHERE i.RDB$UNIQUE_FLAG = 1 AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0"
+            " AND i.RDB$EXPRESSION_BLR IS NULL AND ") +
+            kUserRelation +
+            QStringLiteral(
+                " ORDER BY i.RDB$RELATION_NAME, 2, i.RDB$INDEX_ID, s.RDB$FIELD_POSITION"),
+        queriesRun_);
+    QString table, index;
+    QStringList fields;
+    auto take = [&] {
+      TCatalogueTable* t = table.isEmpty() ? nullptr : tables.find(table);
+      if (t && t->keyFields.isEmpty()) t->keyFields = fields;
+    };
+    while (q.next()) {
+      if (q.value(0).toString() != table || q.value(2).toString() != index) {
+        take();
+        table = q.value(0).toString();
+        index = q.value(2).toString();
+        fields.clear();
+      }
+      fields << q.value(3).toString();
+    }
+    take();
+  }
+
+  // Both indexes' segments paired on equal positions, in the order the
+  // foreign keys were made (their index ids).
+  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) {
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral(
+            "SELECT TRIM(rc.RDB$RELATION_NAME), TRIM(rc.RDB$CONSTRAINT_NAME),"
+            " TRIM(mc.RDB$RELATION_NAME), TRIM(ds.RDB$FIELD_NAME), TRIM(ms.RDB$FIELD_NAME)"
+            " FROM RDB$RELATION_CONSTRAINTS rc"
+            " JOIN RDB$REF_CONSTRAINTS ref ON ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME"
+            " JOIN RDB$RELATION_CONSTRAINTS mc ON mc.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ"
+            " JOIN RDB$INDICES di ON di.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
+            " JOIN RDB$INDEX_SEGMENTS ds ON ds.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
+            " JOIN RDB$INDEX_SEGMENTS ms ON ms.RDB$INDEX_NAME = mc.RDB$INDEX_NAME"
+            "  AND ms.RDB$FIELD_POSITION = ds.RDB$FIELD_POSITION"
+            " WHERE rc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"
+            " ORDER BY rc.RDB$RELATION_NAME, di.RDB$INDEX_ID, ds.RDB$FIELD_POSITION"),
+        queriesRun_);
+    QString table, constraint;
+    while (q.next()) {
+      TCatalogueTable* t = tables.find(q.value(0).toString());
+      if (!t) continue;
+      if (q.value(0).toString() != table || q.value(1).toString() != constraint) {
+        table = q.value(0).toString();
+        constraint = q.value(1).toString();
+        t->foreignKeys.append({q.value(2).toString(), {}});
+      }
+      t->foreignKeys.last().fieldPairs.append({q.value(3).toString(), q.value(4).toString()});
+    }
   }
 };
+
 }  // namespace
 
 std::unique_ptr<ICatalogueReader> MakeFirebirdCatalogueReader() {

@@ -83,8 +83,9 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     QHash<QString, QStringList> primaryKeys;  // lower-case table name -> key in key order
     readFields(db, tables, primaryKeys);
     for (TCatalogueTable& t : tables) t.keyFields = primaryKeys.value(t.name.toLower());
-    readUniqueKeys(db, tables);
-    readForeignKeys(db, tables, primaryKeys);
+    const TTableLookup lookup(tables);
+    readUniqueKeys(db, lookup);
+    readForeignKeys(db, lookup, primaryKeys);
     return tables;
   }
 
@@ -128,7 +129,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
   }
 
   // First unique index (creation order) of each table without a primary key.
-  void readUniqueKeys(QSqlDatabase& db, QList<TCatalogueTable>& tables) {
+  void readUniqueKeys(QSqlDatabase& db, const TTableLookup& tables) {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT m.name, il.name, ii.name "
@@ -144,7 +145,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     bool usable = true;
     auto take = [&] {
       if (table.isEmpty() || !usable) return;
-      TCatalogueTable* t = FindCatalogueTable(tables, table);
+      TCatalogueTable* t = tables.find(table);
       if (t && t->keyFields.isEmpty()) t->keyFields = fields;
     };
     while (q.next()) {
@@ -161,7 +162,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     take();
   }
 
-  void readForeignKeys(QSqlDatabase& db, QList<TCatalogueTable>& tables,
+  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables,
                        const QHash<QString, QStringList>& primaryKeys) {
     QSqlQuery q = RunCatalogueQuery(
         db,
@@ -172,13 +173,13 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     QString table;
     int id = -1;
     while (q.next()) {
-      TCatalogueTable* t = FindCatalogueTable(tables, q.value(0).toString());
+      TCatalogueTable* t = tables.find(q.value(0).toString());
       if (!t) continue;
       if (q.value(0).toString() != table || q.value(1).toInt() != id) {
         table = q.value(0).toString();
         id = q.value(1).toInt();
         const QString master = q.value(3).toString();
-        const TCatalogueTable* m = FindCatalogueTable(tables, master);
+        const TCatalogueTable* m = tables.find(master);
         t->foreignKeys.append({m ? m->name : master, {}});
       }
       QString masterField = q.value(5).toString();

@@ -1,0 +1,97 @@
+// Each engine's catalogue reader on the same small fixture schema: table
+// list, field order and types, required flags, widths, foreign key pairs in
+// key order and the key fields (primary key, else first unique index).
+#include <gtest/gtest.h>
+
+#include "platform/engine/Session.h"
+#include "tests/engine/CatalogueFixture.h"
+
+namespace strandix::testing {
+namespace {
+
+class CatalogueReaderTest : public ::testing::TestWithParam<Engine> {};
+
+bool inFixture(const QString& name) {
+  return name.startsWith("ec_", Qt::CaseInsensitive) ||
+         name.startsWith("ec_other.", Qt::CaseInsensitive);
+}
+
+QString pairsText(const QList<QPair<QString, QString>>& pairs) {
+  QStringList s;
+  for (const auto& p : pairs) s << p.first + "=" + p.second;
+  return s.join(",");
+}
+
+TEST_P(CatalogueReaderTest, GivesTheFixtureFacts) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, db);
+  ExecAll(*db, FixtureDrops(e), true);
+  ExecAll(*db, FixtureCreates(e));
+  const QList<ExpectedTable> expected = FixtureFacts(e);
+
+  QList<TCatalogueTable> tables = db->Catalogue().readAll(db->Connection());
+  const int queries = db->Catalogue().queriesRun();
+  EXPECT_LE(queries, 5) << "the catalogue is read in a handful of set-based queries";
+  tables.removeIf([](const TCatalogueTable& t) { return !inFixture(t.name); });
+
+  QStringList names, expectedNames;
+  for (const auto& t : tables) names << t.name;
+  for (const auto& t : expected) expectedNames << EngineCase(e, t.name);
+  ASSERT_EQ(names, expectedNames) << "no views, no partitions, engine order";
+
+  QStringList listed;
+  db->SetDatabaseName("ec_catalogue");
+  Session().GetTableNames("EC_CATALOGUE", listed);
+  listed.removeIf([](const QString& n) { return !inFixture(n); });
+  EXPECT_EQ(listed, expectedNames) << "the session lists the same tables";
+
+  for (qsizetype i = 0; i < tables.size(); ++i) {
+    const TCatalogueTable& got = tables[i];
+    const ExpectedTable& want = expected[i];
+    SCOPED_TRACE(want.name.toStdString());
+    QStringList gotFields, wantFields;
+    for (const auto& f : got.fields)
+      gotFields << QStringLiteral("%1:%2:%3:%4")
+                       .arg(f.name)
+                       .arg(f.typeCode)
+                       .arg(f.required ? "req" : "opt")
+                       .arg(f.width);
+    for (const auto& f : want.fields)
+      wantFields << QStringLiteral("%1:%2:%3:%4")
+                        .arg(EngineCase(e, f.name))
+                        .arg(f.code)
+                        .arg(f.required ? "req" : "opt")
+                        .arg(f.width);
+    EXPECT_EQ(gotFields, wantFields);
+
+    QStringList gotKeys, wantKeys;
+    for (const auto& k : got.foreignKeys)
+      gotKeys << k.masterTable + "(" + pairsText(k.fieldPairs) + ")";
+    for (const auto& k : want.foreignKeys) {
+      QList<QPair<QString, QString>> pairs;
+      for (const auto& p : k.pairs) pairs.append({EngineCase(e, p.first), EngineCase(e, p.second)});
+      wantKeys << EngineCase(e, k.master) + "(" + pairsText(pairs) + ")";
+    }
+    EXPECT_EQ(gotKeys, wantKeys);
+
+    QStringList wantKey;
+    for (const QString& k : want.key) wantKey << EngineCase(e, k);
+    EXPECT_EQ(got.keyFields, wantKey);
+  }
+  ExecAll(*db, FixtureDrops(e), true);
+}
+
+TEST_P(CatalogueReaderTest, TableNamesTakeOneQuery) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, db);
+  db->Catalogue().tableNames(db->Connection());
+  EXPECT_EQ(db->Catalogue().queriesRun(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CatalogueReaderTest,
+                         ::testing::Values(Engine::SQLite, Engine::PostgreSQL, Engine::MariaDB,
+                                           Engine::Firebird),
+                         [](const auto& info) { return std::string(EngineName(info.param)); });
+
+}  // namespace
+}  // namespace strandix::testing
