@@ -173,6 +173,8 @@ int TDatabase::ExecSQL(const QString& sql) {
   QSqlQuery query(Connection());
   if (!query.exec(sql))
     raiseEngineError(QStringLiteral("Statement failed"), query.lastError().text());
+  // QIBASE warns on stderr when asked for the rows a DDL statement affected.
+  if (db_.driverName() == QLatin1String("QIBASE") && !ChangesRows(sql)) return 0;
   return query.numRowsAffected();
 }
 
