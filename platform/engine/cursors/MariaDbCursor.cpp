@@ -1,10 +1,124 @@
+// QMYSQL stores every result whole in memory before the first row. A cursor
+// on MariaDB therefore reads through libmariadb on a connection of its own
+// with mysql_use_result: rows come off the socket as the caller fetches
+// them. Closing early cancels the connection instead of reading the rest.
+#include <mysql.h>
+
+#include <QSqlDatabase>
+
+#include "platform/engine/EngineErrors.h"
 #include "platform/engine/cursors/Cursors.h"
+#include "platform/engine/cursors/MariaDbValues.h"
 
 namespace strandix {
 
+namespace {
+
+// "UNIX_SOCKET=/path" among QMYSQL's connect options.
+QByteArray unixSocket(const QString& options) {
+  for (const QString& option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString name = option.section(QLatin1Char('='), 0, 0).trimmed();
+    if (name.compare(QLatin1String("UNIX_SOCKET"), Qt::CaseInsensitive) == 0)
+      return option.section(QLatin1Char('='), 1).trimmed().toUtf8();
+  }
+  return {};
+}
+
+class TMariaDbCursor : public TCursor {
+ public:
+  TMariaDbCursor(QSqlDatabase& db, const QString& sql, const QString& label) : label_(label) {
+    conn_ = mysql_init(nullptr);
+    if (!conn_) throw EDBEngineError(QStringLiteral("Query failed (%1): out of memory").arg(label));
+    mysql_options(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray host = db.hostName().toUtf8();
+    const QByteArray user = db.userName().toUtf8();
+    const QByteArray password = db.password().toUtf8();
+    const QByteArray database = db.databaseName().toUtf8();
+    const QByteArray socket = unixSocket(db.connectOptions());
+    if (!mysql_real_connect(conn_, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                            password.constData(), database.constData(),
+                            db.port() > 0 ? unsigned(db.port()) : 0u,
+                            socket.isEmpty() ? nullptr : socket.constData(), 0))
+      fail(QStringLiteral("Query failed"));
+    // The server drops a client that stops reading for net_write_timeout
+    // seconds; a person may look at the first screen of rows for longer.
+    if (mysql_query(conn_, "SET SESSION net_write_timeout = 31536000"))
+      fail(QStringLiteral("Query failed"));
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(conn_, text.constData(), text.size()))
+      fail(QStringLiteral("Query failed"));
+    result_ = mysql_use_result(conn_);
+    if (!result_) {
+      if (mysql_field_count(conn_) != 0) fail(QStringLiteral("Query failed"));
+      done_ = true;  // a statement without rows
+      return;
+    }
+    const unsigned n = mysql_num_fields(result_);
+    fields_ = mysql_fetch_fields(result_);
+    types_.reserve(n);
+    columns_.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+      types_.append(MariaDbColumnType(fields_[i].type, fields_[i].flags));
+      columns_.append({QString::fromUtf8(fields_[i].name), types_.last()});
+    }
+  }
+
+  ~TMariaDbCursor() override { close(); }
+
+  const QVector<TCursorColumn>& columns() const override { return columns_; }
+
+  bool fetch(QVector<QVariant>& row) override {
+    if (done_ || !result_) return false;
+    MYSQL_ROW values = mysql_fetch_row(result_);
+    if (!values) {
+      done_ = true;
+      if (mysql_errno(conn_)) fail(QStringLiteral("Reading rows failed"));
+      return false;
+    }
+    const unsigned long* lengths = mysql_fetch_lengths(result_);
+    const int n = int(types_.size());
+    row.resize(n);
+    for (int i = 0; i < n; ++i) row[i] = MariaDbValue(fields_[i], types_[i], values[i], lengths[i]);
+    ++rowsFetched_;
+    return true;
+  }
+
+  void close() override {
+    if (!conn_) return;
+    // Freeing a use_result result reads every row left; cancelling the
+    // connection first makes those reads fail at once.
+    if (result_ && !done_) mariadb_cancel(conn_);
+    if (result_) mysql_free_result(result_);
+    result_ = nullptr;
+    mysql_close(conn_);
+    conn_ = nullptr;
+    done_ = true;
+  }
+
+  qint64 rowsFetched() const override { return rowsFetched_; }
+
+ private:
+  [[noreturn]] void fail(const QString& what) {
+    const QString server = QString::fromUtf8(mysql_error(conn_));
+    close();
+    throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, label_, server), server);
+  }
+
+  QString label_;
+  MYSQL* conn_ = nullptr;
+  MYSQL_RES* result_ = nullptr;
+  MYSQL_FIELD* fields_ = nullptr;
+  QVector<QMetaType::Type> types_;
+  QVector<TCursorColumn> columns_;
+  qint64 rowsFetched_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
 std::unique_ptr<TCursor> OpenMariaDbCursor(QSqlDatabase& db, const QString& sql,
                                            const QString& label) {
-  return OpenQtCursor(db, sql, label);
+  return std::make_unique<TMariaDbCursor>(db, sql, label);
 }
 
 }  // namespace strandix

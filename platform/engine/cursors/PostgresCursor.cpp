@@ -6,9 +6,19 @@
 #include <QSqlDriver>
 
 #include "platform/engine/cursors/Cursors.h"
+#include "platform/engine/cursors/PostgresHandle.h"
 #include "platform/engine/cursors/QtCursor.h"
 
 namespace strandix {
+
+void* PostgresConnectionHandle(const QSqlDatabase& db) {
+  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+  // The driver registers the handle under the struct's name, pg_conn*.
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
 
 namespace {
 
@@ -19,9 +29,7 @@ class TPostgresCursor : public TQtCursor {
 
  protected:
   void abandonRest(QSqlDatabase& db) override {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0) return;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = static_cast<PGconn*>(PostgresConnectionHandle(db));
     if (!conn) return;
     if (PGcancel* cancel = PQgetCancel(conn)) {
       char error[256];
