@@ -113,6 +113,8 @@ start_fb() {
   if [ ! -f "$db" ]; then
     echo "CREATE DATABASE '$db' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;" | isql-fb -q >"$dir/fb/create.log" 2>&1 \
       || { log "Firebird database could not be created (see $dir/fb/create.log)"; return 1; }
+    # Throwaway test data: no synchronous write of every page.
+    gfix -write async "$db" -user SYSDBA >>"$dir/fb/create.log" 2>&1 || true
   fi
   log "Firebird embedded at $db"
 }

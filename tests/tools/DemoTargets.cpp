@@ -129,6 +129,10 @@ TDemoPlace::TDemoPlace(DemoEngine e, const QString& tag)
                       .arg(file, QString::fromLocal8Bit(isql.readAllStandardError()));
         return;
       }
+      // Throwaway data: no synchronous write per page.
+      QProcess::execute(QStringLiteral("gfix"),
+                        {QStringLiteral("-write"), QStringLiteral("async"), file,
+                         QStringLiteral("-user"), QStringLiteral("SYSDBA")});
       db_ = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connection_);
       db_.setDatabaseName(file);
       db_.setUserName(QStringLiteral("SYSDBA"));

@@ -111,6 +111,27 @@ void CreateDemoTables(QSqlDatabase& db, TDemoEngine engine) {
   }
 }
 
+// Runs the schema changes in one transaction where the engine has
+// transactional DDL (PostgreSQL, SQLite, Firebird): all or nothing, and on
+// Firebird one commit instead of a synchronous write per statement.
+// MariaDB commits each DDL statement by itself.
+template <typename Work>
+void InTransaction(QSqlDatabase& db, TDemoEngine engine, const QString& what, Work work) {
+  if (!db.transaction())
+    throw EDemoDatabaseError(QStringLiteral("Demo database on %1: cannot start a transaction "
+                                            "for %2: %3")
+                                 .arg(DemoEngineLabel(engine), what, db.lastError().text()));
+  try {
+    work();
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
+  if (!db.commit())
+    throw EDemoDatabaseError(QStringLiteral("Demo database on %1: commit of %2 failed: %3")
+                                 .arg(DemoEngineLabel(engine), what, db.lastError().text()));
+}
+
 // Keys were inserted with their values: move each engine's counter past
 // them so that the next insert without a key gets a fresh one.
 void ResyncAutoIncrement(QSqlDatabase& db, TDemoEngine engine) {
@@ -143,19 +164,8 @@ void ResyncAutoIncrement(QSqlDatabase& db, TDemoEngine engine) {
 
 void InsertDemoRows(QSqlDatabase& db, TDemoEngine engine) {
   const TDemoData& data = DemoData();
-  if (!db.transaction())
-    throw EDemoDatabaseError(QStringLiteral("Demo database on %1: cannot start a transaction")
-                                 .arg(DemoEngineLabel(engine)));
-  try {
-    for (const TDemoTable& t : data.tables) InsertRows(db, engine, t);
-    ApplyUpdates(db, engine, data.updates);
-  } catch (...) {
-    db.rollback();
-    throw;
-  }
-  if (!db.commit())
-    throw EDemoDatabaseError(
-        QStringLiteral("Demo database on %1: commit failed").arg(DemoEngineLabel(engine)));
+  for (const TDemoTable& t : data.tables) InsertRows(db, engine, t);
+  ApplyUpdates(db, engine, data.updates);
 }
 
 // SQLite enforces references only with this pragma on; a demo load runs
@@ -202,9 +212,12 @@ TDemoLoadResult LoadDemoDatabase(QSqlDatabase& db, const QString& driverName, TD
             .arg(DemoEngineLabel(engine), existing.join(QStringLiteral(", "))));
 
   TSqliteForeignKeysOff foreignKeysOff(db, engine);
-  if (!existing.isEmpty()) DropDemoTables(db, engine, existing);
-  CreateDemoTables(db, engine);
-  InsertDemoRows(db, engine);
+  if (!existing.isEmpty())
+    InTransaction(db, engine, QStringLiteral("dropping the demo tables"),
+                  [&] { DropDemoTables(db, engine, existing); });
+  InTransaction(db, engine, QStringLiteral("creating the demo tables"),
+                [&] { CreateDemoTables(db, engine); });
+  InTransaction(db, engine, QStringLiteral("the demo rows"), [&] { InsertDemoRows(db, engine); });
   ResyncAutoIncrement(db, engine);
 
   result.loaded = true;
