@@ -59,7 +59,7 @@ class TMariaDbCursor : public TCursor {
     columns_.reserve(n);
     for (unsigned i = 0; i < n; ++i) {
       types_.append(MariaDbColumnType(fields_[i].type, fields_[i].flags));
-      columns_.append({QString::fromUtf8(fields_[i].name), types_.last()});
+      columns_.append({QString::fromUtf8(fields_[i].name), types_.last(), int(fields_[i].type)});
     }
   }
 
