@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds Strandix (Release, in build/), creates the demo database when it is
+# missing, and starts DemoStrandix.
+#
+#   ./run.sh              start on this display
+#   ./run.sh --headless   no display: start under a virtual X server
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")" && pwd)
+cd "$root"
+# shellcheck source=scripts/packages.sh
+. scripts/packages.sh
+
+headless=0
+[ "${1:-}" = "--headless" ] && headless=1
+
+ensure_packages "${BUILD_PACKAGES[@]}" fonts-dejavu-core
+[ $headless = 1 ] && ensure_packages xvfb xauth
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target DemoStrandix strandix-demo-db -j "$(nproc)"
+
+# The DEMO alias opens this file.
+demo_db=${STRANDIX_DEMO_DB:-${XDG_DATA_HOME:-$HOME/.local/share}/strandix/demo.sqlite}
+if [ ! -f "$demo_db" ]; then
+  echo "Creating the demo database at $demo_db"
+  build/tools/demo-db/strandix-demo-db --driver STANDARD --path "$demo_db"
+fi
+
+# Qt wants a private runtime folder.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=/tmp/strandix-runtime-$(id -u)
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
+
+program=build/demo/DemoStrandix
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$program"
+elif [ $headless = 1 ]; then
+  echo "Starting DemoStrandix on a virtual screen (Ctrl-C ends it)."
+  exec xvfb-run -a -s '-screen 0 1280x800x24' "$program"
+else
+  cat <<MSG
+There is no display (DISPLAY is not set), so DemoStrandix cannot show its window.
+Run it on a virtual screen with:
+  ./run.sh --headless
+or by hand:
+  xvfb-run -a -s '-screen 0 1280x800x24' $program
+MSG
+fi
