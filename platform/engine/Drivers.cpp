@@ -74,7 +74,7 @@ const std::array<TDriverInfo, 4>& driverTable() {
        {kServerName, kUserName},
        &MakeFirebirdCatalogueReader,
        &configureFirebird,
-       &OpenQtCursor},
+       &OpenFirebirdCursor},
       {QStringLiteral("POSTGRESQL"),
        QStringLiteral("QPSQL"),
        true,

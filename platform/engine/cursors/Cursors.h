@@ -11,8 +11,11 @@ class QSqlDatabase;
 
 namespace strandix {
 
-// Any Qt driver that streams forward-only results (QSQLITE, QIBASE).
+// Any Qt driver that streams forward-only results (QSQLITE).
 std::unique_ptr<TCursor> OpenQtCursor(QSqlDatabase& db, const QString& sql, const QString& label);
+// QIBASE: as the generic one, with NUMERIC/DECIMAL text printed to its scale.
+std::unique_ptr<TCursor> OpenFirebirdCursor(QSqlDatabase& db, const QString& sql,
+                                            const QString& label);
 // QPSQL: as the generic one, but an early close cancels the rest on the server.
 std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql,
                                             const QString& label);

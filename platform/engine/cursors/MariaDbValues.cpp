@@ -18,7 +18,9 @@ QMetaType::Type MariaDbColumnType(enum_field_types type, unsigned flags) {
       return isUnsigned ? QMetaType::UInt : QMetaType::Int;
     case MYSQL_TYPE_YEAR:
       return QMetaType::Int;
-    case MYSQL_TYPE_BIT:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    case MYSQL_TYPE_BIT:  // a number from Qt 6.5 on; raw bytes as text before
+#endif
     case MYSQL_TYPE_LONGLONG:
       return isUnsigned ? QMetaType::ULongLong : QMetaType::LongLong;
     case MYSQL_TYPE_FLOAT:
@@ -50,7 +52,7 @@ QMetaType::Type MariaDbColumnType(enum_field_types type, unsigned flags) {
 QVariant MariaDbValue(const MYSQL_FIELD& field, QMetaType::Type type, const char* text,
                       unsigned long length) {
   if (!text) return QVariant(QMetaType(type));
-  if (field.type == MYSQL_TYPE_BIT) {
+  if (field.type == MYSQL_TYPE_BIT && type == QMetaType::ULongLong) {
     // Bits arrive as big-endian bytes.
     uint64_t bits = 0;
     for (unsigned long i = 0; i < (field.length + 7) / 8 && i < length; ++i)

@@ -17,10 +17,12 @@ TQtCursor::TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label)
     const QString server = query_.lastError().text().trimmed();
     throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
   }
-  const QSqlRecord record = query_.record();
+  record_ = query_.record();
+  const QSqlRecord& record = record_;
   columns_.reserve(record.count());
   for (int i = 0; i < record.count(); ++i)
-    columns_.append({record.fieldName(i), QMetaType::Type(record.field(i).metaType().id())});
+    columns_.append({record.fieldName(i), QMetaType::Type(record.field(i).metaType().id()),
+                     record.field(i).typeID()});
   if (!query_.isSelect()) atEnd_ = true;
 }
 
@@ -41,6 +43,7 @@ bool TQtCursor::fetch(QVector<QVariant>& row) {
   const int n = int(columns_.size());
   row.resize(n);
   for (int i = 0; i < n; ++i) row[i] = query_.value(i);
+  adjustRow(row);
   ++rowsFetched_;
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "platform/engine/Cursor.h"
 
@@ -22,11 +23,15 @@ class TQtCursor : public TCursor {
  protected:
   // Called by close() while rows may still be waiting on the server.
   virtual void abandonRest(QSqlDatabase&) {}
+  // Mends a fetched row where the driver's values need it.
+  virtual void adjustRow(QVector<QVariant>&) {}
+  const QSqlRecord& record() const { return record_; }
   bool atEnd() const { return atEnd_; }
 
  private:
   QSqlDatabase db_;
   QSqlQuery query_;
+  QSqlRecord record_;
   QString label_;
   QVector<TCursorColumn> columns_;
   qint64 rowsFetched_ = 0;
