@@ -52,6 +52,9 @@ SELECT 'CREATE ROLE $TEST_USER LOGIN PASSWORD ''$TEST_PASSWORD'''
  WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$TEST_USER')\gexec
 SELECT 'CREATE DATABASE $TEST_DB OWNER $TEST_USER'
  WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = '$TEST_DB')\gexec
+SELECT 'CREATE DATABASE ' || d || ' OWNER $TEST_USER'
+  FROM unnest(ARRAY['strandix_structure', 'strandix_structure_bench']) AS d
+ WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = d)\gexec
 SQL
   log "PostgreSQL on 127.0.0.1:$PG_PORT"
 }

@@ -1,0 +1,217 @@
+// TDBStruct: construction, options and their pass-on to the views, the
+// connection hooks and the table list.
+#include "components/structure/DBStruct.h"
+
+#include "components/structure/CacheKey.h"
+#include "components/structure/IStructureView.h"
+#include "platform/engine/Session.h"
+
+namespace strandix {
+
+TDBStruct::TDBStruct(QObject* owner) : TDatabase(owner) {}
+
+TDBStruct::~TDBStruct() {
+  SaveStructure();  // never fails visibly
+  FreeTables();
+  const QList<IStructureView*> views = views_;
+  views_.clear();
+  for (IStructureView* v : views) v->SetDBStruct(nullptr);
+}
+
+void TDBStruct::raise(const TNotifyEvent& event) {
+  if (event) event(this);
+}
+
+template <typename Apply>
+void TDBStruct::setOption(bool& field, bool value, Apply passOn, const TNotifyEvent& event) {
+  if (field == value) return;
+  field = value;
+  // A view may leave the list while it is told (it detaches itself).
+  const QList<IStructureView*> views = views_;
+  for (IStructureView* v : views) passOn(v);
+  raise(event);
+}
+
+void TDBStruct::SetExtended(bool value) {
+  setOption(
+      extended_, value, [value](IStructureView* v) { v->SetExtended(value); }, OnSetExtended);
+}
+
+void TDBStruct::SetShowAllTables(bool value) {
+  if (showAllTables_ != value) {
+    showAllTables_ = value;
+    const QList<IStructureView*> views = views_;
+    for (IStructureView* v : views)
+      if (!v->TableName().isEmpty()) v->RebuildNavigationEntries();
+  }
+  raise(OnSetShowAllTables);  // raised also for an unchanged value
+}
+
+void TDBStruct::SetShowForeignKeyFields(bool value) {
+  setOption(
+      showForeignKeyFields_, value,
+      [value](IStructureView* v) { v->SetShowForeignKeyFields(value); }, OnSetShowForeign);
+}
+
+void TDBStruct::SetShowHint(bool value) {
+  setOption(
+      showHint_, value, [value](IStructureView* v) { v->SetShowHint(value); }, TNotifyEvent());
+}
+
+void TDBStruct::SetShowPrimaryKeyFields(bool value) {
+  setOption(
+      showPrimaryKeyFields_, value,
+      [value](IStructureView* v) { v->SetShowPrimaryKeyFields(value); }, OnSetShowPrimary);
+}
+
+void TDBStruct::SetShowSQL(bool value) {
+  setOption(
+      showSQL_, value, [value](IStructureView* v) { v->SetShowSQL(value); }, OnSetShowSQL);
+}
+
+void TDBStruct::SetOuterJoin(bool value) {
+  setOption(
+      outerJoin_, value, [value](IStructureView* v) { v->SetOuterJoin(value); }, OnSetOuterJoin);
+}
+
+void TDBStruct::SetPreFiltered(bool value) {
+  setOption(
+      preFiltered_, value, [value](IStructureView* v) { v->SetPreFiltered(value); },
+      OnSetPrefiltered);
+}
+
+void TDBStruct::SetSelection(bool value) {
+  setOption(
+      selection_, value, [value](IStructureView* v) { v->SetSelection(value); }, OnSetSelection);
+}
+
+void TDBStruct::SetShowTree(bool value) {
+  setOption(
+      showTree_, value, [value](IStructureView* v) { v->SetShowTree(value); }, OnSetShowTree);
+}
+
+void TDBStruct::SetTreeLocked(bool value) {
+  setOption(
+      treeLocked_, value, [value](IStructureView* v) { v->SetTreeLocked(value); }, OnSetTreeLock);
+}
+
+void TDBStruct::SetTables(TDepTableNode* first) {
+  tables_ = first;
+  tableIndex_.invalidate();
+}
+
+void TDBStruct::FreeTables() {
+  TDepTableNode* first = tables_;
+  SetTables(nullptr);
+  FreeTableList(first);
+}
+
+void TDBStruct::AddView(IStructureView* view) {
+  if (view && !views_.contains(view)) views_.append(view);
+}
+
+void TDBStruct::RemoveView(IStructureView* view) { views_.removeAll(view); }
+
+void TDBStruct::SetAliasName(const QString& alias) {
+  inSetAlias_ = true;
+  try {
+    TDatabase::SetAliasName(alias);
+  } catch (...) {
+    inSetAlias_ = false;
+    throw;
+  }
+  inSetAlias_ = false;
+  if (!alias.isEmpty()) {
+    dialect_ = Session().GetAliasDriverName(alias);
+    Params().clear();
+    Session().GetAliasParams(alias, Params());
+  }
+}
+
+void TDBStruct::SetDriverName(const QString& driver) {
+  TDatabase::SetDriverName(driver);
+  if (inSetAlias_) return;  // the alias sets the dialect itself
+  dialect_ = driver;
+  if (!Params().isEmpty()) ConnectStructure();
+}
+
+void TDBStruct::SetConnected(bool on) {
+  if (on && loading_) {
+    connectPending_ = true;
+    return;
+  }
+  TDatabase::SetConnected(on);
+  if (on) {
+    if (Connected())
+      ConnectStructure();
+    else
+      connectPending_ = true;
+  } else {
+    const QList<IStructureView*> views = views_;
+    for (IStructureView* v : views) v->ClearTreeItems();
+  }
+}
+
+void TDBStruct::Loaded() {
+  loading_ = false;
+  const bool pending = connectPending_;
+  connectPending_ = false;
+  if (pending) ConnectStructure();
+  const QList<IStructureView*> views = views_;
+  for (IStructureView* v : views) v->SetExtended(extended_);
+  if (pending && !Connected()) TDatabase::SetConnected(true);
+}
+
+void TDBStruct::EnsureOpen() {
+  if (!Connected()) TDatabase::SetConnected(true);
+}
+
+void TDBStruct::ConnectStructure() {
+  if (dialect_.isEmpty()) return;
+  const QString key = MakeCacheKey(dialect_, Params());
+  if (key != cacheKey_) {
+    if (!cacheKey_.isEmpty()) SaveStructure();
+    cacheKey_ = key;
+  }
+  LoadStructure();
+}
+
+void TDBStruct::RereadStructure() {
+  SetTables(ReadStructure());
+  MarkLinkKeys();
+  const QList<IStructureView*> views = views_;
+  for (IStructureView* v : views) {
+    v->CloseView();
+    v->ClearHistory();
+    v->ClearTreeItems();
+    v->SetTableName(QString());
+  }
+}
+
+bool TDBStruct::IsHiddenTable(const TDepTableNode* table) {
+  return table->Tree && table->Tree->StateIndex != nsTableShown;
+}
+
+QString TDBStruct::DisplayedTableName(const TDepTableNode* table) const {
+  if (extended_ && table->Tree && table->Tree->name != table->Tree->InternalName)
+    return table->Tree->name;
+  return table->TableName;
+}
+
+void TDBStruct::GetTableList(QStringList& strings) const {
+  strings.clear();
+  for (const TDepTableNode* t = tables_; t; t = t->Next) {
+    if (!t->Tree)
+      strings.append(t->TableName);
+    else if (t->Tree->StateIndex == nsTableShown || showAllTables_)
+      strings.append(DisplayedTableName(t));
+  }
+}
+
+QString TDBStruct::DisplayToTableName(const QString& name) const {
+  for (const TDepTableNode* t = tables_; t; t = t->Next)
+    if (t->Tree && t->Tree->name == name) return t->TableName;
+  return name;
+}
+
+}  // namespace strandix

@@ -1,0 +1,169 @@
+// TDBStruct: the database connection that also keeps the database's
+// structure model, reads it from the catalogue, caches it in the per-user
+// store, keeps the options shared by all views and lists the tables.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "components/shared/ComponentEvents.h"
+#include "components/shared/StructureRecords.h"
+#include "components/structure/TableIndex.h"
+#include "platform/engine/Database.h"
+
+namespace strandix {
+
+class IStructureView;
+class TRegistry;
+
+// Where the model in memory came from, for tools and measurements.
+enum class TStructureSource { None, Cache, Database };
+
+class TDBStruct : public TDatabase {
+  Q_OBJECT
+ public:
+  explicit TDBStruct(QObject* owner = nullptr);
+  ~TDBStruct() override;
+
+  // ---- options ----
+  bool Extended() const { return extended_; }
+  virtual void SetExtended(bool value);
+  bool ShowAllTables() const { return showAllTables_; }
+  virtual void SetShowAllTables(bool value);
+  bool ShowForeignKeyFields() const { return showForeignKeyFields_; }
+  virtual void SetShowForeignKeyFields(bool value);
+  bool ShowHint() const { return showHint_; }
+  virtual void SetShowHint(bool value);
+  bool ShowPrimaryKeyFields() const { return showPrimaryKeyFields_; }
+  virtual void SetShowPrimaryKeyFields(bool value);
+  bool ShowSQL() const { return showSQL_; }
+  virtual void SetShowSQL(bool value);
+  bool OuterJoin() const { return outerJoin_; }
+  virtual void SetOuterJoin(bool value);
+  bool PreFiltered() const { return preFiltered_; }
+  virtual void SetPreFiltered(bool value);
+  bool Selection() const { return selection_; }
+  virtual void SetSelection(bool value);
+  bool ShowTree() const { return showTree_; }
+  void SetShowTree(bool value);
+  bool TreeLocked() const { return treeLocked_; }
+  void SetTreeLocked(bool value);
+
+  // ---- events (raised with the component as sender) ----
+  TNotifyEvent OnChangeTableProp;  // published, never raised
+  THideTableEvent OnHideTable;
+  TShowTableEvent OnShowTable;
+  TChangeTableNameEvent OnChangeTableName;
+  TNotifyEvent OnSetExtended, OnSetOuterJoin, OnSetPrefiltered, OnSetShowAllTables,
+      OnSetShowPrimary, OnSetShowForeign, OnSetSelection, OnSetShowSQL, OnSetShowTree,
+      OnSetTreeLock;
+
+  // ---- state ----
+  quint8 Release() const { return 1; }
+  quint8 SubRelease() const { return 43; }
+  quint8 ServerVersion() const { return serverVersion_; }
+  QString CacheKey() const { return cacheKey_; }
+  QString Dialect() const { return dialect_; }
+  bool ConnectPending() const { return connectPending_; }
+  TStructureSource LastLoadSource() const { return lastLoadSource_; }
+
+  // The structure model. SetTables takes the list over (the previous one is
+  // not released: FreeTables does that).
+  TDepTableNode* Tables() const { return tables_; }
+  void SetTables(TDepTableNode* first);
+
+  // ---- views ----
+  const QList<IStructureView*>& Views() const { return views_; }
+  // Called by a view when its DBStruct is set to / leaves this component.
+  void AddView(IStructureView* view);
+  void RemoveView(IStructureView* view);
+
+  // ---- connection ----
+  void SetAliasName(const QString& alias) override;
+  void SetDriverName(const QString& driver) override;
+  void SetConnected(bool on) override;
+  // Streaming stand-in: between BeginLoading and Loaded, connecting only
+  // records ConnectPending.
+  void BeginLoading() { loading_ = true; }
+  bool IsLoading() const { return loading_; }
+  virtual void Loaded();
+
+  void ConnectStructure();
+  void RereadStructure();
+  void GetTableList(QStringList& strings) const;
+  QString DisplayToTableName(const QString& name) const;
+
+  // ---- lookups ----
+  TDepTableNode* FindTable(const QString& tableName) const;
+  TDepFieldNode* FindField(const QString& tableName, const QString& fieldName) const;
+  TDepTableNode* FindTableByTree(const TTVNode* node) const;
+  QString TableNameOfTree(const TTVNode* node) const;
+  // Tree control items carry their node as this data value; the widget side
+  // reads the item's data and passes it here.
+  static QVariant TreeItemData(TTVNode* node);
+  static TTVNode* NodeOfTreeItem(const QVariant& itemData);
+  static void FreeTree(TTVNode* node) { strandix::FreeTree(node); }
+  void FreeTables();
+
+  // The displayed name of a table and whether it is hidden.
+  QString DisplayedTableName(const TDepTableNode* table) const;
+  static bool IsHiddenTable(const TDepTableNode* table);
+
+  // ---- reading from the database ----
+  TDepTableNode* ReadStructure();
+  void MarkLinkKeys();
+  void CheckServerVersion();
+  // Catalogue statements sent by the last read from the database.
+  int LastCatalogueQueries() const { return lastCatalogueQueries_; }
+
+  // ---- cache ----
+  void LoadStructure();
+  void SaveStructure();
+  // Removes the current entry with all its subkeys.
+  void DeleteCacheEntry();
+  // The store path of the current entry: \SOFTWARE\Velmaron\Strandix\<key>.
+  QString CacheEntryPath() const;
+
+ protected:
+  // The first line of the server's version banner as a number (MSSQL only).
+  virtual int GetServerVersion();
+  // Opens the connection when a read needs it (as a table object would).
+  void EnsureOpen();
+
+ private:
+  template <typename Apply>
+  void setOption(bool& field, bool value, Apply passOn, const TNotifyEvent& event);
+  void raise(const TNotifyEvent& event);
+  void readFromDatabase();
+  TDepTableNode* readTables(TRegistry& reg, const QString& tablesPath);
+  void readTrees(TRegistry& reg, const QString& tablesPath);
+  bool loadFromEntry(TRegistry& reg, const QString& entry);
+
+  bool extended_ = false;
+  QString cacheKey_;
+  bool outerJoin_ = true;
+  bool preFiltered_ = false;
+  bool selection_ = false;
+  bool showAllTables_ = false;
+  bool showForeignKeyFields_ = true;
+  bool showHint_ = true;
+  bool showPrimaryKeyFields_ = true;
+  bool showSQL_ = false;
+  bool showTree_ = true;
+  bool treeLocked_ = false;
+  bool connectPending_ = false;
+  quint8 serverVersion_ = 0;
+  QString dialect_;
+  TDepTableNode* tables_ = nullptr;
+  QList<IStructureView*> views_;
+
+  bool loading_ = false;
+  bool inSetAlias_ = false;
+  TStructureSource lastLoadSource_ = TStructureSource::None;
+  int lastCatalogueQueries_ = 0;
+  mutable TTableIndex tableIndex_;
+};
+
+}  // namespace strandix

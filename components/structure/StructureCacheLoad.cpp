@@ -1,0 +1,278 @@
+// Loading the structure from its cache entry, falling back to the database
+// when there is no usable entry.
+#include "components/shared/TextHelpers.h"
+#include "components/structure/CacheEntryNames.h"
+#include "components/structure/CacheKey.h"
+#include "components/structure/CacheStore.h"
+#include "components/structure/DBStruct.h"
+
+namespace strandix {
+
+namespace {
+
+const QString kRootPrefix = QStringLiteral("t1 : ");
+
+TMasterLinkNode* ReadLinks(TRegistry& reg, const QString& linksPath) {
+  TMasterLinkNode *head = nullptr, *tail = nullptr;
+  for (const QString& p : ListEntryPaths(reg, linksPath)) {
+    OpenExistingKey(reg, p);
+    auto* link = new TMasterLinkNode;
+    link->DepField = reg.ReadString(QStringLiteral("DepField"));
+    link->MastField = reg.ReadString(QStringLiteral("MastField"));
+    AppendNode(head, tail, link);
+  }
+  return head;
+}
+
+// Fills a table record from its key. The record is released by the caller
+// when this raises.
+void ReadTable(TRegistry& reg, const QString& tablePath, TDepTableNode* t) {
+  TDepFieldNode* fieldTail = nullptr;
+  for (const QString& p : ListEntryPaths(reg, SubPath(tablePath, cache::Fields))) {
+    OpenExistingKey(reg, p);
+    auto* f = new TDepFieldNode;
+    AppendNode(t->Fields, fieldTail, f);
+    f->FieldName = reg.ReadString(QStringLiteral("FieldName"));
+    f->FieldLabel = reg.ReadString(QStringLiteral("FieldLabel"));
+    f->FieldType = quint8(reg.ReadInteger(QStringLiteral("FieldType")));
+    f->Required = reg.ReadBool(QStringLiteral("Required"));
+    f->Width = quint16(reg.ReadInteger(QStringLiteral("Width")));
+    f->PrimaryKey = reg.ReadBool(QStringLiteral("PrimaryKey"));
+    f->ForeignKey = reg.ReadBool(QStringLiteral("ForeignKey"));
+    f->LinkKey = reg.ReadBool(QStringLiteral("LinkKey"));
+  }
+  if (!t->Fields) return;
+
+  const QString orderPath = SubPath(tablePath, cache::OrderFields);
+  OpenExistingKey(reg, orderPath);
+  t->OrderDesc = reg.ReadBool(QStringLiteral("OrderDesc"));
+  for (const QString& p : ListEntryPaths(reg, orderPath)) {
+    OpenExistingKey(reg, p);
+    t->OrderFields.append(reg.ReadString(QStringLiteral("FieldName")));
+  }
+
+  TMasterTableNode* masterTail = nullptr;
+  for (const QString& p : ListEntryPaths(reg, SubPath(tablePath, cache::MasterTables))) {
+    OpenExistingKey(reg, p);
+    auto* r = new TMasterTableNode;
+    r->Prev = masterTail;
+    AppendNode(t->MasterTables, masterTail, r);
+    r->TableName = reg.ReadString(QStringLiteral("TableName"));
+    r->AlreadyDone = reg.ReadBool(QStringLiteral("AlreadyDone"));
+    r->DependentLinkName = reg.ReadString(QStringLiteral("DependentLinkName"));
+    r->ReferenceConstraint = reg.ReadString(QStringLiteral("ReferenceConstraint"));
+    r->Links = ReadLinks(reg, SubPath(p, cache::Fields));
+  }
+}
+
+// The text a saved master-table node's InternalName carries after " : ".
+QString MasterKeyText(const TMasterTableNode* r) {
+  QStringList deps;
+  for (const TMasterLinkNode* l = r->Links; l; l = l->Next) deps.append(l->DepField);
+  return r->TableName + QStringLiteral(" (") + deps.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+TTVNode* NewNode(TRegistry& reg, TTVNode* parent) {
+  auto* n = new TTVNode;
+  n->Parent = parent;
+  n->name = reg.ReadString(QStringLiteral("name"));
+  n->InternalName = reg.ReadString(QStringLiteral("InternalName"));
+  n->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
+  return n;
+}
+
+void LinkSibling(TTVNode*& last, TTVNode* node) {
+  node->Prev = last;
+  last->Next = node;
+  last = node;
+}
+
+}  // namespace
+
+// Children of node N (key at nodePath) that stands for table T. Nodes are
+// linked into the tree as soon as they exist, so a failure part-way leaves
+// nothing unowned.
+static void ReadNodeChildren(const TDBStruct& s, TRegistry& reg, const QString& nodePath,
+                             TTVNode* node, TDepTableNode* table) {
+  const QString fieldsPath = SubPath(nodePath, cache::Fields);
+  if (!reg.KeyExists(fieldsPath)) return;
+  auto* folder = new TTVNode;
+  folder->name = folder->InternalName = FieldsFolderName;
+  folder->StateIndex = nsFieldsFolder;
+  folder->Parent = node;
+  node->FirstChild = folder;
+
+  TTVNode* lastField = nullptr;
+  for (const QString& p : ListEntryPaths(reg, fieldsPath)) {
+    OpenExistingKey(reg, p);
+    TTVNode* child = NewNode(reg, folder);
+    if (lastField)
+      LinkSibling(lastField, child);
+    else
+      folder->FirstChild = lastField = child;
+  }
+
+  TTVNode* last = folder;
+  for (const QString& p : ListEntryPaths(reg, SubPath(nodePath, cache::MasterTables))) {
+    OpenExistingKey(reg, p);
+    TTVNode* m = NewNode(reg, node);
+    LinkSibling(last, m);
+    const QString key = TextAfter(m->InternalName, QStringLiteral(" : "));
+    for (TMasterTableNode* r = table->MasterTables; r; r = r->Next)
+      if (QString::compare(MasterKeyText(r), key, Qt::CaseInsensitive) == 0) {
+        m->MasterTable = r;
+        ReadNodeChildren(s, reg, p, m, s.FindTable(r->TableName));
+        break;
+      }
+  }
+}
+
+// The record of table X that a master entry stands for: same master name
+// (with case) and the same dependent fields as far as both lists go.
+static TMasterTableNode* FindMasterTable(const TDBStruct& s, TRegistry& reg,
+                                         const QString& entryPath, const QString& tableName) {
+  OpenExistingKey(reg, entryPath);
+  const QString masterName = reg.ReadString(QStringLiteral("TableName"));
+  QStringList deps;
+  for (const QString& p : ListEntryPaths(reg, SubPath(entryPath, cache::Fields))) {
+    OpenExistingKey(reg, p);
+    deps.append(reg.ReadString(QStringLiteral("DepField")));
+  }
+  for (TMasterTableNode* r = s.FindTable(tableName)->MasterTables; r; r = r->Next) {
+    if (r->TableName != masterName) continue;
+    bool same = true;
+    int i = 0;
+    for (TMasterLinkNode* l = r->Links; l && i < deps.size(); l = l->Next, ++i)
+      if (l->DepField != deps[i]) {
+        same = false;
+        break;
+      }
+    if (same) return r;
+  }
+  return nullptr;
+}
+
+static void ReadTreeList(const TDBStruct& s, TRegistry& reg, const QString& entryPath,
+                         TMasterTableNode* r) {
+  TListTVNode* tail = r->TreeList;
+  while (tail && tail->Next) tail = tail->Next;
+  for (const QString& p : ListEntryPaths(reg, SubPath(entryPath, cache::TreeView))) {
+    OpenExistingKey(reg, p);
+    auto* item = new TListTVNode;
+    AppendNode(r->TreeList, tail, item);
+    item->FromSt = reg.ReadString(QStringLiteral("FromSt"));
+    item->WhereSt = reg.ReadString(QStringLiteral("WhereSt"));
+    item->TableName = reg.ReadString(QStringLiteral("TableName"));
+    auto* root = new TTVNode;
+    item->Tree = root;
+    root->name = reg.ReadString(QStringLiteral("Name"));
+    root->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
+    root->InternalName = kRootPrefix + UpperAscii(item->TableName);
+    ReadNodeChildren(s, reg, p, root, s.FindTable(item->TableName));
+  }
+}
+
+TDepTableNode* TDBStruct::readTables(TRegistry& reg, const QString& tablesPath) {
+  OpenExistingKey(reg, tablesPath);
+  QStringList names;
+  reg.GetKeyNames(names);
+  TDepTableNode *head = nullptr, *tail = nullptr;
+  try {
+    for (const QString& name : names) {
+      auto* t = new TDepTableNode;
+      AppendNode(head, tail, t);
+      t->TableName = name;
+      ReadTable(reg, SubPath(tablesPath, name), t);
+    }
+    if (head) CheckServerVersion();
+  } catch (...) {
+    FreeTableList(head);
+    throw;
+  }
+  return head;
+}
+
+void TDBStruct::readTrees(TRegistry& reg, const QString& tablesPath) {
+  OpenExistingKey(reg, tablesPath);
+  QStringList names;
+  reg.GetKeyNames(names);
+  TDepTableNode* t = tables_;
+  for (const QString& name : names) {
+    if (!t) break;
+    const QString tablePath = SubPath(tablesPath, name);
+    const QString treePath = SubPath(tablePath, cache::TreeView);
+    OpenExistingKey(reg, treePath);
+    if (reg.KeyExists(SubPath(treePath, cache::Fields))) {
+      OpenExistingKey(reg, treePath);
+      auto* root = new TTVNode;
+      t->Tree = root;
+      root->name = reg.ReadString(QStringLiteral("Name"));
+      root->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
+      root->InternalName = kRootPrefix + UpperAscii(t->TableName);
+      ReadNodeChildren(*this, reg, treePath, root, t);
+    }
+    const QString mastersPath = SubPath(tablePath, cache::MasterTables);
+    if (reg.KeyExists(mastersPath))
+      for (const QString& p : ListEntryPaths(reg, mastersPath))
+        if (TMasterTableNode* r = FindMasterTable(*this, reg, p, t->TableName))
+          ReadTreeList(*this, reg, p, r);
+    t = t->Next;
+  }
+}
+
+QString TDBStruct::CacheEntryPath() const {
+  return SubPath(cache::ProductPath, CacheEntryKeyName(cacheKey_));
+}
+
+// Steps 2 to 6 of a load; false when the entry is too old to be used.
+bool TDBStruct::loadFromEntry(TRegistry& reg, const QString& entry) {
+  OpenExistingKey(reg, SubPath(entry, cache::Options));
+  SetShowPrimaryKeyFields(reg.ReadBool(cache::ShowPrimaryKeyFields));
+  SetShowForeignKeyFields(reg.ReadBool(cache::ShowForeignKeyFields));
+  SetPreFiltered(reg.ReadBool(cache::Prefiltered));
+  SetSelection(reg.ReadBool(cache::Selection));
+  SetShowTree(reg.ReadBool(cache::ShowTree));
+  SetTreeLocked(reg.ReadBool(cache::TreeLocked));
+  SetShowSQL(reg.ReadBool(cache::ShowSQL));
+  SetOuterJoin(reg.ReadBool(cache::OuterJoin));
+  const bool extended = reg.ReadBool(cache::Extended);
+  // Entries of release 1.38 and before lack parts of the layout.
+  if (!reg.ValueExists(cache::Release) ||
+      reg.ReadInteger(cache::Release) * 100 + reg.ReadInteger(cache::SubRelease) <= 138)
+    return false;
+
+  FreeTables();
+  const QString tablesPath = SubPath(entry, cache::Tables);
+  SetTables(readTables(reg, tablesPath));
+  SetExtended(extended);
+  readTrees(reg, tablesPath);
+  return true;
+}
+
+void TDBStruct::readFromDatabase() {
+  SetTables(ReadStructure());
+  MarkLinkKeys();
+}
+
+void TDBStruct::LoadStructure() {
+  bool useEntry = false;
+  {
+    TRegistry reg;
+    reg.OpenKey(cache::ProductPath, true);
+    const QString entry = CacheEntryPath();
+    if (reg.KeyExists(entry)) {
+      try {
+        useEntry = loadFromEntry(reg, entry);
+      } catch (const ERegistryException&) {
+        useEntry = false;
+      }
+    }
+    reg.Commit();
+  }
+  if (useEntry)
+    lastLoadSource_ = TStructureSource::Cache;
+  else
+    readFromDatabase();
+}
+
+}  // namespace strandix

@@ -1,0 +1,41 @@
+// Lookups of the structure model by name, by tree and by tree item.
+#include "components/shared/StrandixError.h"
+#include "components/shared/TextHelpers.h"
+#include "components/structure/DBStruct.h"
+
+namespace strandix {
+
+TDepTableNode* TDBStruct::FindTable(const QString& tableName) const {
+  if (TDepTableNode* t = tableIndex_.find(tables_, tableName)) return t;
+  throw EStrandixError(QStringLiteral("Table '") + tableName + QStringLiteral("' not found") +
+                       LineBreak + QStringLiteral("Try to read structure again."));
+}
+
+TDepFieldNode* TDBStruct::FindField(const QString& tableName, const QString& fieldName) const {
+  for (TDepFieldNode* f = FindTable(tableName)->Fields; f; f = f->Next)
+    if (SameTextAscii(f->FieldName, fieldName)) return f;
+  throw EStrandixError(QStringLiteral("Field '") + fieldName +
+                       QStringLiteral("' not found in table ") + tableName);
+}
+
+TDepTableNode* TDBStruct::FindTableByTree(const TTVNode* node) const {
+  if (!node) return nullptr;  // a table without a tree is no match for "no tree"
+  for (TDepTableNode* t = tables_; t; t = t->Next)
+    if (t->Tree == node) return t;
+  return nullptr;
+}
+
+QString TDBStruct::TableNameOfTree(const TTVNode* node) const {
+  const TDepTableNode* t = FindTableByTree(node);
+  return t ? t->TableName : QString();
+}
+
+QVariant TDBStruct::TreeItemData(TTVNode* node) {
+  return QVariant::fromValue(reinterpret_cast<quintptr>(node));
+}
+
+TTVNode* TDBStruct::NodeOfTreeItem(const QVariant& itemData) {
+  return reinterpret_cast<TTVNode*>(itemData.value<quintptr>());
+}
+
+}  // namespace strandix

@@ -1,0 +1,13 @@
+#include "tools/strandix/Commands.h"
+
+namespace strandix::cli {
+
+const QList<TCliCommand>& Commands() {
+  static const QList<TCliCommand> commands{
+      {"aliases", "aliases", RunAliases},
+      {"structure", "structure ALIAS", RunStructure},
+  };
+  return commands;
+}
+
+}  // namespace strandix::cli
