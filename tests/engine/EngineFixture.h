@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <ostream>
 #include <memory>
 
 #include "platform/engine/Database.h"
 #include "tests/common/TestEngines.h"
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace strandix::testing {
 
