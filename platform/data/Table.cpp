@@ -23,6 +23,45 @@ QVariant NullOf(const TCursorColumn& c) { return QVariant(QMetaType(c.type)); }
 
 TTable::TTable(QObject* owner) : TDBDataSet(owner) {}
 
+TTable::~TTable() { DropChangeConnection(); }
+
+void TTable::CloseCursor() {
+  TDBDataSet::CloseCursor();
+  DropChangeConnection();
+}
+
+QSqlDatabase TTable::ChangeConnection(TDatabase* db) {
+  // A PostgreSQL connection that is still streaming this table's rows takes
+  // no other statement until the last row is read: changes go through a
+  // second connection to the same database then.
+  if (driver_ != QLatin1String("POSTGRESQL") || AllRowsFetched()) return db->Connection();
+  if (changeConnection_.isEmpty()) {
+    static int serial = 0;
+    const QString name = QStringLiteral("strandix-table-changes-%1").arg(++serial);
+    QSqlDatabase clone = QSqlDatabase::cloneDatabase(db->Connection(), name);
+    if (!clone.open()) {
+      const QString server = clone.lastError().text();
+      clone = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name);
+      throw EDBEngineError(QStringLiteral("Cannot connect to database %1 to change table %2: %3")
+                               .arg(DatabaseLabel(db), catalogueTable_.name, server),
+                           server);
+    }
+    changeConnection_ = name;
+  }
+  return QSqlDatabase::database(changeConnection_, false);
+}
+
+void TTable::DropChangeConnection() {
+  if (changeConnection_.isEmpty()) return;
+  {
+    QSqlDatabase c = QSqlDatabase::database(changeConnection_, false);
+    c.close();
+  }
+  QSqlDatabase::removeDatabase(changeConnection_);
+  changeConnection_.clear();
+}
+
 void TTable::SetTableName(const QString& name) {
   CheckInactive();
   tableName_ = name;
@@ -165,9 +204,9 @@ TTable::TRowCondition TTable::ConditionOf(const QVector<QVariant>& row) const {
 
 namespace {
 
-QSqlQuery RunBound(TDatabase* db, const QString& sql, const QVariantList& bindings,
-                   const QString& what) {
-  QSqlQuery q(db->Connection());
+QSqlQuery RunBound(TDatabase* db, QSqlDatabase connection, const QString& sql,
+                   const QVariantList& bindings, const QString& what) {
+  QSqlQuery q(connection);
   if (!q.prepare(sql) || ([&] {
         for (const QVariant& v : bindings) q.addBindValue(v);
         return !q.exec();
@@ -185,7 +224,7 @@ void TTable::InternalDelete() {
   const TRowCondition cond = ConditionOf(RowAt(CurrentIndex()));
   const QString sql =
       QStringLiteral("DELETE FROM ") + QuoteSqlTable(driver_, catalogueTable_.name) + cond.sql;
-  QSqlQuery q = RunBound(db, sql, cond.bindings,
+  QSqlQuery q = RunBound(db, ChangeConnection(db), sql, cond.bindings,
                          QStringLiteral("Deleting a row of table %1").arg(catalogueTable_.name));
   if (q.numRowsAffected() == 0)
     throw EDatabaseError(QStringLiteral("Record not found or changed by another user (table %1)")
@@ -212,7 +251,7 @@ void TTable::InternalPost() {
                 QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + cond.sql;
   // An updated PostgreSQL row moves: its new ctid identifies it from now on.
   if (identity_ == TIdentity::Ctid) sql += QStringLiteral(" RETURNING ctid");
-  QSqlQuery q = RunBound(db, sql, bindings + cond.bindings,
+  QSqlQuery q = RunBound(db, ChangeConnection(db), sql, bindings + cond.bindings,
                          QStringLiteral("Updating a row of table %1").arg(catalogueTable_.name));
   QVector<QVariant> after = values;
   if (identity_ == TIdentity::Ctid) {

@@ -3,6 +3,7 @@
 // engine's row identity. Field types and key come from the catalogue.
 #pragma once
 
+#include <QSqlDatabase>
 #include <QStringList>
 
 #include "platform/data/DBDataSet.h"
@@ -14,6 +15,7 @@ class TTable : public TDBDataSet {
   Q_OBJECT
  public:
   explicit TTable(QObject* owner = nullptr);
+  ~TTable() override;
 
   QString TableName() const { return tableName_; }
   void SetTableName(const QString& name);
@@ -24,6 +26,7 @@ class TTable : public TDBDataSet {
 
  protected:
   void OpenCursor() override;
+  void CloseCursor() override;
   std::unique_ptr<TCursor> CreateHandle() override;
   quint8 FieldTypeOf(int column, const TCursorColumn& c) const override;
   int HiddenColumnCount() const override { return hiddenColumns_; }
@@ -41,12 +44,15 @@ class TTable : public TDBDataSet {
   TRowCondition ConditionOf(const QVector<QVariant>& row) const;
   QString Quote(const QString& name) const;
   int ColumnOf(const QString& fieldName) const;
+  QSqlDatabase ChangeConnection(TDatabase* db);
+  void DropChangeConnection();
 
   QString tableName_;
   TCatalogueTable catalogueTable_;
   QString driver_;
   TIdentity identity_ = TIdentity::Key;
   int hiddenColumns_ = 0;
+  QString changeConnection_;  // a second connection, made when one is needed
 };
 
 }  // namespace strandix

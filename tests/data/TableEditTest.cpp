@@ -1,0 +1,122 @@
+// TTable changes exactly its current row: by key, or by the engine's row
+// identity when the table has no key, never every row equal to it.
+#include "platform/data/Query.h"
+#include "platform/data/Table.h"
+#include "platform/engine/EngineErrors.h"
+#include "tests/data/DataFixture.h"
+
+namespace strandix::testing {
+namespace {
+
+class TableEditTest : public DataEngineTest {
+ protected:
+  // Rows of table as "a|b" texts, sorted.
+  QStringList Rows(const QString& table) {
+    auto other = OpenAnother();
+    TQuery q;
+    q.SetDatabase(other.get());
+    q.SetSQLText(QStringLiteral("SELECT a, b FROM %1").arg(table));
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next())
+      if (!q.IsEmpty())
+        rows << q.Fields(0)->AsString() + QLatin1Char('|') + q.Fields(1)->AsString();
+    rows.sort();
+    return rows;
+  }
+  void MakeTwins(const QString& table, const QString& key) {
+    DropLater(table);
+    Exec({QStringLiteral("CREATE TABLE %1 (a integer%2, b varchar(40))")
+              .arg(table, key.isEmpty() ? QString() : QStringLiteral(" NOT NULL ") + key),
+          QStringLiteral("INSERT INTO %1 VALUES (1, 'x')").arg(table),
+          QStringLiteral("INSERT INTO %1 VALUES (%2, 'x')").arg(table, key.isEmpty() ? "1" : "2"),
+          QStringLiteral("INSERT INTO %1 VALUES (3, 'O''Brien')").arg(table)});
+  }
+  std::unique_ptr<TTable> OpenTable(const QString& table) {
+    auto t = std::make_unique<TTable>();
+    t->SetDatabase(db_.get());
+    t->SetTableName(Name(table));
+    t->Open();
+    return t;
+  }
+};
+
+TEST_P(TableEditTest, DeletingOneOfTwoIdenticalRowsLeavesTheOther) {
+  MakeTwins(QStringLiteral("dtwins"), QString());
+  auto t = OpenTable(QStringLiteral("dtwins"));
+  EXPECT_TRUE(t->KeyFields().isEmpty());
+  EXPECT_EQ(t->FieldCount(), 2);  // the row identity makes no field
+  ASSERT_TRUE(t->Locate(QStringLiteral("a;b"), QVariantList{1, QStringLiteral("x")}));
+  int deletes = 0;
+  t->OnBeforeDelete = [&](TDataSet*) { ++deletes; };
+  t->Delete();
+  EXPECT_EQ(deletes, 1);
+  EXPECT_EQ(Rows(QStringLiteral("dtwins")), QStringList({"1|x", "3|O'Brien"}));
+  // The table stands on the row that followed the deleted one.
+  EXPECT_EQ(t->FieldByName(QStringLiteral("a"))->AsString(), QStringLiteral("1"));
+  t->Delete();
+  EXPECT_EQ(Rows(QStringLiteral("dtwins")), QStringList({"3|O'Brien"}));
+  EXPECT_EQ(t->RecordCount(), 1);
+}
+
+TEST_P(TableEditTest, UpdatingOneOfTwoIdenticalRowsChangesOnlyIt) {
+  MakeTwins(QStringLiteral("dtwins"), QString());
+  auto t = OpenTable(QStringLiteral("dtwins"));
+  t->Next();  // the second of the twins
+  t->Edit();
+  t->FieldByName(QStringLiteral("b"))->SetAsString(QStringLiteral("y'; DROP TABLE dtwins; --"));
+  t->Post();
+  EXPECT_EQ(Rows(QStringLiteral("dtwins")),
+            QStringList({"1|x", "1|y'; DROP TABLE dtwins; --", "3|O'Brien"}));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("b"))->AsString(),
+            QStringLiteral("y'; DROP TABLE dtwins; --"));
+  // A second change of the same row still finds it (PostgreSQL moved it).
+  t->Edit();
+  t->FieldByName(QStringLiteral("b"))->SetAsVariant(QVariant());
+  t->Post();
+  EXPECT_EQ(Rows(QStringLiteral("dtwins")), QStringList({"1|", "1|x", "3|O'Brien"}));
+}
+
+TEST_P(TableEditTest, AKeyedTableChangesTheRowOfItsKey) {
+  MakeTwins(QStringLiteral("dkeyed"), QStringLiteral("PRIMARY KEY"));
+  auto t = OpenTable(QStringLiteral("dkeyed"));
+  ASSERT_EQ(t->KeyFields().size(), 1);
+  ASSERT_TRUE(t->Locate(QStringLiteral("a"), 3));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("b"))->AsString(), QStringLiteral("O'Brien"));
+  t->Edit();
+  t->FieldByName(QStringLiteral("b"))->SetAsString(QStringLiteral("O'Hara"));
+  t->Post();
+  ASSERT_TRUE(t->Locate(QStringLiteral("a"), 1));
+  t->Delete();
+  EXPECT_EQ(Rows(QStringLiteral("dkeyed")), QStringList({"2|x", "3|O'Hara"}));
+}
+
+TEST_P(TableEditTest, ARowDeletedBehindTheTablesBackIsReported) {
+  MakeTwins(QStringLiteral("dkeyed"), QStringLiteral("PRIMARY KEY"));
+  auto t = OpenTable(QStringLiteral("dkeyed"));
+  Exec({QStringLiteral("DELETE FROM dkeyed WHERE a = 1")});
+  EXPECT_THROW(t->Delete(), EDatabaseError);
+  EXPECT_EQ(Rows(QStringLiteral("dkeyed")), QStringList({"2|x", "3|O'Brien"}));
+}
+
+TEST_P(TableEditTest, AMissingTableOrEditOutsideEditStateIsAnError) {
+  TTable t;
+  t.SetDatabase(db_.get());
+  t.SetTableName(QStringLiteral("no_such_table"));
+  try {
+    t.Open();
+    FAIL() << "opened a missing table";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("no_such_table"))) << e.what();
+  }
+  EXPECT_FALSE(t.Active());
+  MakeTwins(QStringLiteral("dkeyed"), QStringLiteral("PRIMARY KEY"));
+  auto k = OpenTable(QStringLiteral("dkeyed"));
+  EXPECT_THROW(k->Fields(1)->SetAsString(QStringLiteral("z")), EDatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableEditTest, ::testing::ValuesIn(kAllDataEngines),
+                         DataEngineParamName);
+
+}  // namespace
+}  // namespace strandix::testing
