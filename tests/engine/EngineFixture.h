@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QTemporaryDir>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 #include "platform/engine/Database.h"
 #include "tests/common/TestEngines.h"

@@ -1,0 +1,132 @@
+// The login prompt: an alias without a password connects once the person
+// types it; the answer is kept for the session; a cancel aborts silently; a
+// wrong password is reported without being repeated.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/engine/Database.h"
+#include "platform/engine/EngineErrors.h"
+#include "platform/engine/Session.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace strandix::testing {
+namespace {
+
+// Answers the login prompt as scripted and records what it was asked.
+class LoginAnswers : public IDialogs {
+ public:
+  QStringList answers;  // one password per prompt; an empty list cancels
+  QStringList askedFor;
+  QStringList askedUsers;
+  void showMessage(const QString&) override {}
+  int messageDlg(const QString&, TMsgDlgType, unsigned) override { return mrCancel; }
+  bool inputQuery(const QString&, const QString&, QString&) override { return false; }
+  bool login(const QString& database, QString& user, QString& password) override {
+    askedFor << database;
+    askedUsers << user;
+    if (answers.isEmpty()) return false;
+    password = answers.takeFirst();
+    return true;
+  }
+  int showModal(QObject*) override { return mrCancel; }
+  IProgress* showProgress(const QString&, const QString&, int) override { return nullptr; }
+};
+
+class LoginTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void TearDown() override {
+    SetDialogs(previous_);
+    qunsetenv("STRANDIX_ALIASES");
+    Session().ReloadAliases();
+  }
+  // An alias file with one alias for the engine, holding no password.
+  void writeAlias(Engine e, const TTestEngineFacts& facts) {
+    QFile f(dir_.filePath("aliases.conf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[LOGINTEST]\nTYPE=%1\nSERVER NAME=%2:%3\nDATABASE NAME=%4\n"
+                           "USER NAME=%5\n")
+                .arg(DriverNameOf(e), facts.host)
+                .arg(facts.port)
+                .arg(facts.database, facts.user)
+                .toUtf8());
+    f.close();
+    qputenv("STRANDIX_ALIASES", f.fileName().toUtf8());
+    Session().ReloadAliases();
+    previous_ = SetDialogs(&dialogs_);
+  }
+  QTemporaryDir dir_;
+  LoginAnswers dialogs_;
+  IDialogs* previous_ = nullptr;
+};
+
+TEST_P(LoginTest, AskedPasswordConnectsAndIsKeptForTheSession) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, server);  // the engine is there, reachable with the known password
+  writeAlias(e, serverFacts);
+  dialogs_.answers = {serverFacts.password};
+  TDatabase db;
+  db.SetAliasName("LOGINTEST");
+  db.Open();
+  EXPECT_TRUE(db.Connected());
+  EXPECT_EQ(dialogs_.askedFor, QStringList({"LOGINTEST"}));
+  EXPECT_EQ(dialogs_.askedUsers, QStringList({serverFacts.user}));
+  EXPECT_FALSE(db.Params().contains("PASSWORD")) << "the password stays out of the parameters";
+  auto cursor = db.OpenCursor("SELECT 1");
+  QVector<QVariant> row;
+  ASSERT_TRUE(cursor->fetch(row));
+  cursor.reset();
+
+  db.Close();
+  db.Open();  // no second question in the same session
+  EXPECT_TRUE(db.Connected());
+  EXPECT_EQ(dialogs_.askedFor.size(), 1);
+}
+
+TEST_P(LoginTest, CancelAbortsSilently) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, server);
+  writeAlias(e, serverFacts);
+  TDatabase db;
+  db.SetAliasName("LOGINTEST");
+  EXPECT_THROW(db.Open(), EAbort);
+  EXPECT_FALSE(db.Connected());
+}
+
+TEST_P(LoginTest, AWrongPasswordIsReportedWithoutIt) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, server);
+  writeAlias(e, serverFacts);
+  dialogs_.answers = {"Wrong-Pass-4711"};
+  TDatabase db;
+  db.SetAliasName("LOGINTEST");
+  try {
+    db.Open();
+    FAIL() << "connected with a wrong password";
+  } catch (const EDBEngineError& error) {
+    EXPECT_TRUE(error.Message().contains("LOGINTEST")) << error.Message().toStdString();
+    EXPECT_FALSE(error.Message().contains("Wrong-Pass-4711"));
+    EXPECT_FALSE(error.ServerText().contains("Wrong-Pass-4711"));
+  }
+  EXPECT_FALSE(db.Connected());
+}
+
+TEST_P(LoginTest, NoPromptWhenLoginPromptIsOff) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, server);
+  writeAlias(e, serverFacts);
+  dialogs_.answers = {serverFacts.password};
+  TDatabase db;
+  db.SetAliasName("LOGINTEST");
+  db.SetLoginPrompt(false);
+  EXPECT_THROW(db.Open(), EDBEngineError);
+  EXPECT_TRUE(dialogs_.askedFor.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LoginTest, ::testing::Values(Engine::PostgreSQL, Engine::MariaDB),
+                         [](const auto& info) { return std::string(EngineName(info.param)); });
+
+}  // namespace
+}  // namespace strandix::testing
