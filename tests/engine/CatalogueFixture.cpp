@@ -96,8 +96,8 @@ QStringList FixtureDrops(Engine e) {
     drops << "DROP TABLE IF EXISTS ec_part CASCADE";
   }
   drops << "DROP VIEW ec_view";
-  for (const char* t : {"ec_mixed", "ec_auto", "ec_nokey", "ec_uniq", "ec_cross", "ec_bareref",
-                        "ec_node", "ec_child", "ec_parent"})
+  for (const char* t : {"ec_mixed", "ec_auto", "ec_nokey", "ec_uniq", "ec_twice", "ec_cross",
+                        "ec_bareref", "ec_node", "ec_child", "ec_parent"})
     drops << QStringLiteral("DROP TABLE %1").arg(t);
   return drops;
 }
@@ -117,6 +117,10 @@ QStringList FixtureCreates(Engine e) {
   if (acceptsReorderedKeys(e))
     s << "CREATE TABLE ec_cross (b_k1 INTEGER, b_k2 VARCHAR(10), CONSTRAINT ec_cross_fk "
          "FOREIGN KEY (b_k1, b_k2) REFERENCES ec_parent (k1, k2))";
+  s << "CREATE TABLE ec_twice (id INTEGER NOT NULL PRIMARY KEY, first_id INTEGER, "
+       "second_id INTEGER, "
+       "CONSTRAINT ec_twice_fk1 FOREIGN KEY (first_id) REFERENCES ec_node (id), "
+       "CONSTRAINT ec_twice_fk2 FOREIGN KEY (second_id) REFERENCES ec_node (id))";
   s << "CREATE TABLE ec_uniq (a INTEGER NOT NULL, b INTEGER NOT NULL, c INTEGER, d INTEGER)";
   s << "CREATE INDEX ec_uniq_c ON ec_uniq (c)";
   s << "CREATE UNIQUE INDEX ec_uniq_ba ON ec_uniq (b, a)";
@@ -164,6 +168,11 @@ QList<ExpectedTable> FixtureFacts(Engine e) {
               {{"b_k1", 3, false, 11}, {"b_k2", 1, false, 10}},
               {{"ec_parent", {{"b_k1", "k1"}, {"b_k2", "k2"}}}},
               {}});
+  // Two references to one master, in the order they were declared.
+  t.append({"ec_twice",
+            {{"id", 3, true, 11}, {"first_id", 3, false, 11}, {"second_id", 3, false, 11}},
+            {{"ec_node", {{"first_id", "id"}}}, {"ec_node", {{"second_id", "id"}}}},
+            {"id"}});
   t.append({"ec_uniq",
             {{"a", 3, true, 11}, {"b", 3, true, 11}, {"c", 3, false, 11}, {"d", 3, false, 11}},
             {},

@@ -162,13 +162,15 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     take();
   }
 
+  // SQLite numbers a table's foreign keys from the last declared one; they
+  // are listed in the order they were declared, as the servers list them.
   void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables,
                        const QHash<QString, QStringList>& primaryKeys) {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT m.name, f.id, f.seq, f.\"table\", f.\"from\", f.\"to\" "
                        "FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f WHERE ") +
-            kUserTables + QStringLiteral(" ORDER BY m.name, f.id, f.seq"),
+            kUserTables + QStringLiteral(" ORDER BY m.name, f.id DESC, f.seq"),
         queriesRun_);
     QString table;
     int id = -1;
