@@ -1,0 +1,65 @@
+// The column bookkeeping and query texts of a view, and the settings that
+// composition reads. A view holds one state; the command-line tool holds
+// one of its own to compose exactly as a view would.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "components/view/Dialects.h"
+#include "components/view/SortList.h"
+
+class QTreeWidgetItem;
+
+namespace strandix {
+
+// The label of one select-list column and the tree item it came from
+// (nullptr when the tree was read from node records).
+struct TColumnLabel {
+  QString text;
+  QTreeWidgetItem* item = nullptr;
+};
+
+struct TCompositionState {
+  QString QueryText;    // the SELECT without ORDER BY
+  QString OrderByText;  // empty or "order by ..."
+  QStringList ColumnKeys;
+  QList<TColumnLabel> ColumnLabels;
+  QStringList HiddenColumns;
+  QStringList ForeignKeyColumns;
+  QStringList UncheckedAliases;
+  TSortList SortList;
+  QStringList KeyFields;
+  bool HasPrimaryKey = false;
+
+  // Navigation context; NavigationSource not empty means the view shows
+  // rows reached through a navigation.
+  QString NavigationSource;
+  QString OriginFilter;
+  QString NavigationFrom;
+  QString NavigationWhere;
+  QString NavigationPath;
+  // A condition added to the next composition only.
+  QString ExtraCondition;
+  // Alias number of a lookup view's root minus 1; 0 for ordinary views.
+  quint16 AliasOffset = 0;
+
+  bool InNavigation() const { return !NavigationSource.isEmpty(); }
+  // The text sent to the server: a blank always follows QueryText.
+  QString SentText() const { return QueryText + QLatin1Char(' ') + OrderByText; }
+};
+
+struct TComposeSettings {
+  TDialect Dialect;
+  QString TableName;
+  bool OuterJoin = true;
+  bool PreFiltered = false;
+  bool ShowPrimaryKeyFields = true;
+  bool ShowForeignKeyFields = true;
+  // The prefilter step: the confirmed expression, empty for none.
+  std::function<QString()> Prefilter;
+};
+
+}  // namespace strandix

@@ -1,0 +1,202 @@
+#include "components/view/View.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "components/browse/TreeViewCheck.h"
+#include "components/shared/StrandixError.h"
+#include "components/structure/DBStruct.h"
+#include "components/view/SelectComposition.h"
+
+namespace strandix {
+
+namespace {
+TView::TPrefilterHook& PrefilterHook() {
+  static TView::TPrefilterHook hook;
+  return hook;
+}
+}  // namespace
+
+TView::TView(QObject* owner) : TDBDataSet(owner) {
+  lists_.SortList.OnChange = [this] {
+    if (dbStruct_) SortListChanged(lists_.SortList, *dbStruct_, tableName_);
+  };
+  CreateControls();
+  SetSelection(false);
+}
+
+TView::~TView() {
+  if (dbStruct_) dbStruct_->RemoveView(this);
+  FreeTree(PresetTree);
+  PresetTree = nullptr;
+  delete treeWindow_;
+}
+
+void TView::CreateControls() {
+  treeWindow_ = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+  treeWindow_->resize(250, 200);
+  auto* layout = new QVBoxLayout(treeWindow_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  treeControl_ = new TTreeViewCheck(treeWindow_);
+  layout->addWidget(treeControl_);
+  auto* panel = new QWidget(treeWindow_);
+  auto* buttons = new QHBoxLayout(panel);
+  okButton_ = new QPushButton(QStringLiteral("OK"), panel);
+  downButton_ = new QPushButton(QStringLiteral("v"), panel);
+  downButton_->setToolTip(QStringLiteral("Move current node down"));
+  downButton_->setFixedWidth(25);
+  upButton_ = new QPushButton(QStringLiteral("^"), panel);
+  upButton_->setToolTip(QStringLiteral("Move current node up"));
+  upButton_->setFixedWidth(25);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(downButton_);
+  buttons->addWidget(upButton_);
+  buttons->addStretch();
+  layout->addWidget(panel);
+
+  QObject::connect(downButton_, &QPushButton::clicked, this, [this] { MoveCurrentNodeDown(); });
+  QObject::connect(upButton_, &QPushButton::clicked, this, [this] { MoveCurrentNodeUp(); });
+  QObject::connect(treeControl_, &QTreeWidget::currentItemChanged, this,
+                   [this] { UpdateMoveButtons(); });
+  treeControl_->OwnerTreeLocked = [this] { return treeLocked_; };
+  treeControl_->OnEditing = [this](QObject*, QTreeWidgetItem*, bool& allow) {
+    allow = !treeLocked_;
+  };
+  treeControl_->OnEdited = [this](QObject*, QTreeWidgetItem* item, QString& text) {
+    TreeLabelEdited(item, text);
+  };
+  treeControl_->OnLabelClick = [this](QObject*) { TreeLabelClicked(); };
+  UpdateMoveButtons();
+}
+
+TDBStruct& TView::RequireDBStruct() const {
+  if (!dbStruct_)
+    throw EStrandixError(QStringLiteral("The Strandix ") + objectName() +
+                         QStringLiteral(" is not connected to a DBStruct"));
+  return *dbStruct_;
+}
+
+void TView::SetDBStruct(TDBStruct* value) {
+  if (value == dbStruct_) return;
+  if (dbStruct_) dbStruct_->RemoveView(this);
+  if (value) {
+    SetDatabase(value);
+    value->AddView(this);
+  } else {
+    SetDatabase(nullptr);
+  }
+  dbStruct_ = value;
+}
+
+void TView::SetTableName(const QString& value) {
+  CheckInactive();
+  tableName_ = value;
+  Raise(OnChangeTableName);
+}
+
+void TView::SetExtended(bool value) {
+  if (value == extended_) return;
+  extended_ = value;
+  Raise(OnSetExtended);
+}
+
+void TView::SetOuterJoin(bool value) {
+  if (value == outerJoin_) return;
+  outerJoin_ = value;
+  Raise(OnSetOuterJoin);
+}
+
+void TView::SetPreFiltered(bool value) {
+  if (value == preFiltered_) return;
+  preFiltered_ = value;
+  Raise(OnSetPrefiltered);
+}
+
+void TView::SetSelection(bool value) {
+  selection_ = value;
+  if (value && !showTree_) SetShowTree(true);
+  okButton_->setVisible(value);
+  Raise(OnSetSelection);
+}
+
+void TView::SetShowForeignKeyFields(bool value) {
+  if (value == showForeignKeyFields_) return;
+  showForeignKeyFields_ = value;
+  Raise(OnSetShowForeign);
+}
+
+void TView::SetShowPrimaryKeyFields(bool value) {
+  if (value == showPrimaryKeyFields_) return;
+  showPrimaryKeyFields_ = value;
+  Raise(OnSetShowPrimary);
+}
+
+void TView::SetShowHint(bool value) { showHint_ = value; }
+
+void TView::SetShowSQL(bool value) {
+  if (value == showSQL_) return;
+  showSQL_ = value;
+  Raise(OnSetShowSQL);
+}
+
+void TView::SetShowTree(bool value) {
+  if (value == showTree_) return;
+  showTree_ = value;
+  if (value) {
+    if (!selection_) SetSelection(savedSelection_);
+  } else {
+    savedSelection_ = selection_;
+    SetSelection(false);
+  }
+  Raise(OnSetShowTree);
+}
+
+void TView::SetTreeLocked(bool value) {
+  if (value == treeLocked_) return;
+  treeLocked_ = value;
+  UpdateMoveButtons();
+  Raise(OnSetTreeLock);
+}
+
+TComposeSettings TView::ComposeSettings() const {
+  TComposeSettings s;
+  if (dbStruct_) s.Dialect = TDialect(dbStruct_->Dialect(), dbStruct_->ServerVersion());
+  s.TableName = tableName_;
+  s.OuterJoin = outerJoin_;
+  s.PreFiltered = preFiltered_;
+  s.ShowPrimaryKeyFields = showPrimaryKeyFields_;
+  s.ShowForeignKeyFields = showForeignKeyFields_;
+  return s;
+}
+
+void TView::SetPrefilterHook(TPrefilterHook hook) { PrefilterHook() = std::move(hook); }
+
+QString TView::ShowPrefilterDialog() {
+  if (Refreshing || !PrefilterHook()) return QString();
+  return PrefilterHook()(*this);
+}
+
+void TView::ComposeSQL() {
+  TComposeSettings settings = ComposeSettings();
+  settings.Prefilter = [this] { return ShowPrefilterDialog(); };
+  TSelectComposer(lists_, settings, RequireDBStruct()).ComposeSQL(ControlTree());
+}
+
+void TView::BuildKeyFields() {
+  const TComposeSettings settings = ComposeSettings();
+  TSelectComposer(lists_, settings, RequireDBStruct()).BuildKeyFields();
+}
+
+void TView::BuildDefaultOrder() {
+  const TComposeSettings settings = ComposeSettings();
+  TSelectComposer(lists_, settings, RequireDBStruct()).BuildDefaultOrder(ControlTree());
+}
+
+void TView::BuildOrderBy() {
+  const TComposeSettings settings = ComposeSettings();
+  TSelectComposer(lists_, settings, RequireDBStruct()).BuildOrderBy();
+}
+
+}  // namespace strandix

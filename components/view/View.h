@@ -1,0 +1,179 @@
+// TView: the dataset of the system. It builds the master-table tree of its
+// table, shows it in its tree window for the user to shape, and composes
+// its SELECT from the checked master tables in the dialect of the database
+// of its structure component. Each algorithm lives in a file of its own:
+// TreeBuilding, ViewTree (choosing and filling), TreeEditing (labels),
+// TreeMoving (the up and down buttons), SelectComposition and JoinForms.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "components/shared/ComponentEvents.h"
+#include "components/shared/StructureRecords.h"
+#include "components/structure/DBStruct.h"
+#include "components/structure/IStructureView.h"
+#include "components/view/ComposeTree.h"
+#include "components/view/CompositionState.h"
+#include "components/view/TreeBuilding.h"
+#include "platform/data/DBDataSet.h"
+
+class QPushButton;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace strandix {
+
+class TDBStruct;
+class TTreeViewCheck;
+
+// Position of a column in ColumnKeys.
+using TLabelClick = std::function<void(QObject* sender, int fieldIndex)>;
+
+class TView : public TDBDataSet, public IStructureView {
+  Q_OBJECT
+ public:
+  explicit TView(QObject* owner = nullptr);
+  ~TView() override;
+
+  // ---- structure component and table ----
+  TDBStruct* DBStruct() const { return dbStruct_; }
+  void SetDBStruct(TDBStruct* value) override;
+  QString TableName() const override { return tableName_; }
+  void SetTableName(const QString& value) override;
+
+  // ---- options ----
+  bool Extended() const { return extended_; }
+  void SetExtended(bool value) override;
+  bool OuterJoin() const { return outerJoin_; }
+  void SetOuterJoin(bool value) override;
+  bool PreFiltered() const { return preFiltered_; }
+  void SetPreFiltered(bool value) override;
+  bool Selection() const { return selection_; }
+  void SetSelection(bool value) override;
+  bool ShowForeignKeyFields() const { return showForeignKeyFields_; }
+  void SetShowForeignKeyFields(bool value) override;
+  bool ShowPrimaryKeyFields() const { return showPrimaryKeyFields_; }
+  void SetShowPrimaryKeyFields(bool value) override;
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool value) override;
+  bool ShowSQL() const { return showSQL_; }
+  void SetShowSQL(bool value) override;
+  bool ShowTree() const { return showTree_; }
+  void SetShowTree(bool value) override;
+  bool TreeLocked() const { return treeLocked_; }
+  void SetTreeLocked(bool value) override;
+  quint8 MaxPassInDepth() const { return maxPassInDepth_; }
+  void SetMaxPassInDepth(quint8 value) { maxPassInDepth_ = value; }
+
+  // ---- composition state ----
+  TCompositionState& Lists() { return lists_; }
+  const TCompositionState& Lists() const { return lists_; }
+  const QString& QueryText() const { return lists_.QueryText; }
+  const QString& OrderByText() const { return lists_.OrderByText; }
+  const QStringList& ColumnKeys() const { return lists_.ColumnKeys; }
+  const QList<TColumnLabel>& ColumnLabels() const { return lists_.ColumnLabels; }
+  const QStringList& HiddenColumns() const { return lists_.HiddenColumns; }
+  const QStringList& ForeignKeyColumns() const { return lists_.ForeignKeyColumns; }
+  QStringList& UncheckedAliases() { return lists_.UncheckedAliases; }
+  TSortList& SortList() { return lists_.SortList; }
+  const QStringList& KeyFields() const { return lists_.KeyFields; }
+  bool HasPrimaryKey() const { return lists_.HasPrimaryKey; }
+
+  // ---- navigation context (set by navigation) ----
+  bool InNavigation() const { return lists_.InNavigation(); }
+  // The reference the navigation followed at its first level: its TreeList
+  // caches the trees of navigation contexts.
+  TMasterTableNode* NavigationReference = nullptr;
+  // The DepField names of the origin's link fields.
+  QStringList NavigationOriginFields;
+  bool GoingBack = false;
+  bool Refreshing = false;
+  bool SkipTreeRebuild = false;
+  // A lookup view's copy of a master subtree, owned by the view.
+  TTVNode* PresetTree = nullptr;
+
+  // ---- the tree ----
+  virtual TTVNode* RebuildTree();
+  TTVNode* BuildTableTree(const QString& tableName);
+  void ChooseTree();
+  void FillTreeControl(TTVNode* root);
+  // The tree as it stands in the control, for composition.
+  TComposeTree ControlTree() const;
+  TTreeViewCheck* TreeControl() const { return treeControl_; }
+  QWidget* TreeWindow() const { return treeWindow_; }
+  QPushButton* OkButton() const { return okButton_; }
+  QPushButton* UpButton() const { return upButton_; }
+  QPushButton* DownButton() const { return downButton_; }
+  void MoveCurrentNodeUp();
+  void MoveCurrentNodeDown();
+  // Enables the move buttons as the selection and TreeLocked allow.
+  void UpdateMoveButtons();
+
+  // ---- composition ----
+  virtual void ComposeSQL();
+  void BuildKeyFields();
+  void BuildDefaultOrder();
+  void BuildOrderBy();
+  TComposeSettings ComposeSettings() const;
+  // The prefilter step of every composition while PreFiltered is on:
+  // returns the confirmed expression (empty for none). The prefilter dialog
+  // installs itself here; without it there is no expression.
+  virtual QString ShowPrefilterDialog();
+  using TPrefilterHook = std::function<QString(TView& view)>;
+  static void SetPrefilterHook(TPrefilterHook hook);
+
+  // ---- events ----
+  TNotifyEvent OnChangeTableName;
+  TNotifyEvent OnSetExtended, OnSetOuterJoin, OnSetPrefiltered, OnSetSelection, OnSetShowForeign,
+      OnSetShowPrimary, OnSetShowSQL, OnSetShowTree, OnSetTreeLock;
+  TLabelClick OnTreeLabelClick;
+
+  // ---- IStructureView hooks that navigation and opening fill later ----
+  void RebuildNavigationEntries() override {}
+  void CloseView() override { Close(); }
+  void ClearHistory() override {}
+  void ClearTreeItems() override;
+
+ protected:
+  // Tree control handlers.
+  void TreeLabelEdited(QTreeWidgetItem* item, QString& text);
+  void TreeLabelClicked();
+  void ExpandTableNodes(QTreeWidgetItem* item);
+
+ private:
+  void CreateControls();
+  // The structure component; raises EStrandixError naming the view without one.
+  TDBStruct& RequireDBStruct() const;
+  TTreeBuildSettings BuildSettings() const;
+  void SetCaption();
+  void Raise(const TNotifyEvent& event) {
+    if (event) event(this);
+  }
+
+  QPointer<TDBStruct> dbStruct_;
+  QString tableName_;
+  bool extended_ = false;
+  bool outerJoin_ = true;
+  bool preFiltered_ = false;
+  bool selection_ = false;
+  bool showForeignKeyFields_ = true;
+  bool showPrimaryKeyFields_ = true;
+  bool showHint_ = true;
+  bool showSQL_ = false;
+  bool showTree_ = true;
+  bool savedSelection_ = false;
+  bool treeLocked_ = false;
+  quint8 maxPassInDepth_ = 2;
+  TCompositionState lists_;
+
+  QWidget* treeWindow_ = nullptr;  // owned
+  TTreeViewCheck* treeControl_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* upButton_ = nullptr;
+  QPushButton* downButton_ = nullptr;
+};
+
+}  // namespace strandix

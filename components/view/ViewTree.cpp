@@ -1,0 +1,148 @@
+// A view's tree: building, the per-table and per-navigation caches, and
+// bringing a tree into the tree control.
+#include <QWidget>
+
+#include "components/browse/TreeViewCheck.h"
+#include "components/shared/TextHelpers.h"
+#include "components/structure/DBStruct.h"
+#include "components/view/NodeKeys.h"
+#include "components/view/View.h"
+
+namespace strandix {
+
+TTreeBuildSettings TView::BuildSettings() const {
+  TTreeBuildSettings s;
+  s.MaxPassInDepth = maxPassInDepth_;
+  s.UncheckedAliases = lists_.UncheckedAliases;
+  s.InNavigation = InNavigation();
+  s.NavigationPath = lists_.NavigationPath;
+  s.OriginLinkFields = NavigationOriginFields;
+  return s;
+}
+
+TTVNode* TView::BuildTableTree(const QString& tableName) {
+  const TTreeBuildSettings settings = BuildSettings();
+  TTreeBuilder builder(RequireDBStruct(), settings);
+  builder.Reset();
+  return builder.BuildTableTree(tableName);
+}
+
+void TView::SetCaption() {
+  treeWindow_->setWindowTitle(QStringLiteral("Master Tables of ") + tableName_);
+}
+
+TTVNode* TView::RebuildTree() {
+  if (!GoingBack) lists_.UncheckedAliases.clear();
+  TTVNode* root = BuildTableTree(tableName_);
+  FillTreeControl(root);
+  SetCaption();
+  return root;
+}
+
+void TView::ChooseTree() {
+  TDBStruct& dbs = RequireDBStruct();
+  TTVNode* shown = nullptr;
+  if (PresetTree && !InNavigation()) {
+    shown = PresetTree;
+  } else if (InNavigation() && NavigationReference) {
+    for (TListTVNode* l = NavigationReference->TreeList; l && !shown; l = l->Next)
+      if (l->FromSt == lists_.NavigationFrom && l->WhereSt == lists_.NavigationWhere &&
+          l->TableName == tableName_)
+        shown = l->Tree;
+    if (!shown) {
+      TTVNode* tree = RebuildTree();
+      auto* record = new TListTVNode;
+      record->FromSt = lists_.NavigationFrom;
+      record->WhereSt = lists_.NavigationWhere;
+      record->TableName = tableName_;
+      record->Tree = tree;
+      record->Next = NavigationReference->TreeList;
+      NavigationReference->TreeList = record;
+      return;
+    }
+  } else {
+    TDepTableNode* table = dbs.FindTable(tableName_);
+    if (!table->Tree) {
+      table->Tree = RebuildTree();
+      return;
+    }
+    shown = table->Tree;
+  }
+  FillTreeControl(shown);
+  treeWindow_->update();
+  SetCaption();
+  if (treeControl_->topLevelItemCount() > 0) ExpandTableNodes(treeControl_->topLevelItem(0));
+}
+
+void TView::ExpandTableNodes(QTreeWidgetItem* item) {
+  const int s = TTreeViewCheck::StateIndexOf(item);
+  if (!IsMasterState(s) && !IsRootState(s)) return;
+  item->setExpanded(true);
+  // Master nodes hang directly below their table node, never in a folder.
+  for (int i = 0; i < item->childCount(); ++i) ExpandTableNodes(item->child(i));
+}
+
+namespace {
+
+// The text an item shows for its node.
+QString ItemText(const TTVNode* node, bool extended, const TDBStruct& dbs) {
+  const int s = node->StateIndex;
+  if (!IsFieldState(s))
+    return extended || s == nsConstraint ? node->name : node->InternalName;
+  if (!extended) return node->InternalName;
+  const QString fieldName = FieldOfColumn(node->InternalName);
+  if (node->name != fieldName) return node->name;
+  const TTVNode* table = node->Parent ? node->Parent->Parent : nullptr;
+  const QString tableName = table ? TableOfKey(table->InternalName) : QString();
+  return dbs.FindField(tableName, fieldName)->FieldLabel;
+}
+
+}  // namespace
+
+void TView::FillTreeControl(TTVNode* root) {
+  TDBStruct& dbs = RequireDBStruct();
+  treeControl_->setUpdatesEnabled(false);
+  treeControl_->clear();
+  lists_.ColumnLabels.clear();
+  struct TEndBatch {
+    TView* view;
+    ~TEndBatch() {
+      if (view->treeControl_->topLevelItemCount() > 0)
+        view->ExpandTableNodes(view->treeControl_->topLevelItem(0));
+      view->treeControl_->setUpdatesEnabled(true);
+    }
+  } endBatch{this};
+
+  std::function<void(TTVNode*, QTreeWidgetItem*)> add = [&](TTVNode* node,
+                                                            QTreeWidgetItem* parent) {
+    if (IsMasterState(node->StateIndex) && node->name == node->InternalName && node->MasterTable &&
+        !node->MasterTable->DependentLinkName.isEmpty())
+      node->name = node->MasterTable->DependentLinkName;
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(treeControl_);
+    const QString text = ItemText(node, extended_, dbs);
+    item->setText(0, text);
+    TTreeViewCheck::SetStateIndex(item, node->StateIndex);
+    TTreeViewCheck::SetNode(item, node);
+    if (IsFieldState(node->StateIndex)) lists_.ColumnLabels.append({text, item});
+    for (TTVNode* c = node->FirstChild; c; c = c->Next) add(c, item);
+  };
+  if (root) add(root, nullptr);
+}
+
+TComposeTree TView::ControlTree() const {
+  TComposeTree tree;
+  std::function<void(QTreeWidgetItem*, int)> add = [&](QTreeWidgetItem* item, int parent) {
+    const int index = tree.Add(TTreeViewCheck::NodeOf(item), TTreeViewCheck::StateIndexOf(item),
+                               parent, item);
+    for (int i = 0; i < item->childCount(); ++i) add(item->child(i), index);
+  };
+  if (treeControl_->topLevelItemCount() > 0) add(treeControl_->topLevelItem(0), -1);
+  return tree;
+}
+
+void TView::ClearTreeItems() {
+  treeControl_->clear();
+  lists_.ColumnLabels.clear();
+}
+
+}  // namespace strandix
