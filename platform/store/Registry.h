@@ -30,7 +30,9 @@ class TRegistry {
   // The file: $STRANDIX_REGISTRY, else $XDG_CONFIG_HOME/strandix/registry.sqlite.
   TRegistry();
   explicit TRegistry(const QString& filePath);
-  ~TRegistry();  // commits pending writes
+  // Commits pending writes, except when an exception is unwinding the
+  // scope that made this object: then the unfinished batch is dropped.
+  ~TRegistry();
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
 

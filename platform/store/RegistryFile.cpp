@@ -1,0 +1,413 @@
+#include "platform/store/RegistryFile.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+#include "platform/store/Registry.h"
+
+namespace strandix::store {
+
+namespace {
+
+// Rows per multi-row INSERT: 3 parameters each, well below SQLite's limit.
+constexpr int kValueBatch = 200;
+// Another program holding the write lock makes us wait this long.
+constexpr int kBusyTimeoutMs = 10000;
+// Up to this many keys a subtree is found by following parent links; a
+// larger one by one scan of the keys made after it (see loadSubtree).
+constexpr int kSmallSubtree = 4096;
+
+const char* const kSchema[] = {
+    "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL)",
+    "CREATE INDEX keys_by_parent ON keys(parent)",
+    "CREATE TABLE names(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
+    // v holds text or an integer as written: the column has no type, so
+    // SQLite keeps each value's own storage class.
+    "CREATE TABLE vals(key_id INTEGER NOT NULL, name_id INTEGER NOT NULL, v,"
+    " PRIMARY KEY(key_id, name_id)) WITHOUT ROWID",
+    "INSERT INTO keys(id, parent, name) VALUES(1, 0, '')",
+    "PRAGMA user_version = 1",
+};
+
+std::string MultiRowInsert() {
+  std::string s = "INSERT OR REPLACE INTO vals(key_id, name_id, v) VALUES(?, ?, ?)";
+  for (int i = 1; i < kValueBatch; ++i) s += ", (?, ?, ?)";
+  return s;
+}
+
+// [first, last] runs of consecutive ids in a sorted list.
+template <class T, class Id>
+std::vector<std::pair<qint64, qint64>> Runs(const std::vector<T>& sorted, Id id) {
+  std::vector<std::pair<qint64, qint64>> runs;
+  for (const T& item : sorted) {
+    const qint64 v = id(item);
+    if (!runs.empty() && runs.back().second + 1 == v)
+      runs.back().second = v;
+    else
+      runs.emplace_back(v, v);
+  }
+  return runs;
+}
+
+}  // namespace
+
+TRegistryFile::TRegistryFile(const QString& filePath) : path_(filePath) {
+  failure_ = [this](const QString& what, const QString& why) { fail(what, why); };
+  QDir().mkpath(QFileInfo(filePath).absolutePath());
+  const QByteArray name = QFile::encodeName(filePath);
+  if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) != SQLITE_OK) {
+    const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no memory");
+    sqlite3_close(db_);
+    throw ERegistryException(
+        QStringLiteral("Cannot open the settings store '%1': %2").arg(filePath, why));
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  try {
+    ensureSchema();
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+TRegistryFile::~TRegistryFile() {
+  pendingValues_.clear();
+  resetStatements();
+  if (inWrite_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  for (auto* slot : {&insertKey_, &insertName_, &putValue_, &putValues_, &levelKeys_, &levelValues_,
+                     &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
+    slot->reset();
+  sqlite3_close(db_);
+}
+
+void TRegistryFile::fail(const QString& what, const QString& why) const {
+  throw ERegistryException(
+      QStringLiteral("Settings store '%1': %2 (while running: %3)").arg(path_, why, what));
+}
+
+void TRegistryFile::exec(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const QString why = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
+    sqlite3_free(error);
+    fail(QString::fromLatin1(sql), why);
+  }
+}
+
+TSqliteStatement& TRegistryFile::statement(std::unique_ptr<TSqliteStatement>& slot,
+                                           const char* sql) {
+  if (!slot) slot = std::make_unique<TSqliteStatement>(db_, sql, failure_);
+  return *slot;
+}
+
+void TRegistryFile::resetStatements() {
+  for (auto* slot : {&insertKey_, &insertName_, &putValue_, &putValues_, &levelKeys_, &levelValues_,
+                     &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
+    if (*slot) (*slot)->reset();
+}
+
+void TRegistryFile::ensureSchema() {
+  // WAL lets readers go on while another program writes. A file that
+  // cannot be switched (read-only) keeps its journal mode; reading works.
+  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  exec("PRAGMA synchronous=NORMAL");
+  auto version = [this] {
+    TSqliteStatement q(db_, "PRAGMA user_version", failure_);
+    return q.step() ? q.int64(0) : 0;
+  };
+  if (version() >= 1) return;
+  // Two programs may create the file at once: the write lock decides who
+  // makes the schema; the other one then finds it made.
+  exec("BEGIN IMMEDIATE");
+  try {
+    if (version() < 1)
+      for (const char* sql : kSchema) exec(sql);
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+qint64 TRegistryFile::dataVersion() {
+  TSqliteStatement q(db_, "PRAGMA data_version", failure_);
+  return q.step() ? q.int64(0) : 0;
+}
+
+void TRegistryFile::loadNames(TNameTable& names) {
+  flushValues();
+  names.clear();
+  TSqliteStatement q(db_, "SELECT id, name FROM names ORDER BY id", failure_);
+  while (q.step()) names.add(static_cast<int>(q.int64(0)), q.text(1));
+}
+
+void TRegistryFile::refreshNamesFor(const std::vector<RegValue>& values, TNameTable& names) {
+  // Another program may have written a value name since we read them.
+  for (const RegValue& v : values)
+    if (v.nameId >= names.nextId()) return loadNames(names);
+}
+
+void TRegistryFile::readValue(const TSqliteStatement& q, int nameColumn, int valueColumn,
+                              RegValue& v, TTextArena& texts) {
+  v.nameId = static_cast<int>(q.int64(nameColumn));
+  if (q.type(valueColumn) == SQLITE_INTEGER) {
+    v.kind = ValueKind::Number;
+    v.number = static_cast<int>(q.int64(valueColumn));
+  } else {
+    v.kind = ValueKind::Text;
+    const std::string_view text = q.utf8(valueColumn);
+    texts.setUtf8(v, text.data(), static_cast<int>(text.size()));
+  }
+}
+
+void TRegistryFile::loadLevel(RegNode& node, TMirror& mirror) {
+  flushValues();
+  node.clearContents();
+  TSqliteStatement& keys =
+      statement(levelKeys_, "SELECT id, name FROM keys WHERE parent = ? ORDER BY id");
+  keys.bind(1, node.id);
+  while (keys.step()) node.addChild(mirror.makeNodeUtf8(keys.int64(0), keys.utf8(1)));
+  keys.reset();
+  TSqliteStatement& vals = statement(levelValues_, "SELECT name_id, v FROM vals WHERE key_id = ?");
+  vals.bind(1, node.id);
+  while (vals.step()) readValue(vals, 0, 1, node.values.emplace_back(), mirror.texts);
+  vals.reset();
+  refreshNamesFor(node.values, mirror.names);
+  node.loaded = true;
+}
+
+void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
+  flushValues();
+  node.clearContents();
+  // All scans must see the same state of the file.
+  const bool ownTransaction = !inWrite_;
+  if (ownTransaction) exec("BEGIN");
+  try {
+    QHash<qint64, RegNode*> members;
+    members.insert(node.id, &node);
+    // Subkeys in id order. A key is always made after its parent, so in id
+    // order every parent comes before its children, and children come in
+    // creation order.
+    std::vector<RegNode*> made;
+    auto add = [&](qint64 id, qint64 parent, std::string_view name) {
+      RegNode* p = members.value(parent, nullptr);
+      if (!p) return;
+      RegNode* child = mirror.makeNodeUtf8(id, name);
+      child->parent = p;
+      ++p->pendingChildren;
+      members.insert(id, child);
+      made.push_back(child);
+    };
+    // Small subtrees: follow parent links. Large ones (a whole cache entry):
+    // one scan over the keys made after the subtree's root is far cheaper
+    // than a lookup per key, and an entry is written in one go, so nearly
+    // all of those keys are its own.
+    TSqliteStatement& small = statement(
+        smallSubtree_,
+        "WITH RECURSIVE sub(id, parent, name) AS ("
+        " SELECT id, parent, name FROM keys WHERE parent = ?1"
+        " UNION ALL SELECT k.id, k.parent, k.name FROM keys k JOIN sub ON k.parent = sub.id)"
+        " SELECT id, parent, name FROM sub LIMIT ?2");
+    small.bind(1, node.id);
+    small.bind(2, kSmallSubtree + 1);
+    std::vector<KeyRow> rows;
+    while (small.step())
+      rows.push_back({small.int64(0), small.int64(1), std::string(small.utf8(2))});
+    small.reset();
+    if (rows.size() <= static_cast<size_t>(kSmallSubtree)) {
+      std::sort(rows.begin(), rows.end(),
+                [](const KeyRow& a, const KeyRow& b) { return a.id < b.id; });
+      for (const KeyRow& r : rows) add(r.id, r.parent, r.name);
+    } else {
+      members.reserve(1 << 20);
+      TSqliteStatement& after =
+          statement(keysAfter_, "SELECT id, parent, name FROM keys WHERE id > ? ORDER BY id");
+      after.bind(1, node.id);
+      while (after.step()) add(after.int64(0), after.int64(1), after.utf8(2));
+      after.reset();
+    }
+    rows = {};
+    members = {};
+    // Each list gets its size at once: far fewer allocations for a large entry.
+    for (RegNode* child : made) {
+      RegNode* p = child->parent;
+      if (p->children.empty()) p->children.reserve(p->pendingChildren);
+      p->addChild(child);
+    }
+
+    TSqliteStatement& vals = statement(
+        valuesBetween_, "SELECT key_id, name_id, v FROM vals WHERE key_id BETWEEN ? AND ?");
+    int maxNameId = -1;
+    std::vector<std::pair<qint64, RegNode*>> byId;
+    byId.reserve(made.size() + 1);
+    byId.emplace_back(node.id, &node);
+    for (RegNode* child : made) byId.emplace_back(child->id, child);
+    made = {};
+    // Values arrive grouped by key: collect one key's, then give it them in
+    // one allocation.
+    std::vector<RegValue> group;
+    RegNode* groupOwner = nullptr;
+    auto closeGroup = [&] {
+      if (groupOwner) groupOwner->values.assign(group.begin(), group.end());
+      group.clear();
+    };
+    size_t at = 0;
+    for (const auto& [first, last] : Runs(byId, [](const auto& p) { return p.first; })) {
+      vals.bind(1, first);
+      vals.bind(2, last);
+      while (vals.step()) {
+        const qint64 keyId = vals.int64(0);
+        while (byId[at].first < keyId) ++at;
+        if (byId[at].second != groupOwner) {
+          closeGroup();
+          groupOwner = byId[at].second;
+        }
+        RegValue& v = group.emplace_back();
+        readValue(vals, 1, 2, v, mirror.texts);
+        maxNameId = std::max(maxNameId, v.nameId);
+      }
+      vals.reset();
+    }
+    closeGroup();
+    if (maxNameId >= mirror.names.nextId()) loadNames(mirror.names);
+    if (ownTransaction) exec("COMMIT");
+  } catch (...) {
+    resetStatements();
+    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    node.clearContents();
+    throw;
+  }
+  std::vector<RegNode*> stack{&node};
+  while (!stack.empty()) {
+    RegNode* n = stack.back();
+    stack.pop_back();
+    n->loaded = n->subtreeLoaded = true;
+    for (RegNode* c : n->children) stack.push_back(c);
+  }
+}
+
+void TRegistryFile::beginWrite() {
+  if (inWrite_) return;
+  exec("BEGIN IMMEDIATE");
+  inWrite_ = true;
+  TSqliteStatement q(db_, "SELECT max(id) FROM keys", failure_);
+  nextKeyId_ = (q.step() ? q.int64(0) : kRootId) + 1;
+}
+
+qint64 TRegistryFile::insertKey(qint64 parentId, const QString& name) {
+  TSqliteStatement& q = statement(insertKey_, "INSERT INTO keys(id, parent, name) VALUES(?, ?, ?)");
+  const qint64 id = nextKeyId_++;
+  q.bind(1, id);
+  q.bind(2, parentId);
+  q.bind(3, name);
+  q.run();
+  return id;
+}
+
+void TRegistryFile::insertName(int nameId, const QString& spelling) {
+  TSqliteStatement& q = statement(insertName_, "INSERT INTO names(id, name) VALUES(?, ?)");
+  q.bind(1, nameId);
+  q.bind(2, spelling);
+  q.run();
+}
+
+void TRegistryFile::putValue(qint64 keyId, const RegValue& value, const TTextArena& texts) {
+  pendingTexts_ = &texts;
+  pendingValues_.emplace_back(keyId, value);
+  if (static_cast<int>(pendingValues_.size()) >= kValueBatch) flushValues();
+}
+
+void TRegistryFile::flushValues() {
+  if (pendingValues_.empty()) return;
+  const TTextArena& texts = *pendingTexts_;
+  auto bind = [&texts](TSqliteStatement& q, int at, const std::pair<qint64, RegValue>& p) {
+    q.bind(at, p.first);
+    q.bind(at + 1, static_cast<qint64>(p.second.nameId));
+    if (p.second.kind == ValueKind::Text)
+      q.bindText16(at + 2, texts.data(p.second), p.second.textLength);
+    else
+      q.bind(at + 2, static_cast<qint64>(p.second.number));
+  };
+  // Whatever happens, these values are sent once: a failure drops them
+  // with the rest of the batch.
+  std::vector<std::pair<qint64, RegValue>> batch;
+  batch.swap(pendingValues_);
+  size_t at = 0;
+  if (batch.size() == static_cast<size_t>(kValueBatch)) {
+    static const std::string sql = MultiRowInsert();
+    TSqliteStatement& q = statement(putValues_, sql.c_str());
+    for (int i = 0; i < kValueBatch; ++i) bind(q, 1 + i * 3, batch[i]);
+    q.run();
+    at = batch.size();
+  }
+  TSqliteStatement& one =
+      statement(putValue_, "INSERT OR REPLACE INTO vals(key_id, name_id, v) VALUES(?, ?, ?)");
+  for (; at < batch.size(); ++at) {
+    bind(one, 1, batch[at]);
+    one.run();
+  }
+}
+
+std::vector<qint64> TRegistryFile::subtreeIds(qint64 rootId) {
+  // The same two ways as loadSubtree, without names.
+  std::vector<qint64> ids{rootId};
+  TSqliteStatement& children = statement(childIds_, "SELECT id FROM keys WHERE parent = ?");
+  for (size_t i = 0; i < ids.size() && ids.size() <= static_cast<size_t>(kSmallSubtree); ++i) {
+    children.bind(1, ids[i]);
+    while (children.step()) ids.push_back(children.int64(0));
+    children.reset();
+  }
+  if (ids.size() <= static_cast<size_t>(kSmallSubtree)) return ids;
+  ids.assign(1, rootId);
+  QSet<qint64> members{rootId};
+  members.reserve(1 << 16);
+  TSqliteStatement after(db_, "SELECT id, parent FROM keys WHERE id > ? ORDER BY id", failure_);
+  after.bind(1, rootId);
+  while (after.step())
+    if (members.contains(after.int64(1))) {
+      ids.push_back(after.int64(0));
+      members.insert(ids.back());
+    }
+  return ids;
+}
+
+void TRegistryFile::deleteSubtree(qint64 keyId) {
+  flushValues();
+  std::vector<qint64> ids = subtreeIds(keyId);
+  std::sort(ids.begin(), ids.end());
+  // An entry written in one go has consecutive ids: delete it by runs.
+  TSqliteStatement delVals(db_, "DELETE FROM vals WHERE key_id BETWEEN ? AND ?", failure_);
+  TSqliteStatement delKeys(db_, "DELETE FROM keys WHERE id BETWEEN ? AND ?", failure_);
+  for (const auto& [first, last] : Runs(ids, [](qint64 v) { return v; }))
+    for (TSqliteStatement* q : {&delVals, &delKeys}) {
+      q->bind(1, first);
+      q->bind(2, last);
+      q->run();
+    }
+}
+
+void TRegistryFile::commit() {
+  if (!inWrite_) return;
+  flushValues();
+  resetStatements();
+  exec("COMMIT");
+  inWrite_ = false;
+}
+
+void TRegistryFile::rollback() {
+  pendingValues_.clear();
+  if (!inWrite_) return;
+  inWrite_ = false;
+  resetStatements();
+  // SQLite may have ended the transaction itself after an I/O error; a
+  // ROLLBACK that finds none has nothing left to undo.
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace strandix::store

@@ -1,0 +1,80 @@
+// The SQLite file behind TRegistry: schema, bulk reads of a subtree and the
+// statements of a write transaction. Errors raise ERegistryException naming
+// the file and what SQLite said.
+//
+// This layer talks to SQLite through its C API rather than Qt SQL: reading a
+// large entry is millions of rows, and Qt's per-row QVariant handling made
+// that several times slower than the target (see bench/store).
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/store/RegistryTree.h"
+#include "platform/store/SqliteStatement.h"
+
+struct sqlite3;
+
+namespace strandix::store {
+
+class TRegistryFile {
+ public:
+  static constexpr qint64 kRootId = 1;
+
+  explicit TRegistryFile(const QString& filePath);
+  ~TRegistryFile();
+  TRegistryFile(const TRegistryFile&) = delete;
+  TRegistryFile& operator=(const TRegistryFile&) = delete;
+
+  const QString& filePath() const { return path_; }
+
+  // Changes whenever another connection commits to the file.
+  qint64 dataVersion();
+  void loadNames(TNameTable& names);
+  // Values and subkey stubs of one key.
+  void loadLevel(RegNode& node, TMirror& mirror);
+  // Every key and value below node, in a few ordered scans.
+  void loadSubtree(RegNode& node, TMirror& mirror);
+
+  bool inWrite() const { return inWrite_; }
+  void beginWrite();
+  qint64 insertKey(qint64 parentId, const QString& name);
+  void insertName(int nameId, const QString& spelling);
+  // The value's text is read from the arena when the batch goes out.
+  void putValue(qint64 keyId, const RegValue& value, const TTextArena& texts);
+  void deleteSubtree(qint64 keyId);
+  void commit();
+  void rollback();
+
+ private:
+  struct KeyRow {
+    qint64 id, parent;
+    std::string name;
+  };
+  [[noreturn]] void fail(const QString& what, const QString& why) const;
+  void exec(const char* sql);
+  TSqliteStatement& statement(std::unique_ptr<TSqliteStatement>& slot, const char* sql);
+  void flushValues();
+  void refreshNamesFor(const std::vector<RegValue>& values, TNameTable& names);
+  void readValue(const TSqliteStatement& q, int nameColumn, int valueColumn, RegValue& v,
+                 TTextArena& texts);
+  void ensureSchema();
+  std::vector<KeyRow> subtreeKeys(qint64 rootId);
+  std::vector<qint64> subtreeIds(qint64 rootId);
+  void resetStatements();
+
+  QString path_;
+  sqlite3* db_ = nullptr;
+  TSqliteStatement::Failure failure_;
+  qint64 nextKeyId_ = 0;
+  bool inWrite_ = false;
+  std::unique_ptr<TSqliteStatement> insertKey_, insertName_, putValue_, putValues_, levelKeys_,
+      levelValues_, keysAfter_, valuesBetween_, childIds_, smallSubtree_;
+  // Values waiting to go out in one multi-row statement.
+  std::vector<std::pair<qint64, RegValue>> pendingValues_;
+  const TTextArena* pendingTexts_ = nullptr;
+};
+
+}  // namespace strandix::store

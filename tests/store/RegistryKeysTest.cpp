@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "StoreFixture.h"
+
+namespace strandix::testing {
+namespace {
+
+using RegistryKeys = StoreTest;
+
+TEST_F(RegistryKeys, NamesCompareWithoutCaseButKeepTheirSpelling) {
+  {
+    TRegistry reg(file());
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\SOFTWARE\\Velmaron\\Strandix\\Café_Tables"), true));
+    reg.WriteString(QStringLiteral("FieldName"), QStringLiteral("ID"));
+  }
+  TRegistry reg(file());
+  EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\software\\VELMARON\\strandix\\CAFÉ_TABLES")));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\velmaron"), false));
+  // Opening with another spelling finds the key, creates no second one and
+  // keeps the first spelling.
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("STRANDIX"), true));
+  EXPECT_EQ(reg.CurrentPath(), QStringLiteral("SOFTWARE\\Velmaron\\Strandix"));
+  EXPECT_EQ(keyNames(reg), QStringList{QStringLiteral("Café_Tables")});
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("café_tables"), false));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("FIELDNAME")), QStringLiteral("ID"));
+  reg.WriteString(QStringLiteral("fieldname"), QStringLiteral("CODE"));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("FieldName")), QStringLiteral("CODE"));
+}
+
+TEST_F(RegistryKeys, SubkeysEnumerateInCreationOrderAcrossSessions) {
+  const QStringList order{"Z0", "A0", "m", "B0", "a1"};
+  {
+    TRegistry reg(file());
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Root"), true));
+    for (const QString& name : order) {
+      ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Root\\") + name, true));
+      reg.WriteInteger(QStringLiteral("n"), 1);
+    }
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Root"), false));
+    EXPECT_EQ(keyNames(reg), order);
+  }
+  TRegistry reg(file());
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Root"), false));
+  EXPECT_EQ(keyNames(reg), order) << "read back from the file";
+  // A key deleted and made again goes to the end.
+  ASSERT_TRUE(reg.DeleteKey(QStringLiteral("A0")));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("A0"), true));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Root"), false));
+  EXPECT_EQ(keyNames(reg), (QStringList{"Z0", "m", "B0", "a1", "A0"}));
+}
+
+TEST_F(RegistryKeys, RelativeAndAbsolutePaths) {
+  TRegistry reg(file());
+  EXPECT_EQ(reg.CurrentPath(), QString());
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\Velmaron"), true));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Strandix"), true));
+  EXPECT_EQ(reg.CurrentPath(), QStringLiteral("SOFTWARE\\Velmaron\\Strandix"));
+  // A missing key is not opened without may-create, and the open key stays.
+  EXPECT_FALSE(reg.OpenKey(QStringLiteral("Entry"), false));
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("Entry")));
+  EXPECT_EQ(reg.CurrentPath(), QStringLiteral("SOFTWARE\\Velmaron\\Strandix"));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Entry\\Options"), true));
+  EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\SOFTWARE\\Velmaron\\Strandix\\Entry")));
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("Entry")))
+      << "relative to the open key SOFTWARE\\Velmaron\\Strandix\\Entry\\Options";
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\SOFTWARE"), false));
+  EXPECT_EQ(reg.CurrentPath(), QStringLiteral("SOFTWARE"));
+  EXPECT_TRUE(reg.HasSubKeys());
+  reg.CloseKey();
+  EXPECT_EQ(reg.CurrentPath(), QString());
+}
+
+TEST_F(RegistryKeys, DeleteKeyIsRecursiveAndLeavesSiblings) {
+  {
+    TRegistry reg(file());
+    for (const char* path : {"\\S\\Entry\\Tables\\T1\\Fields\\A0", "\\S\\Entry\\Tables\\T2",
+                             "\\S\\Entry\\Options", "\\S\\Other\\Options"}) {
+      ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(path), true));
+      reg.WriteString(QStringLiteral("Name"), QString::fromLatin1(path));
+    }
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\S\\Entry\\Tables\\T1\\Fields"), false));
+    // Deleting the open key's ancestor leaves no key open below it.
+    EXPECT_TRUE(reg.DeleteKey(QStringLiteral("\\s\\ENTRY")));
+    EXPECT_EQ(reg.CurrentPath(), QString());
+    EXPECT_FALSE(reg.DeleteKey(QStringLiteral("\\S\\Entry")));
+    EXPECT_FALSE(reg.DeleteKey(QStringLiteral("\\")));
+  }
+  TRegistry reg(file());
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\S\\Entry")));
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\S\\Entry\\Tables\\T1\\Fields\\A0")));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\S"), false));
+  EXPECT_EQ(keyNames(reg), QStringList{QStringLiteral("Other")});
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Other\\Options"), false));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Name")), QStringLiteral("\\S\\Other\\Options"));
+  // A key made again under the old name starts empty.
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\S\\Entry\\Options"), true));
+  EXPECT_FALSE(reg.ValueExists(QStringLiteral("Name")));
+  EXPECT_FALSE(reg.HasSubKeys());
+}
+
+// Entries written at different times interleave their key ids; reading one
+// entry must see exactly its own keys and values.
+TEST_F(RegistryKeys, SubtreeReadSeesOnlyItsOwnKeysWhenWritesInterleave) {
+  {
+    TRegistry reg(file());
+    for (int round = 0; round < 3; ++round)
+      for (const char* entry : {"A", "B"}) {
+        const QString key = QStringLiteral("\\P\\%1\\K%2").arg(QLatin1String(entry)).arg(round);
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        reg.WriteString(QStringLiteral("Owner"), key);
+        reg.Commit();
+      }
+  }
+  TRegistry reg(file());
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\P\\A"), false));
+  EXPECT_EQ(keyNames(reg), (QStringList{"K0", "K1", "K2"}));
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\P\\A\\K%1").arg(round), false));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Owner")), QStringLiteral("\\P\\A\\K%1").arg(round));
+    EXPECT_FALSE(reg.HasSubKeys());
+  }
+}
+
+}  // namespace
+}  // namespace strandix::testing
