@@ -20,13 +20,24 @@ class EAbort : public std::exception {
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn : unsigned {
-  mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3,
-  mbAbort = 1u << 4, mbRetry = 1u << 5, mbIgnore = 1u << 6
+  mbYes = 1u << 0,
+  mbNo = 1u << 1,
+  mbOK = 1u << 2,
+  mbCancel = 1u << 3,
+  mbAbort = 1u << 4,
+  mbRetry = 1u << 5,
+  mbIgnore = 1u << 6
 };
 // Modal results, numbered as the component library numbers them.
 enum TModalResult : int {
-  mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
-  mrIgnore = 5, mrYes = 6, mrNo = 7
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
 };
 
 // A progress window shown without a message loop (structure reading).
@@ -56,7 +67,8 @@ class IDialogs {
 // The installed implementation. Never null: a refusing default answers
 // every question with "cancel" until the application installs its own.
 IDialogs& Dialogs();
-// Installs d (not owned) and returns the previous one.
+// Installs d (not owned) and returns the previous one; nullptr stands for
+// the refusing default, both as argument and as result.
 IDialogs* SetDialogs(IDialogs* d);
 
 // Wait cursor for the duration of a scope; nests.
@@ -66,7 +78,10 @@ class IWaitCursor {
   virtual void begin() = 0;
   virtual void end() = 0;
 };
+// Installs w (not owned; nullptr for none) and returns the previous one.
 IWaitCursor* SetWaitCursor(IWaitCursor* w);
+// Only the outermost TWaitCursor calls begin() and end() of the wait
+// cursor that was installed when it began.
 class TWaitCursor {
  public:
   TWaitCursor();

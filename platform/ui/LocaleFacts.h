@@ -21,5 +21,8 @@ TLocaleFacts LocaleFactsOf(const QLocale& locale);
 // SetLocaleFacts for tests.
 TLocaleFacts CurrentLocaleFacts();
 void SetLocaleFacts(const TLocaleFacts* facts);  // nullptr restores the real one
+// The locale that CurrentLocaleFacts describes (LC_ALL, LC_TIME, LANG in
+// that order; unset, C and POSIX give the C locale).
+QLocale UserTimeLocale();
 
 }  // namespace strandix
