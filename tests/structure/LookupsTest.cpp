@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "HandModel.h"
+#include "StructureTestSupport.h"
+#include "components/shared/StrandixError.h"
+
+using namespace strandix;
+using namespace strandix::testing;
+
+namespace strandix::testing {
+long LiveAllocations();
+}
+
+namespace {
+
+class Lookups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.SetTables(BuildModel(SampleFacts()));
+    s.MarkLinkKeys();
+  }
+  TPrivateFiles files;
+  TDBStruct s;
+};
+
+QString Flags(const TDBStruct& s, const char* table, const char* field) {
+  const TDepFieldNode* f = s.FindField(table, field);
+  return QStringLiteral("%1%2%3").arg(f->PrimaryKey).arg(f->ForeignKey).arg(f->LinkKey);
+}
+
+}  // namespace
+
+TEST_F(Lookups, FindTableIgnoresCaseAndNamesTheMissingTable) {
+  EXPECT_EQ(s.FindTable("customer")->TableName, "CUSTOMER");
+  EXPECT_EQ(s.FindTable("Items")->TableName, "ITEMS");
+  try {
+    s.FindTable("CUSTOMERS");
+    FAIL() << "no error";
+  } catch (const EStrandixError& e) {
+    EXPECT_EQ(e.Message(), QString("Table 'CUSTOMERS' not found") + QChar(10) + QChar(13) +
+                               "Try to read structure again.");
+  }
+}
+
+TEST_F(Lookups, FindFieldMessages) {
+  EXPECT_EQ(s.FindField("orders", "cust_no")->FieldName, "CUST_NO");
+  try {
+    s.FindField("Orders", "NOPE");
+    FAIL() << "no error";
+  } catch (const EStrandixError& e) {
+    EXPECT_EQ(e.Message(), "Field 'NOPE' not found in table Orders");
+  }
+  try {
+    s.FindField("NOWHERE", "CUST_NO");  // the table message, not the field one
+    FAIL() << "no error";
+  } catch (const EStrandixError& e) {
+    EXPECT_TRUE(e.Message().startsWith("Table 'NOWHERE' not found")) << e.what();
+  }
+}
+
+TEST_F(Lookups, FirstMatchInListOrderAlsoThroughTheIndex) {
+  TDepTableNode* last = s.Tables();
+  while (last->Next) last = last->Next;
+  auto* a = new TDepTableNode;
+  a->TableName = "Dup";
+  auto* b = new TDepTableNode;
+  b->TableName = "DUP";
+  last->Next = a;  // appended after the index was built
+  a->Next = b;
+  EXPECT_EQ(s.FindTable("dup"), a);
+  s.SetTables(s.Tables());  // rebuilt index: still the first one
+  EXPECT_EQ(s.FindTable("DUP"), a);
+}
+
+TEST_F(Lookups, KeyFlagsFromTheCatalogueFacts) {
+  // Key declared (PART_B, PART_A): both marked whatever the order.
+  EXPECT_EQ(Flags(s, "PART", "PART_A"), "101");
+  EXPECT_EQ(Flags(s, "PART", "PART_B"), "101");
+  EXPECT_EQ(Flags(s, "PART", "DESCR"), "000");
+  EXPECT_EQ(Flags(s, "ITEMS", "ORDER_NO"), "110");
+  EXPECT_EQ(Flags(s, "ITEMS", "PART_A"), "010");
+  EXPECT_EQ(Flags(s, "ITEMS", "QTY"), "000");
+  EXPECT_EQ(Flags(s, "CUSTOMER", "CUST_NO"), "101");
+  EXPECT_EQ(Flags(s, "CUSTOMER", "NAME"), "000");
+  EXPECT_EQ(Flags(s, "ORDERS", "SHIP_TO"), "010");
+  EXPECT_EQ(Flags(s, "ORDERS", "ORDER_NO"), "101");
+
+  const TDepTableNode* orders = s.FindTable("ORDERS");
+  ASSERT_TRUE(orders->MasterTables && orders->MasterTables->Next);
+  EXPECT_EQ(orders->MasterTables->Prev, nullptr);
+  EXPECT_EQ(orders->MasterTables->Next->Prev, orders->MasterTables);
+  const TMasterTableNode* toPart = s.FindTable("ITEMS")->MasterTables->Next;
+  EXPECT_EQ(toPart->TableName, "PART");
+  EXPECT_EQ(toPart->Links->DepField, "PART_B");
+  EXPECT_EQ(toPart->Links->Next->DepField, "PART_A");
+}
+
+TEST_F(Lookups, LinkKeyComparesMasterFieldsWithCase) {
+  TDBStruct t;
+  auto facts = SampleFacts();
+  facts[2].foreignKeys[0].fieldPairs[0].second = "cust_no";  // not the master's spelling
+  facts[2].foreignKeys.removeLast();
+  t.SetTables(BuildModel(facts));
+  t.MarkLinkKeys();
+  EXPECT_FALSE(t.FindField("CUSTOMER", "CUST_NO")->LinkKey);
+  // ForeignKey compares without case.
+  EXPECT_TRUE(t.FindField("ORDERS", "CUST_NO")->ForeignKey);
+}
+
+TEST_F(Lookups, MarkLinkKeysFailsOnAMasterMissingFromTheList) {
+  TDBStruct t;
+  auto facts = SampleFacts();
+  facts.removeFirst();  // CUSTOMER gone, ORDERS still refers to it
+  t.SetTables(BuildModel(facts));
+  try {
+    t.MarkLinkKeys();
+    FAIL() << "no error";
+  } catch (const EStrandixError& e) {
+    EXPECT_TRUE(e.Message().startsWith("Table 'CUSTOMER' not found"));
+  }
+}
+
+TEST_F(Lookups, TreesAndTreeItems) {
+  TDepTableNode* orders = s.FindTable("ORDERS");
+  orders->Tree = BuildTreeByHand(s, orders, 1);
+  EXPECT_EQ(s.FindTableByTree(orders->Tree), orders);
+  EXPECT_EQ(s.TableNameOfTree(orders->Tree), "ORDERS");
+  EXPECT_EQ(s.FindTableByTree(orders->Tree->FirstChild), nullptr);  // identity, roots only
+  EXPECT_EQ(s.FindTableByTree(nullptr), nullptr);  // tables without a tree are no match
+  EXPECT_EQ(s.TableNameOfTree(nullptr), "");
+  TTVNode* node = orders->Tree->FirstChild->Next;
+  EXPECT_EQ(TDBStruct::NodeOfTreeItem(TDBStruct::TreeItemData(node)), node);
+  EXPECT_EQ(TDBStruct::NodeOfTreeItem(QVariant()), nullptr);
+}
+
+TEST(Release, FreeingAModelReleasesEveryRecord) {
+  TPrivateFiles files;
+  TDBStruct s;
+  const long before = LiveAllocations();
+  s.SetTables(BuildModel(SampleFacts()));
+  s.MarkLinkKeys();
+  for (TDepTableNode* t = s.Tables(); t; t = t->Next) {
+    t->Tree = BuildTreeByHand(s, t, 2);
+    t->OrderFields << "A"
+                   << "B";
+    for (TMasterTableNode* r = t->MasterTables; r; r = r->Next) {
+      auto* c = new TListTVNode;
+      c->TableName = r->TableName;
+      c->Tree = BuildTreeByHand(s, s.FindTable(r->TableName), 1);
+      r->TreeList = c;
+    }
+  }
+  s.FreeTables();
+  const long after = LiveAllocations();
+  EXPECT_EQ(s.Tables(), nullptr);
+  EXPECT_EQ(after, before);
+  TDBStruct::FreeTree(nullptr);  // a no-op
+}
