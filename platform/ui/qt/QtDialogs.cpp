@@ -1,0 +1,139 @@
+#include "platform/ui/qt/QtDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QVariant>
+
+#include "platform/ui/qt/LoginDialog.h"
+#include "platform/ui/qt/ProgressWindow.h"
+
+namespace strandix {
+
+namespace {
+
+const struct {
+  TMsgDlgBtn button;
+  QMessageBox::StandardButton qt;
+  TModalResult result;
+} kButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+};
+
+QString ApplicationTitle() {
+  const QString name = QGuiApplication::applicationDisplayName();
+  return name.isEmpty() ? QStringLiteral("Strandix") : name;
+}
+
+// Runs a widget that is not a QDialog until it is hidden.
+class THideWatcher : public QObject {
+ public:
+  explicit THideWatcher(QEventLoop& loop) : loop_(loop) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) loop_.quit();
+    return false;
+  }
+
+ private:
+  QEventLoop& loop_;
+};
+
+}  // namespace
+
+QString DisplayText(const QString& text) {
+  QString shown = text;
+  shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+  return shown;
+}
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+void QtDialogs::showMessage(const QString& text) {
+  QMessageBox::information(DialogParent(), ApplicationTitle(), DisplayText(text));
+}
+
+int QtDialogs::messageDlg(const QString& text, TMsgDlgType type, unsigned buttons) {
+  QMessageBox box(DialogParent());
+  switch (type) {
+    case TMsgDlgType::mtWarning:
+      box.setIcon(QMessageBox::Warning);
+      box.setWindowTitle(QObject::tr("Warning"));
+      break;
+    case TMsgDlgType::mtError:
+      box.setIcon(QMessageBox::Critical);
+      box.setWindowTitle(QObject::tr("Error"));
+      break;
+    case TMsgDlgType::mtInformation:
+      box.setIcon(QMessageBox::Information);
+      box.setWindowTitle(QObject::tr("Information"));
+      break;
+    case TMsgDlgType::mtConfirmation:
+      box.setIcon(QMessageBox::Question);
+      box.setWindowTitle(QObject::tr("Confirm"));
+      break;
+    case TMsgDlgType::mtCustom:
+      box.setWindowTitle(ApplicationTitle());
+      break;
+  }
+  box.setText(DisplayText(text));
+  QMessageBox::StandardButtons qtButtons;
+  for (const auto& b : kButtons)
+    if (buttons & b.button) qtButtons |= b.qt;
+  if (!qtButtons) qtButtons = QMessageBox::Ok;
+  box.setStandardButtons(qtButtons);
+  const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+  for (const auto& b : kButtons)
+    if (b.qt == pressed) return b.result;
+  // Closed by the window's close button or Escape without a Cancel button.
+  return mrCancel;
+}
+
+bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(DialogParent(), caption, DisplayText(prompt),
+                                             QLineEdit::Normal, value, &ok);
+  if (ok) value = text;
+  return ok;
+}
+
+bool QtDialogs::login(const QString& databaseName, QString& userName, QString& password) {
+  TLoginDialog dialog(databaseName, userName, DialogParent());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  userName = dialog.userName();
+  password = dialog.password();
+  return true;
+}
+
+int QtDialogs::showModal(QObject* form) {
+  if (auto* dialog = qobject_cast<QDialog*>(form)) return dialog->exec();
+  auto* widget = qobject_cast<QWidget*>(form);
+  if (!widget) return mrCancel;
+  QPointer<QWidget> guard(widget);
+  const Qt::WindowModality before = widget->windowModality();
+  widget->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  THideWatcher watcher(loop);
+  widget->installEventFilter(&watcher);
+  widget->show();
+  loop.exec(QEventLoop::DialogExec);
+  if (!guard) return mrCancel;
+  widget->removeEventFilter(&watcher);
+  widget->setWindowModality(before);
+  const QVariant result = widget->property("ModalResult");
+  return result.isValid() ? result.toInt() : mrCancel;
+}
+
+IProgress* QtDialogs::showProgress(const QString& caption, const QString& label, int maximum) {
+  return new TProgressWindow(caption, label, maximum, DialogParent());
+}
+
+}  // namespace strandix
