@@ -9,36 +9,15 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/seam/ScriptedDialogs.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace strandix::testing {
 namespace {
 
-// Answers the login prompt as scripted and records what it was asked.
-class LoginAnswers : public IDialogs {
- public:
-  QStringList answers;  // one password per prompt; an empty list cancels
-  QStringList askedFor;
-  QStringList askedUsers;
-  void showMessage(const QString&) override {}
-  int messageDlg(const QString&, TMsgDlgType, unsigned) override { return mrCancel; }
-  bool inputQuery(const QString&, const QString&, QString&) override { return false; }
-  bool login(const QString& database, QString& user, QString& password) override {
-    askedFor << database;
-    askedUsers << user;
-    if (answers.isEmpty()) return false;
-    password = answers.takeFirst();
-    return true;
-  }
-  int showModal(QObject*) override { return mrCancel; }
-  IProgress* showProgress(const QString&, const QString&, int) override { return nullptr; }
-};
-
 class LoginTest : public ::testing::TestWithParam<Engine> {
  protected:
   void TearDown() override {
-    SetDialogs(previous_);
     qunsetenv("STRANDIX_ALIASES");
     Session().ReloadAliases();
   }
@@ -55,24 +34,28 @@ class LoginTest : public ::testing::TestWithParam<Engine> {
     f.close();
     qputenv("STRANDIX_ALIASES", f.fileName().toUtf8());
     Session().ReloadAliases();
-    previous_ = SetDialogs(&dialogs_);
+  }
+  QStringList askedUsers() const {
+    QStringList users;
+    for (const auto& a : scope_.dialogs.asked()) users << a.value;
+    return users;
   }
   QTemporaryDir dir_;
-  LoginAnswers dialogs_;
-  IDialogs* previous_ = nullptr;
+  TScriptedDialogsScope scope_;
+  ScriptedDialogs& dialogs_ = scope_.dialogs;
 };
 
 TEST_P(LoginTest, AskedPasswordConnectsAndIsKeptForTheSession) {
   const Engine e = GetParam();
   STRANDIX_OPEN_ENGINE(e, server);  // the engine is there, reachable with the known password
   writeAlias(e, serverFacts);
-  dialogs_.answers = {serverFacts.password};
+  dialogs_.answerLogin(serverFacts.user, serverFacts.password);
   TDatabase db;
   db.SetAliasName("LOGINTEST");
   db.Open();
   EXPECT_TRUE(db.Connected());
-  EXPECT_EQ(dialogs_.askedFor, QStringList({"LOGINTEST"}));
-  EXPECT_EQ(dialogs_.askedUsers, QStringList({serverFacts.user}));
+  EXPECT_EQ(dialogs_.texts(), QStringList({"LOGINTEST"}));
+  EXPECT_EQ(askedUsers(), QStringList({serverFacts.user})) << "the alias's user is offered";
   EXPECT_FALSE(db.Params().contains("PASSWORD")) << "the password stays out of the parameters";
   auto cursor = db.OpenCursor("SELECT 1");
   QVector<QVariant> row;
@@ -82,13 +65,14 @@ TEST_P(LoginTest, AskedPasswordConnectsAndIsKeptForTheSession) {
   db.Close();
   db.Open();  // no second question in the same session
   EXPECT_TRUE(db.Connected());
-  EXPECT_EQ(dialogs_.askedFor.size(), 1);
+  EXPECT_EQ(dialogs_.asked().size(), 1);
 }
 
 TEST_P(LoginTest, CancelAbortsSilently) {
   const Engine e = GetParam();
   STRANDIX_OPEN_ENGINE(e, server);
   writeAlias(e, serverFacts);
+  dialogs_.cancelLogin();
   TDatabase db;
   db.SetAliasName("LOGINTEST");
   EXPECT_THROW(db.Open(), EAbort);
@@ -99,7 +83,7 @@ TEST_P(LoginTest, AWrongPasswordIsReportedWithoutIt) {
   const Engine e = GetParam();
   STRANDIX_OPEN_ENGINE(e, server);
   writeAlias(e, serverFacts);
-  dialogs_.answers = {"Wrong-Pass-4711"};
+  dialogs_.answerLogin(serverFacts.user, "Wrong-Pass-4711");
   TDatabase db;
   db.SetAliasName("LOGINTEST");
   try {
@@ -117,12 +101,11 @@ TEST_P(LoginTest, NoPromptWhenLoginPromptIsOff) {
   const Engine e = GetParam();
   STRANDIX_OPEN_ENGINE(e, server);
   writeAlias(e, serverFacts);
-  dialogs_.answers = {serverFacts.password};
   TDatabase db;
   db.SetAliasName("LOGINTEST");
   db.SetLoginPrompt(false);
   EXPECT_THROW(db.Open(), EDBEngineError);
-  EXPECT_TRUE(dialogs_.askedFor.isEmpty());
+  EXPECT_TRUE(dialogs_.asked().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LoginTest, ::testing::Values(Engine::PostgreSQL, Engine::MariaDB),
