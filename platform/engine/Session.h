@@ -50,7 +50,8 @@ TSession& Session();
 // $XDG_CONFIG_HOME/strandix/aliases.conf (default ~/.config/...).
 QString AliasFilePath();
 // Path of the bundled demo database file (built-in alias DEMO):
-// $STRANDIX_DEMO_DB, else the file beside the program's data.
+// $STRANDIX_DEMO_DB, else $XDG_DATA_HOME/strandix/demo.sqlite (default
+// ~/.local/share/...), where the demo loader writes it.
 QString DemoDatabasePath();
 
 }  // namespace strandix

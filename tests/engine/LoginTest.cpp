@@ -21,17 +21,21 @@ class LoginTest : public ::testing::TestWithParam<Engine> {
     qunsetenv("STRANDIX_ALIASES");
     Session().ReloadAliases();
   }
-  // An alias file with one alias for the engine, holding no password.
-  void writeAlias(Engine e, const TTestEngineFacts& facts) {
+  // An alias file with one alias for the engine, holding no password
+  // unless one is given, and private to its owner.
+  void writeAlias(Engine e, const TTestEngineFacts& facts, const QString& password = {},
+                  int port = 0) {
     QFile f(dir_.filePath("aliases.conf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QStringLiteral("[LOGINTEST]\nTYPE=%1\nSERVER NAME=%2:%3\nDATABASE NAME=%4\n"
                            "USER NAME=%5\n")
                 .arg(DriverNameOf(e), facts.host)
-                .arg(facts.port)
+                .arg(port ? port : facts.port)
                 .arg(facts.database, facts.user)
                 .toUtf8());
+    if (!password.isEmpty()) f.write(("PASSWORD=" + password + "\n").toUtf8());
     f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     qputenv("STRANDIX_ALIASES", f.fileName().toUtf8());
     Session().ReloadAliases();
   }
@@ -105,6 +109,32 @@ TEST_P(LoginTest, NoPromptWhenLoginPromptIsOff) {
   db.SetAliasName("LOGINTEST");
   db.SetLoginPrompt(false);
   EXPECT_THROW(db.Open(), EDBEngineError);
+  EXPECT_TRUE(dialogs_.asked().isEmpty());
+}
+
+TEST_P(LoginTest, APasswordInAPrivateAliasFileConnectsWithoutAsking) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, server);
+  writeAlias(e, serverFacts, serverFacts.password);
+  TDatabase db;
+  db.SetAliasName("LOGINTEST");
+  db.Open();  // an unscripted prompt would raise
+  EXPECT_TRUE(db.Connected());
+}
+
+TEST_P(LoginTest, AnUnreachableServerIsNotAPasswordQuestion) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, server);
+  writeAlias(e, serverFacts, {}, 1);  // nothing listens on port 1
+  TDatabase db;
+  db.SetAliasName("LOGINTEST");
+  try {
+    db.Open();
+    FAIL() << "connected to port 1";
+  } catch (const EDBEngineError& error) {
+    EXPECT_TRUE(error.Message().contains("LOGINTEST")) << error.Message().toStdString();
+    EXPECT_FALSE(error.ServerText().isEmpty());
+  }
   EXPECT_TRUE(dialogs_.asked().isEmpty());
 }
 
