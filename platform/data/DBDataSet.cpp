@@ -7,7 +7,10 @@ namespace strandix {
 
 TDBDataSet::TDBDataSet(QObject* owner) : TDataSet(owner) {}
 
-TDBDataSet::~TDBDataSet() = default;
+TDBDataSet::~TDBDataSet() {
+  // The cursor reads through the database's connection, which may be ours.
+  ReleaseCursor();
+}
 
 void TDBDataSet::SetDatabaseName(const QString& name) {
   CheckInactive();

@@ -8,7 +8,14 @@ TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
 TDataSet::~TDataSet() {
   // No triggers from a dataset being destroyed: its subclass part is gone.
-  if (cursor_) cursor_->close();
+  ReleaseCursor();
+}
+
+void TDataSet::ReleaseCursor() {
+  if (cursor_) {
+    cursor_->close();
+    cursor_.reset();
+  }
 }
 
 TDataSetState TDataSet::State() const { return active_ ? state_ : TDataSetState::dsInactive; }

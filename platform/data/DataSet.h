@@ -151,6 +151,9 @@ class TDataSet : public QObject {
   void RemoveCurrentRow();
   void CheckActive() const;
   void CheckNotEmpty() const;
+  // Closes the cursor at once, without triggers or notifications: for
+  // destructors of subclasses whose connection goes before this part.
+  void ReleaseCursor();
 
  private:
   bool FetchOne();

@@ -23,7 +23,10 @@ QVariant NullOf(const TCursorColumn& c) { return QVariant(QMetaType(c.type)); }
 
 TTable::TTable(QObject* owner) : TDBDataSet(owner) {}
 
-TTable::~TTable() { DropChangeConnection(); }
+TTable::~TTable() {
+  ReleaseCursor();
+  DropChangeConnection();
+}
 
 void TTable::CloseCursor() {
   TDBDataSet::CloseCursor();

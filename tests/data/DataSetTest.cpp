@@ -13,8 +13,14 @@ class DataSetTest : public DataEngineTest {
   void MakePeople() {
     DropLater(QStringLiteral("dpeople"));
     Exec({QStringLiteral("CREATE TABLE dpeople (k1 integer, k2 integer, name varchar(20))")});
-    QStringList inserts;
-    const bool multiRow = Engine() != DataEngine::Firebird;
+    if (Engine() == DataEngine::Firebird) {
+      // One statement instead of 500 round trips to the embedded engine.
+      Exec({QStringLiteral(
+          "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 500) DO BEGIN "
+          "INSERT INTO dpeople VALUES (IIF(:i IN (3, 4), NULL, MOD(:i, 7)), :i, "
+          "IIF(:i = 4, NULL, IIF(:i = 10, 'N5', 'n' || :i))); i = i + 1; END END")});
+      return;
+    }
     QStringList rows;
     for (int i = 1; i <= 500; ++i) {
       const QString k1 = (i == 3 || i == 4) ? QStringLiteral("NULL") : QString::number(i % 7);
@@ -23,13 +29,7 @@ class DataSetTest : public DataEngineTest {
                                      : QStringLiteral("'n%1'").arg(i);
       rows << QStringLiteral("(%1, %2, %3)").arg(k1).arg(i).arg(name);
     }
-    if (multiRow) {
-      Exec({QStringLiteral("INSERT INTO dpeople VALUES ") + rows.join(QLatin1Char(','))});
-    } else {
-      QStringList one;
-      for (const QString& r : rows) one << QStringLiteral("INSERT INTO dpeople VALUES ") + r;
-      Exec(one);
-    }
+    Exec({QStringLiteral("INSERT INTO dpeople VALUES ") + rows.join(QLatin1Char(','))});
   }
   std::unique_ptr<TQuery> OpenPeople() {
     auto q = std::make_unique<TQuery>();
