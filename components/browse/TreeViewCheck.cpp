@@ -177,7 +177,8 @@ void TTreeViewCheck::mousePressEvent(QMouseEvent* event) {
     } else if (OnLabelClick) {
       OnLabelClick(this);
     }
-    SetOldSelected(selected);
+    // Read again: the handler may have refilled the tree.
+    SetOldSelected(currentItem());
     return;
   }
   StateIconClicked(selected);
