@@ -40,7 +40,13 @@ constexpr TDialectRow kRows[] = {
 
 const QChar kQuote = u'"';
 
-QString Quoted(const QString& text) { return kQuote + text + kQuote; }
+// A double quote inside a name is doubled, so that a name read from a
+// database file someone else made cannot end the identifier and go on as SQL.
+QString Quoted(const QString& text) {
+  QString inner = text;
+  inner.replace(kQuote, QStringLiteral("\"\""));
+  return kQuote + inner + kQuote;
+}
 
 // Text up to and including the first full stop, the rest between double quotes.
 QString QuoteAfterFirstStop(const QString& text, qsizetype stop) {

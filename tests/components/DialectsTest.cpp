@@ -34,8 +34,10 @@ const TNameCase kNameCases[] = {
     {"oracle", "SCOTT.EMP", "SCOTT.EMP", "SCOTT.EMP"},
     {"Standard", "CUSTOMER", "CUSTOMER", "CUSTOMER"},
     {"", "CUSTOMER", "CUSTOMER", "CUSTOMER"},
-    // Names are written as the catalogue gives them: nothing is escaped.
-    {"STANDARD", R"(ODD"NAME)", R"("ODD"NAME")", R"("ODD"NAME")"},
+    // A double quote inside a name is doubled, so it cannot end the identifier.
+    {"STANDARD", R"(ODD"NAME)", R"("ODD""NAME")", R"("ODD""NAME")"},
+    {"STANDARD", R"(T" ; DROP TABLE X; --)", R"("T"" ; DROP TABLE X; --")",
+     R"("T"" ; DROP TABLE X; --")"},
     {"STANDARD", "", R"("")", R"("")"},
 };
 
