@@ -165,21 +165,56 @@ QString ModelText(const TDepTableNode* tables) {
   return out;
 }
 
-QString NormalizedStructure(const TDepTableNode* tables, const QStringList& onlyTables) {
+namespace {
+QString TypeFamily(int type) {
+  switch (type) {
+    case 1:
+    case 16:
+    case 18:
+    case 23:
+    case 24:
+      return "text";
+    case 12:
+    case 13:
+    case 15:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+      return "binary";
+    case 7:
+    case 8:
+      return "exact";
+    case 2:
+    case 3:
+    case 4:
+    case 14:
+    case 25:
+      return "integer";
+    default:
+      return QString::number(type);
+  }
+}
+
+QString Normalized(const TDepTableNode* tables, const QStringList& onlyTables, bool families) {
   QStringList blocks;
   for (const TDepTableNode* t = tables; t; t = t->Next) {
     const QString name = UpperAscii(t->TableName);
     if (!onlyTables.isEmpty() && !onlyTables.contains(name)) continue;
     QString block = QStringLiteral("TABLE %1\n").arg(name);
     for (const TDepFieldNode* f = t->Fields; f; f = f->Next)
-      block += QStringLiteral(" FIELD %1 type=%2 req=%3 width=%4 pk=%5 fk=%6 link=%7\n")
-                   .arg(UpperAscii(f->FieldName))
-                   .arg(f->FieldType)
-                   .arg(f->Required)
-                   .arg(f->FieldType == 1 ? QString::number(f->Width) : QStringLiteral("-"))
-                   .arg(f->PrimaryKey)
-                   .arg(f->ForeignKey)
-                   .arg(f->LinkKey);
+      block +=
+          QStringLiteral(" FIELD %1 type=%2 req=%3 width=%4 pk=%5 fk=%6 link=%7\n")
+              .arg(UpperAscii(f->FieldName))
+              .arg(families ? TypeFamily(f->FieldType) : QString::number(f->FieldType))
+              // SQLite's reader reports a rowid key (INTEGER PRIMARY KEY, ftAutoInc)
+              // as not required, the servers their identity keys as required.
+              .arg(families && f->FieldType == 14 ? QStringLiteral("-")
+                                                  : QString::number(f->Required))
+              .arg(f->FieldType == 1 && !families ? QString::number(f->Width) : QStringLiteral("-"))
+              .arg(f->PrimaryKey)
+              .arg(f->ForeignKey)
+              .arg(f->LinkKey);
     QStringList masters;
     for (const TMasterTableNode* r = t->MasterTables; r; r = r->Next) {
       QString m = QStringLiteral(" MASTER %1").arg(UpperAscii(r->TableName));
@@ -193,6 +228,15 @@ QString NormalizedStructure(const TDepTableNode* tables, const QStringList& only
   }
   blocks.sort();
   return blocks.join(QString());
+}
+}  // namespace
+
+QString NormalizedStructure(const TDepTableNode* tables, const QStringList& onlyTables) {
+  return Normalized(tables, onlyTables, false);
+}
+
+QString StructureFamilies(const TDepTableNode* tables, const QStringList& onlyTables) {
+  return Normalized(tables, onlyTables, true);
 }
 
 namespace {

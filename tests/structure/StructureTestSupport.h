@@ -8,11 +8,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 #include "components/shared/StructureRecords.h"
 #include "components/structure/DBStruct.h"
 #include "components/structure/IStructureView.h"
 #include "platform/ui/Dialogs.h"
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace strandix::testing {
 
@@ -117,6 +121,11 @@ QString ModelText(const TDepTableNode* tables);
 // The facts read from a database, names upper-cased and tables and foreign
 // keys sorted, so that engines that order and fold names differently compare.
 QString NormalizedStructure(const TDepTableNode* tables, const QStringList& onlyTables = {});
+// The same, with each type code reduced to its family (text, large object,
+// exact number, integer, ...) and no widths: engines declare the same column
+// with different types (a document as TEXT or MEMO, a picture as BLOB or
+// GRAPHIC, money as MONEY or NUMERIC).
+QString StructureFamilies(const TDepTableNode* tables, const QStringList& onlyTables = {});
 
 // Builds a small tree by hand on table T (root, folder with the table's
 // fields, one master node per reference, each with a folder and, for a
