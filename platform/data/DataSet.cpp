@@ -4,6 +4,10 @@
 
 namespace strandix {
 
+namespace {
+constexpr int kLocateBlock = 256;
+}  // namespace
+
 TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
 TDataSet::~TDataSet() {
@@ -256,7 +260,8 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues) {
                              .arg(names.size())
                              .arg(keyFields));
   for (int row = 0;; ++row) {
-    if (row >= int(rows_.size()) && !FetchOne()) return false;
+    // Blocks, not single rows: a grid on the dataset then grows a block at a time.
+    if (row >= int(rows_.size()) && FetchRows(kLocateBlock) == 0) return false;
     bool match = true;
     for (int k = 0; k < indexes.size() && match; ++k)
       match = ValuesEqual(FieldValueAt(row, indexes[k]), values[k]);

@@ -198,6 +198,10 @@ TTable::TRowCondition TTable::ConditionOf(const QVector<QVariant>& row) const {
       QList<int> indexes;
       for (int i = 0; i < catalogueTable_.fields.size(); ++i)
         if (catalogueTable_.fields[i].typeCode != ftFloat) indexes << i;
+      if (indexes.isEmpty())
+        throw EDatabaseError(QStringLiteral("Table %1 has no key and no exact column to find a "
+                                            "row by")
+                                 .arg(catalogueTable_.name));
       c.sql = QStringLiteral(" WHERE ") + columnsEqual(indexes) + QStringLiteral(" LIMIT 1");
       break;
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/qt/DBGrid.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -100,6 +101,15 @@ void TDBGrid::ApplyColumnWidths() {
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
   if (OnDblClick) OnDblClick(this);
+}
+
+void TDBGrid::contextMenuEvent(QContextMenuEvent* event) {
+  if (popupMenu_) {
+    popupMenu_->exec(event->globalPos());
+    event->accept();
+    return;
+  }
+  QTableView::contextMenuEvent(event);
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {

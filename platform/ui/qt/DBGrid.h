@@ -3,6 +3,7 @@
 // clicks move it.
 #pragma once
 
+#include <QMenu>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -28,6 +29,10 @@ class TDBGrid : public QTableView {
   TField* SelectedField() const;
   void SetSelectedField(TField* field);
 
+  // The menu a right click shows (not owned); nullptr for none.
+  QMenu* PopupMenu() const { return popupMenu_.data(); }
+  void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
   // The row indicator in front of the rows (the current-row mark).
   bool Indicator() const;
   void SetIndicator(bool on);
@@ -42,6 +47,7 @@ class TDBGrid : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void BindDataSet(TDataSet* dataSet);
@@ -50,6 +56,7 @@ class TDBGrid : public QTableView {
   void ApplyColumnWidths();
 
   QPointer<TDataSource> dataSource_;
+  QPointer<QMenu> popupMenu_;
   TDataSetModel* model_;
   bool following_ = false;  // the selection is being moved to the dataset's row
   int selectedColumn_ = 0;
