@@ -71,10 +71,10 @@ class TModel {
   }
 
   // Hands the model to dbs (which then owns it) and marks the link keys.
-  void AttachTo(TDBStruct& dbs) {
+  void AttachTo(TDBStruct& dbs, bool markLinkKeys = true) {
     dbs.SetTables(head_);
     head_ = tail_ = nullptr;
-    dbs.MarkLinkKeys();
+    if (markLinkKeys) dbs.MarkLinkKeys();
   }
 
  private:
