@@ -137,6 +137,25 @@ TEST_P(FieldValuesTest, QueryColumnsTakeTheirTypeFromTheValues) {
   EXPECT_EQ(q.Fields(1)->AsString(), QString());
 }
 
+// Without a table behind the column, the driver's own type tells money and
+// CHAR from text.
+TEST_P(FieldValuesTest, QueryColumnsOfMoneyAndCharOnPostgreSQL) {
+  if (Engine() != DataEngine::PostgreSQL) GTEST_SKIP() << "PostgreSQL types";
+  DropLater(QStringLiteral("dvalues"));
+  Exec(ValuesOf(Engine()).setup);
+  TQuery q;
+  q.SetDatabase(db_.get());
+  q.SetSQLText(QStringLiteral("SELECT mo, mneg, c, v, n FROM dvalues"));
+  q.Open();
+  EXPECT_EQ(q.Fields(0)->DataType(), ftCurrency);
+  EXPECT_EQ(q.Fields(0)->AsString(), QStringLiteral("12345.67"));
+  EXPECT_EQ(q.Fields(1)->AsString(), QStringLiteral("-3.50"));
+  EXPECT_EQ(q.Fields(2)->AsString(), QStringLiteral("ab"));
+  EXPECT_EQ(q.Fields(3)->AsString(), QStringLiteral("x  y"));
+  EXPECT_EQ(q.Fields(4)->DataType(), ftBCD);
+  EXPECT_EQ(q.Fields(4)->AsString(), QStringLiteral("12.50"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FieldValuesTest, ::testing::ValuesIn(kAllDataEngines),
                          DataEngineParamName);
 
