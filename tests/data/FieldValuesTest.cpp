@@ -139,8 +139,9 @@ TEST_P(FieldValuesTest, QueryColumnsTakeTheirTypeFromTheValues) {
 
 // Without a table behind the column, the driver's own type tells money and
 // CHAR from text.
-TEST_P(FieldValuesTest, QueryColumnsOfMoneyAndCharOnPostgreSQL) {
-  if (Engine() != DataEngine::PostgreSQL) GTEST_SKIP() << "PostgreSQL types";
+class PostgresQueryValuesTest : public DataEngineTest {};
+
+TEST_P(PostgresQueryValuesTest, MoneyAndCharReadThroughTheDriversType) {
   DropLater(QStringLiteral("dvalues"));
   Exec(ValuesOf(Engine()).setup);
   TQuery q;
@@ -158,6 +159,8 @@ TEST_P(FieldValuesTest, QueryColumnsOfMoneyAndCharOnPostgreSQL) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, FieldValuesTest, ::testing::ValuesIn(kAllDataEngines),
                          DataEngineParamName);
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, PostgresQueryValuesTest,
+                         ::testing::Values(DataEngine::PostgreSQL), DataEngineParamName);
 
 }  // namespace
 }  // namespace strandix::testing
