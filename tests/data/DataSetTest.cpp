@@ -148,6 +148,10 @@ TEST_P(DataSetTest, TwoQueriesOnOneDatabaseReadRowsAtTheSameTime) {
   }
   EXPECT_EQ(first->FieldByName(QStringLiteral("k2"))->AsString(), QStringLiteral("301"));
   EXPECT_EQ(second->FieldByName(QStringLiteral("k2"))->AsString(), QStringLiteral("301"));
+  // An edit form's statement runs while the view still has rows to read.
+  EXPECT_EQ(db_->ExecSQL(QStringLiteral("UPDATE dpeople SET name = 'changed' WHERE k2 = 1")), 1);
+  first->Next();
+  EXPECT_EQ(first->FieldByName(QStringLiteral("k2"))->AsString(), QStringLiteral("302"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetTest, ::testing::ValuesIn(kAllDataEngines),
