@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"

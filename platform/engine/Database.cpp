@@ -1,6 +1,7 @@
 #include "platform/engine/Database.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -119,6 +120,7 @@ void TDatabase::connect() {
   if (!driver)
     throw EDatabaseError(QStringLiteral("Cannot connect to %1: unknown driver name '%2'")
                              .arg(DisplayName(), driverName_));
+  checkDatabaseFile(*driver);
   disconnect();
   db_ = QSqlDatabase::addDatabase(driver->qtDriver, connectionName_);
   if (!db_.isValid()) {
@@ -155,6 +157,21 @@ void TDatabase::connect() {
   }
   disconnect();
   raiseEngineError(QStringLiteral("Cannot connect"), serverText);
+}
+
+// Opening a missing SQLite file creates an empty database: a mistyped PATH
+// in an alias would show an empty database instead of an error. Programs
+// and tests that set a driver name and a PATH themselves may create one.
+void TDatabase::checkDatabaseFile(const TDriverInfo& driver) const {
+  if (aliasName_.isEmpty() || driver.databaseFileParam.isEmpty()) return;
+  const QString path = params_.value(driver.databaseFileParam);
+  if (QFileInfo::exists(path)) return;
+  QString what = QStringLiteral("the database file %1 does not exist").arg(path);
+  if (aliasName_.compare(QStringLiteral("DEMO"), Qt::CaseInsensitive) == 0)
+    what += QStringLiteral(
+        "; create the demo database with strandix-demo-db (run.sh does it), or point "
+        "STRANDIX_DEMO_DB at it");
+  throw EDBEngineError(QStringLiteral("Cannot connect (%1): %2").arg(DisplayName(), what), what);
 }
 
 void TDatabase::disconnect() {

@@ -58,6 +58,7 @@ class TDatabase : public QObject {
  private:
   void connect();
   void disconnect();
+  void checkDatabaseFile(const TDriverInfo& driver) const;
   [[noreturn]] void raiseEngineError(const QString& what, const QString& serverText) const;
 
   QString databaseName_;

@@ -27,6 +27,9 @@ struct TDriverInfo {
   // database in error messages.
   std::unique_ptr<TCursor> (*openCursor)(QSqlDatabase& db, const QString& sql,
                                          const QString& label) = nullptr;
+  // The parameter naming a database file (a file engine creates a missing
+  // file when it opens it; an alias must name one that exists).
+  QString databaseFileParam;
 };
 
 // nullptr for an unknown driver name (compared without regard to case).

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/engine/Database.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
 #include "tests/engine/EngineFixture.h"
@@ -83,6 +84,33 @@ TEST_F(AliasFileTest, AMissingFileMeansOnlyDemo) {
   QStringList names;
   Session().GetAliasNames(names);
   EXPECT_EQ(names, QStringList({"DEMO"}));
+}
+
+// A mistyped PATH must not create an empty database in its place.
+TEST_F(AliasFileTest, AnAliasNeverCreatesAMissingDatabaseFile) {
+  const QString missing = dir_.filePath("typo.sqlite");
+  useFile("[LOCAL]\nTYPE=STANDARD\nPATH=" + missing.toUtf8() + "\n", kPrivate);
+  qputenv("STRANDIX_DEMO_DB", dir_.filePath("no-demo.sqlite").toUtf8());
+  for (const char* alias : {"LOCAL", "DEMO"}) {
+    SCOPED_TRACE(alias);
+    TDatabase db;
+    db.SetAliasName(alias);
+    try {
+      db.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EDBEngineError& e) {
+      EXPECT_TRUE(e.Message().contains(alias)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains("does not exist")) << e.Message().toStdString();
+    }
+  }
+  EXPECT_FALSE(QFile::exists(missing));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("no-demo.sqlite")));
+
+  QFile(missing).open(QIODevice::WriteOnly);  // an empty file is an empty database
+  TDatabase db;
+  db.SetAliasName("LOCAL");
+  db.Open();
+  EXPECT_TRUE(db.Connected());
 }
 
 struct BadFileCase {
