@@ -1,0 +1,282 @@
+// Times reading the structure from the catalogue, saving it to the cache and
+// loading it back, for generated schemas of 1,000 and 25,000 tables on SQLite
+// and PostgreSQL, beside the engine's own time for set-based catalogue
+// queries run by its shell. Prints figures; asserts nothing.
+//
+//   strandix_structure_bench [--engine sqlite|postgresql|all] [--tables 1000,25000]
+//
+// Data go to $STRANDIX_BENCH_DIR (default /tmp/strandix-structure-bench);
+// PostgreSQL uses the database strandix_structure_bench of the test engines
+// (source build/engines/env first).
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+#include <cstdio>
+
+#include "SchemaScript.h"
+#include "components/structure/DBStruct.h"
+#include "platform/engine/Session.h"
+
+using namespace strandix;
+using namespace strandix::bench;
+
+namespace {
+
+QTextStream out(stdout);
+
+long StatusKb(const char* field) {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(int(qstrlen(field))).trimmed().split(' ')[0].toLong();
+  return -1;
+}
+
+struct TShell {
+  int exitCode;
+  QByteArray output;
+  qint64 ms;
+};
+
+TShell RunShell(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+  QElapsedTimer t;
+  t.start();
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  p.waitForStarted();
+  if (!input.isEmpty()) p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(-1);
+  return {p.exitCode(), p.readAll(), t.elapsed()};
+}
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+QStringList PsqlArgs() {
+  return {"-X", "-q",
+          "-v", "ON_ERROR_STOP=1",
+          "-h", Env("STRANDIX_PG_HOST"),
+          "-p", Env("STRANDIX_PG_PORT"),
+          "-U", Env("STRANDIX_PG_USER"),
+          "-d", "strandix_structure_bench"};
+}
+
+TShell Psql(const QStringList& extra, const QByteArray& input = {}) {
+  return RunShell("psql", PsqlArgs() + extra, input);
+}
+
+int PgTableCount() {
+  const TShell r = Psql({"-tAc", "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"});
+  return r.output.trimmed().toInt();
+}
+
+struct TTarget {
+  TBenchEngine engine;
+  int tables;
+  QString alias;
+  QString dir;
+  QString sqlitePath() const { return dir + QStringLiteral("/bench-%1.sqlite").arg(tables); }
+};
+
+// Makes the schema unless the database already holds exactly it.
+void EnsureSchema(const TTarget& t) {
+  if (t.engine == TBenchEngine::SQLite) {
+    if (QFile::exists(t.sqlitePath())) return;
+    const TShell r =
+        RunShell("sqlite3", {t.sqlitePath()}, SchemaScript(t.engine, t.tables).toUtf8());
+    out << QStringLiteral("  generated %1 tables on SQLite in %2 ms (one transaction)\n")
+               .arg(t.tables)
+               .arg(r.ms);
+    if (r.exitCode) out << r.output;
+    return;
+  }
+  if (PgTableCount() == t.tables) return;
+  // Dropping is batched for the same lock-table reason as creating.
+  QElapsedTimer timer;
+  timer.start();
+  while (PgTableCount() > 0)
+    Psql({"-c",
+          "DO $$DECLARE r record; BEGIN FOR r IN SELECT tablename FROM pg_tables WHERE "
+          "schemaname = 'public' ORDER BY tablename DESC LIMIT 500 LOOP EXECUTE 'DROP TABLE "
+          "IF EXISTS ' || quote_ident(r.tablename) || ' CASCADE'; END LOOP; END$$"});
+  const qint64 dropMs = timer.elapsed();
+  const QString script = QDir(t.dir).filePath(QStringLiteral("schema-pg-%1.sql").arg(t.tables));
+  {
+    QFile f(script);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(("SET client_min_messages = warning;\n" + SchemaScript(t.engine, t.tables)).toUtf8());
+  }
+  const TShell r = Psql({"-f", script});
+  out << QStringLiteral(
+             "  generated %1 tables on PostgreSQL in %2 ms (psql, generated script, "
+             "transactions of %3 tables; dropping the previous schema took %4 ms)\n")
+             .arg(t.tables)
+             .arg(r.ms)
+             .arg(kPostgresBatch)
+             .arg(dropMs);
+  if (r.exitCode) out << r.output;
+}
+
+qint64 BareCatalogueMs(const TTarget& t) {
+  const QString sql =
+      QStringLiteral(STRANDIX_BENCH_SQL_DIR) +
+      (t.engine == TBenchEngine::SQLite ? "/catalogue-sqlite.sql" : "/catalogue-postgresql.sql");
+  QFile f(sql);
+  f.open(QIODevice::ReadOnly);
+  const QByteArray text = f.readAll();
+  qint64 best = -1;
+  for (int i = 0; i < 2; ++i) {  // the first run warms the caches
+    const TShell r = t.engine == TBenchEngine::SQLite ? RunShell("sqlite3", {t.sqlitePath()}, text)
+                                                      : Psql({"-f", sql});
+    if (r.exitCode) out << r.output;
+    best = best < 0 ? r.ms : std::min(best, r.ms);
+  }
+  return best;
+}
+
+void WriteAliases(const QString& dir, const QList<TTarget>& targets) {
+  QFile f(QDir(dir).filePath("aliases.conf"));
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  for (const TTarget& t : targets) {
+    if (t.engine == TBenchEngine::SQLite)
+      f.write(
+          QStringLiteral("[%1]\nTYPE=STANDARD\nPATH=%2\n").arg(t.alias, t.sqlitePath()).toUtf8());
+    else
+      f.write(QStringLiteral("[%1]\nTYPE=POSTGRESQL\nSERVER NAME=%2:%3\nDATABASE "
+                             "NAME=strandix_structure_bench\nUSER NAME=%4\nPASSWORD=%5\n")
+                  .arg(t.alias, Env("STRANDIX_PG_HOST"), Env("STRANDIX_PG_PORT"),
+                       Env("STRANDIX_PG_USER"), Env("STRANDIX_PG_PASSWORD"))
+                  .toUtf8());
+  }
+  f.close();
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  qputenv("STRANDIX_ALIASES", f.fileName().toUtf8());
+  Session().ReloadAliases();
+}
+
+// Load in a fresh process, so that its peak memory is the load's own.
+int LoadOnly(const QString& alias) {
+  QElapsedTimer t;
+  t.start();
+  TDBStruct s;
+  s.SetLoginPrompt(false);
+  s.SetAliasName(alias);
+  s.SetConnected(true);
+  const qint64 ms = t.elapsed();
+  int tables = 0;
+  for (const TDepTableNode* n = s.Tables(); n; n = n->Next) ++tables;
+  out << ms << ' ' << StatusKb("VmHWM:") << ' ' << tables << ' '
+      << (s.LastLoadSource() == TStructureSource::Cache ? "cache" : "database") << "\n";
+  out.flush();
+  s.FreeTables();  // nothing to save again
+  return 0;
+}
+
+void RunTarget(const TTarget& t) {
+  const char* label = t.engine == TBenchEngine::SQLite ? "SQLite" : "PostgreSQL";
+  out << QStringLiteral("\n%1, %2 tables\n").arg(label).arg(t.tables);
+  out.flush();
+  EnsureSchema(t);
+  const QString registry =
+      QDir(t.dir).filePath(QStringLiteral("registry-%1-%2.sqlite").arg(label).arg(t.tables));
+  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(registry + suffix);
+  qputenv("STRANDIX_REGISTRY", registry.toUtf8());
+
+  const qint64 bare = BareCatalogueMs(t);
+  out << QStringLiteral("  engine shell, set-based catalogue queries: %1 ms\n").arg(bare);
+  out.flush();
+
+  QElapsedTimer timer;
+  {
+    // The engine's reader on its own, on a plain connection (also warms the
+    // server's catalogue caches for what follows).
+    TDatabase plain;
+    plain.SetLoginPrompt(false);
+    plain.SetAliasName(t.alias);
+    plain.Open();
+    for (int i = 0; i < 2; ++i) {
+      timer.restart();
+      const int readerTables = int(plain.Catalogue().readAll(plain.Connection()).size());
+      if (i == 1)
+        out << QStringLiteral("  catalogue reader alone: %1 ms (%2 queries, %3 tables)\n")
+                   .arg(timer.elapsed())
+                   .arg(plain.Catalogue().queriesRun())
+                   .arg(readerTables);
+    }
+  }
+
+  TDBStruct s;
+  s.SetLoginPrompt(false);
+  s.SetAliasName(t.alias);
+  timer.restart();
+  s.SetConnected(true);  // no entry yet: ReadStructure + MarkLinkKeys
+  const qint64 readMs = timer.elapsed();
+  out << QStringLiteral(
+             "  connect + ReadStructure + MarkLinkKeys: %1 ms (%2x the shell's queries); peak "
+             "RSS %3 MB\n")
+             .arg(readMs)
+             .arg(bare > 0 ? QString::number(double(readMs) / double(bare), 'f', 2) : "?")
+             .arg(StatusKb("VmHWM:") / 1024);
+  out.flush();
+
+  timer.restart();
+  s.SaveStructure();
+  const qint64 saveMs = timer.elapsed();
+  out << QStringLiteral("  SaveStructure: %1 ms; store file %2 MB; peak RSS %3 MB\n")
+             .arg(saveMs)
+             .arg(QFileInfo(registry).size() / (1024 * 1024))
+             .arg(StatusKb("VmHWM:") / 1024);
+  out.flush();
+  s.FreeTables();
+
+  const TShell load = RunShell(QCoreApplication::applicationFilePath(), {"--load-only", t.alias});
+  const QList<QByteArray> f = load.output.trimmed().split(' ');
+  if (f.size() >= 4)
+    out << QStringLiteral(
+               "  LoadStructure (fresh process, from %1): %2 ms, %3 tables; peak RSS %4 MB\n")
+               .arg(QString::fromUtf8(f[3]))
+               .arg(QString::fromUtf8(f[0]))
+               .arg(QString::fromUtf8(f[2]))
+               .arg(f[1].toLong() / 1024);
+  else
+    out << "  LoadStructure failed: " << load.output << "\n";
+  out.flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  if (args.value(0) == "--load-only") return LoadOnly(args.value(1));
+
+  QString engines = "all";
+  QList<int> sizes{1000, 25000};
+  for (int i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--engine") engines = args[i + 1];
+    if (args[i] == "--tables") {
+      sizes.clear();
+      for (const QString& n : args[i + 1].split(',')) sizes << n.toInt();
+    }
+  }
+  const QString dir = qEnvironmentVariable("STRANDIX_BENCH_DIR", "/tmp/strandix-structure-bench");
+  QDir().mkpath(dir);
+  qputenv("PGPASSWORD", Env("STRANDIX_PG_PASSWORD").toUtf8());
+
+  QList<TTarget> targets;
+  for (int n : sizes) {
+    if (engines == "all" || engines == "sqlite")
+      targets << TTarget{TBenchEngine::SQLite, n, QStringLiteral("BENCH_SQLITE_%1").arg(n), dir};
+    if ((engines == "all" || engines == "postgresql") && !Env("STRANDIX_PG_HOST").isEmpty())
+      targets << TTarget{TBenchEngine::PostgreSQL, n, QStringLiteral("BENCH_PG_%1").arg(n), dir};
+  }
+  WriteAliases(dir, targets);
+  for (const TTarget& t : targets) RunTarget(t);
+  return 0;
+}
