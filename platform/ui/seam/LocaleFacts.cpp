@@ -9,6 +9,8 @@ namespace strandix {
 namespace {
 
 using Lang = QLocale::Language;
+// LOCALE_CUSTOM_UNSPECIFIED: a locale with no language id of its own.
+constexpr int kCustomLocale = 0x1000;
 using Terr = QLocale::Territory;
 
 // Windows language ids: the primary language in the low ten bits, the
@@ -137,8 +139,14 @@ TLocaleFacts LocaleFactsOf(const QLocale& locale) {
   int id = 0x0409;  // the C locale speaks as English of the United States
   if (!IsCLocale(locale)) {
     const TLanguageIds& ids = LanguageIds();
-    id = ids.byLanguageAndTerritory.value({int(locale.language()), int(locale.territory())},
-                                          ids.byLanguage.value(int(locale.language()), 0x0400));
+    // A language's default id stands only for its main territory (French
+    // of Senegal is not French of France); others are "custom", as Windows
+    // reports a locale without an id of its own.
+    const bool mainTerritory = QLocale(locale.language()).territory() == locale.territory();
+    id = ids.byLanguageAndTerritory.value(
+        {int(locale.language()), int(locale.territory())},
+        mainTerritory ? ids.byLanguage.value(int(locale.language()), kCustomLocale)
+                      : kCustomLocale);
   }
   facts.languageId = QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0'));
   return facts;
