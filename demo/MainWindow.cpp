@@ -1,0 +1,229 @@
+#include "demo/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "platform/engine/Session.h"
+#include "platform/ui/qt/Application.h"
+#include "platform/ui/qt/DBGrid.h"
+#include "platform/ui/qt/QtDialogs.h"
+
+namespace strandix {
+
+const QString kGridHint = QStringLiteral(
+    "Double-Click : Sort a column\n\rCtrl-Double-Click : Sort more columns (Asc/Desc)\n\r"
+    "Right-Click  : Modify / Navigate\n\rMemo and Graphic Fields : Click to view content");
+const QString kPrefilteredHint = QStringLiteral(
+    "Let you enter a filter expression before the query is executed.\n\r"
+    "Useful to lighten big and slow queries");
+const QString kSelectionHint = QStringLiteral(
+    "Let you choose, in the Master Table TreeView, tables and fields\n\r"
+    "that are to be included in the query before it is executed.\n\r"
+    "Useful to lighten big and slow queries");
+
+namespace {
+
+constexpr int kPanelHeight = 81;
+constexpr int kMemoHeight = 80;
+constexpr int kComboWidth = 166;
+constexpr int kHintHidePauseMs = 5000;
+
+QCheckBox* OptionBox(const char* name, const QString& caption, const QString& hint,
+                     QWidget* parent) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QLatin1String(name));
+  if (!hint.isEmpty()) box->setToolTip(DisplayText(hint));
+  return box;
+}
+
+QComboBox* ListCombo(const char* name, QWidget* parent) {
+  // A drop-down list: the person picks, never types.
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QLatin1String(name));
+  combo->setEditable(false);
+  combo->setFixedWidth(kComboWidth);
+  return combo;
+}
+
+// Fills a sorted list and leaves nothing selected.
+void FillSorted(QComboBox* combo, QStringList items) {
+  items.sort(Qt::CaseInsensitive);
+  combo->clear();
+  combo->addItems(items);
+  combo->setCurrentIndex(-1);
+}
+
+}  // namespace
+
+TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FMain"));
+  setWindowTitle(QStringLiteral("Strandix"));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  setFont(font);
+  resize(689, 419);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildPanel();
+  layout->addWidget(Panel1);
+
+  Splitter1 = new QSplitter(Qt::Vertical, central);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setHandleWidth(3);
+  Splitter1->setChildrenCollapsible(false);
+  Memo1 = new QPlainTextEdit(Splitter1);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setReadOnly(true);
+  DBGrid1 = new TDBGrid(Splitter1);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  // Rows change only through the popup menu's forms.
+  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  Splitter1->addWidget(Memo1);
+  Splitter1->addWidget(DBGrid1);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({kMemoHeight, height()});
+  layout->addWidget(Splitter1, 1);
+  setCentralWidget(central);
+
+  BuildMenu();
+  FormCreate();
+}
+
+void TFMain::BuildPanel() {
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setFixedHeight(kPanelHeight);
+
+  Label2 = new QLabel(QStringLiteral("Database"), Panel1);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  ComboBox2 = ListCombo("ComboBox2", Panel1);
+  Label2->setBuddy(ComboBox2);
+  Label1 = new QLabel(QStringLiteral("Table"), Panel1);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  ComboBox1 = ListCombo("ComboBox1", Panel1);
+  Label1->setBuddy(ComboBox1);
+
+  CBxPrimary = OptionBox("CBxPrimary", QStringLiteral("Primary keys"),
+                         QStringLiteral("Show / Hide Primary Keys"), Panel1);
+  CBxForeign = OptionBox("CBxForeign", QStringLiteral("Foreign keys"),
+                         QStringLiteral("Show / Hide Foreign Keys"), Panel1);
+  CBxPrefiltered = OptionBox("CBxPrefiltered", QStringLiteral("Prefiltered"), {}, Panel1);
+  CBxSelection = OptionBox("CBxSelection", QStringLiteral("Selection"), {}, Panel1);
+  CBxShowTree = OptionBox("CBxShowTree", QStringLiteral("Show tree"),
+                          QStringLiteral("Show / Hide the Master Table Tree"), Panel1);
+  CBxShowSQL = OptionBox("CBxShowSQL", QStringLiteral("Show SQL"),
+                         QStringLiteral("Show / Hide the SQL text of queries"), Panel1);
+  CBxOuter = OptionBox("CBxOuter", QStringLiteral("Outer Joins"),
+                       QStringLiteral("Disable / Enable outer joins"), Panel1);
+  CBxLock =
+      OptionBox("CBxLock", QStringLiteral("Lock tree"),
+                QStringLiteral("Disable / Enable user ability to modify the TreeView"), Panel1);
+  CBxExtend = OptionBox("CBxExtend", QStringLiteral("Extended"),
+                        QStringLiteral("Enable / Disable the extended capacities"), Panel1);
+
+  // Left: the two lists with their labels; right: three columns of three
+  // option boxes, column by column as the option table reads.
+  auto* lists = new QGridLayout;
+  lists->setHorizontalSpacing(8);
+  lists->setVerticalSpacing(10);
+  lists->addWidget(Label2, 0, 0);
+  lists->addWidget(ComboBox2, 0, 1);
+  lists->addWidget(Label1, 1, 0);
+  lists->addWidget(ComboBox1, 1, 1);
+
+  auto* options = new QGridLayout;
+  options->setHorizontalSpacing(24);
+  options->setVerticalSpacing(2);
+  const QList<QCheckBox*> boxes = OptionBoxes();
+  for (int i = 0; i < boxes.size(); ++i) options->addWidget(boxes[i], i % 3, i / 3);
+
+  auto* row = new QHBoxLayout(Panel1);
+  row->setContentsMargins(8, 4, 8, 4);
+  row->setSpacing(24);
+  row->addLayout(lists);
+  row->addLayout(options);
+  row->addStretch(1);
+}
+
+void TFMain::BuildMenu() {
+  QMenuBar* MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  Exit1 = MainMenu1->addAction(QStringLiteral("&Quit"));
+  Exit1->setObjectName(QStringLiteral("Exit1"));
+  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+
+  Utilities1 = MainMenu1->addMenu(QStringLiteral("&Utilities"));
+  Utilities1->setObjectName(QStringLiteral("Utilities1"));
+  Export1 = Utilities1->addAction(QStringLiteral("&Export"));
+  Export1->setObjectName(QStringLiteral("Export1"));
+  ReadStructure1 = Utilities1->addAction(QStringLiteral("&Read Structure"));
+  ReadStructure1->setObjectName(QStringLiteral("ReadStructure1"));
+  BDEAdmin1 = Utilities1->addAction(QStringLiteral("&BDE Admin"));
+  BDEAdmin1->setObjectName(QStringLiteral("BDEAdmin1"));
+  ShowAllTables1 = Utilities1->addAction(QStringLiteral("&Show All Tables"));
+  ShowAllTables1->setObjectName(QStringLiteral("ShowAllTables1"));
+  ShowAllTables1->setCheckable(true);
+
+  Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  About1 = Help1->addAction(QStringLiteral("&About"));
+  About1->setObjectName(QStringLiteral("About1"));
+  ShowHints1 = Help1->addAction(QStringLiteral("&ShowHints"));
+  ShowHints1->setObjectName(QStringLiteral("ShowHints1"));
+  ShowHints1->setCheckable(true);
+  ShowHints1->setChecked(true);
+}
+
+QList<QCheckBox*> TFMain::OptionBoxes() const {
+  return {CBxPrimary, CBxForeign, CBxPrefiltered, CBxSelection, CBxShowTree,
+          CBxShowSQL, CBxOuter,   CBxLock,        CBxExtend};
+}
+
+void TFMain::FormCreate() {
+  for (QWidget* w : std::initializer_list<QWidget*>{DBGrid1, CBxPrimary, CBxForeign, CBxPrefiltered,
+                                                    CBxSelection, CBxShowTree, CBxShowSQL, CBxOuter,
+                                                    CBxLock, CBxExtend})
+    w->setToolTipDuration(kHintHidePauseMs);
+  try {
+    QStringList aliases;
+    Session().GetAliasNames(aliases);
+    FillSorted(ComboBox2, aliases);
+  } catch (...) {
+    // A bad alias file is told to the person; the window still opens, with
+    // an empty alias list, so that the file can be mended and read again.
+    ShowException(std::current_exception());
+  }
+  DBGrid1->setToolTip(DisplayText(kGridHint));
+  // The structure component's defaults until it is wired in: primary and
+  // foreign key fields shown, every other option off.
+  CBxPrimary->setChecked(true);
+  CBxForeign->setChecked(true);
+  for (QCheckBox* box : OptionBoxes()) box->setEnabled(false);
+  CBxPrefiltered->setToolTip(DisplayText(kPrefilteredHint));
+  CBxSelection->setToolTip(DisplayText(kSelectionHint));
+  FirstConnection = true;
+  CtrlHeld = false;
+  ShowHints1->setChecked(true);
+}
+
+void TFMain::Exit1Click() { close(); }
+
+}  // namespace strandix

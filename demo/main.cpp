@@ -1,0 +1,22 @@
+// DemoStrandix: the demo application around the main window TFMain.
+#include "demo/MainWindow.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/qt/Application.h"
+#include "platform/ui/qt/QtDialogs.h"
+#include "platform/ui/qt/QtWaitCursor.h"
+
+int main(int argc, char** argv) {
+  strandix::TApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("DemoStrandix"));
+  strandix::QtDialogs dialogs;
+  strandix::SetDialogs(&dialogs);
+  strandix::QtWaitCursor waitCursor;
+  strandix::SetWaitCursor(&waitCursor);
+
+  strandix::TFMain FMain;
+  FMain.show();
+  const int result = app.exec();
+  strandix::SetWaitCursor(nullptr);
+  strandix::SetDialogs(nullptr);
+  return result;
+}
