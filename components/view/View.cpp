@@ -68,7 +68,15 @@ void TView::CreateControls() {
     TreeLabelEdited(item, text);
   };
   treeControl_->OnLabelClick = [this](QObject*) { TreeLabelClicked(); };
+  treeControl_->OnStateChange = [this](QTreeWidgetItem* item) { TreeStateChanged(item); };
   UpdateMoveButtons();
+}
+
+void TView::TreeStateChanged(QTreeWidgetItem* item) {
+  // The tree outlives the control's items: checks and hidden fields are
+  // kept in the node records.
+  if (TTVNode* node = TTreeViewCheck::NodeOf(item))
+    node->StateIndex = qint8(TTreeViewCheck::StateIndexOf(item));
 }
 
 TDBStruct& TView::RequireDBStruct() const {

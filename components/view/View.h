@@ -141,6 +141,9 @@ class TView : public TDBDataSet, public IStructureView {
   // Tree control handlers.
   void TreeLabelEdited(QTreeWidgetItem* item, QString& text);
   void TreeLabelClicked();
+  // Copies an item's new state into its node; the visibility reactions of
+  // field and root nodes extend it.
+  virtual void TreeStateChanged(QTreeWidgetItem* item);
   void ExpandTableNodes(QTreeWidgetItem* item);
 
  private:
