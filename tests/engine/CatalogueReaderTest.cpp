@@ -11,11 +11,6 @@ namespace {
 
 class CatalogueReaderTest : public ::testing::TestWithParam<Engine> {};
 
-bool inFixture(const QString& name) {
-  return name.startsWith("ec_", Qt::CaseInsensitive) ||
-         name.startsWith("ec_other.", Qt::CaseInsensitive);
-}
-
 QString pairsText(const QList<QPair<QString, QString>>& pairs) {
   QStringList s;
   for (const auto& p : pairs) s << p.first + "=" + p.second;
@@ -28,11 +23,19 @@ TEST_P(CatalogueReaderTest, GivesTheFixtureFacts) {
   ExecAll(*db, FixtureDrops(e), true);
   ExecAll(*db, FixtureCreates(e));
   const QList<ExpectedTable> expected = FixtureFacts(e);
+  // Other tests' tables share the database: look at the fixture's only.
+  QStringList fixtureNames;
+  for (const auto& t : expected) fixtureNames << t.name.toLower();
+  auto inFixture = [&](const QString& name) { return fixtureNames.contains(name.toLower()); };
 
   QList<TCatalogueTable> tables = db->Catalogue().readAll(db->Connection());
   const int queries = db->Catalogue().queriesRun();
   EXPECT_LE(queries, 5) << "the catalogue is read in a handful of set-based queries";
-  tables.removeIf([](const TCatalogueTable& t) { return !inFixture(t.name); });
+  for (const auto& t : tables)
+    EXPECT_FALSE(t.name.compare("ec_view", Qt::CaseInsensitive) == 0 ||
+                 t.name.compare("ec_part_1", Qt::CaseInsensitive) == 0)
+        << t.name.toStdString() << ": views and partitions are not listed";
+  tables.removeIf([&](const TCatalogueTable& t) { return !inFixture(t.name); });
 
   QStringList names, expectedNames;
   for (const auto& t : tables) names << t.name;
@@ -42,7 +45,7 @@ TEST_P(CatalogueReaderTest, GivesTheFixtureFacts) {
   QStringList listed;
   db->SetDatabaseName("ec_catalogue");
   Session().GetTableNames("EC_CATALOGUE", listed);
-  listed.removeIf([](const QString& n) { return !inFixture(n); });
+  listed.removeIf([&](const QString& n) { return !inFixture(n); });
   EXPECT_EQ(listed, expectedNames) << "the session lists the same tables";
 
   for (qsizetype i = 0; i < tables.size(); ++i) {

@@ -54,6 +54,7 @@ void TQtCursor::close() {
   if (!atEnd_ && query_.isActive()) abandonRest(db_);
   query_.finish();
   query_ = QSqlQuery();
+  db_ = QSqlDatabase();  // the connection may be the cursor's own, closed next
 }
 
 std::unique_ptr<TCursor> OpenQtCursor(QSqlDatabase& db, const QString& sql, const QString& label) {
