@@ -34,6 +34,14 @@ const char* const kSchema[] = {
     "PRAGMA user_version = 1",
 };
 
+constexpr int kKeyBatch = 200;
+
+std::string MultiRowKeyInsert() {
+  std::string s = "INSERT INTO keys(id, parent, name) VALUES(?, ?, ?)";
+  for (int i = 1; i < kKeyBatch; ++i) s += ", (?, ?, ?)";
+  return s;
+}
+
 std::string MultiRowInsert() {
   std::string s = "INSERT OR REPLACE INTO vals(key_id, name_id, v) VALUES(?, ?, ?)";
   for (int i = 1; i < kValueBatch; ++i) s += ", (?, ?, ?)";
@@ -78,10 +86,11 @@ TRegistryFile::TRegistryFile(const QString& filePath) : path_(filePath) {
 
 TRegistryFile::~TRegistryFile() {
   pendingValues_.clear();
+  pendingKeys_.clear();
   resetStatements();
   if (inWrite_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  for (auto* slot : {&insertKey_, &insertName_, &putValue_, &putValues_, &levelKeys_, &levelValues_,
-                     &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
+  for (auto* slot : {&insertKey_, &insertKeys_, &insertName_, &putValue_, &putValues_, &levelKeys_,
+                     &levelValues_, &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
     slot->reset();
   sqlite3_close(db_);
 }
@@ -107,8 +116,8 @@ TSqliteStatement& TRegistryFile::statement(std::unique_ptr<TSqliteStatement>& sl
 }
 
 void TRegistryFile::resetStatements() {
-  for (auto* slot : {&insertKey_, &insertName_, &putValue_, &putValues_, &levelKeys_, &levelValues_,
-                     &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
+  for (auto* slot : {&insertKey_, &insertKeys_, &insertName_, &putValue_, &putValues_, &levelKeys_,
+                     &levelValues_, &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
     if (*slot) (*slot)->reset();
 }
 
@@ -141,7 +150,7 @@ qint64 TRegistryFile::dataVersion() {
 }
 
 void TRegistryFile::loadNames(TNameTable& names) {
-  flushValues();
+  flushPending();
   names.clear();
   TSqliteStatement q(db_, "SELECT id, name FROM names ORDER BY id", failure_);
   while (q.step()) names.add(static_cast<int>(q.int64(0)), q.text(1));
@@ -167,7 +176,7 @@ void TRegistryFile::readValue(const TSqliteStatement& q, int nameColumn, int val
 }
 
 void TRegistryFile::loadLevel(RegNode& node, TMirror& mirror) {
-  flushValues();
+  flushPending();
   node.clearContents();
   TSqliteStatement& keys =
       statement(levelKeys_, "SELECT id, name FROM keys WHERE parent = ? ORDER BY id");
@@ -183,7 +192,7 @@ void TRegistryFile::loadLevel(RegNode& node, TMirror& mirror) {
 }
 
 void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
-  flushValues();
+  flushPending();
   node.clearContents();
   // All scans must see the same state of the file.
   const bool ownTransaction = !inWrite_;
@@ -301,13 +310,45 @@ void TRegistryFile::beginWrite() {
 }
 
 qint64 TRegistryFile::insertKey(qint64 parentId, const QString& name) {
-  TSqliteStatement& q = statement(insertKey_, "INSERT INTO keys(id, parent, name) VALUES(?, ?, ?)");
+  // Ids are ours to give inside the write transaction, so the row can wait
+  // for a batch.
   const qint64 id = nextKeyId_++;
-  q.bind(1, id);
-  q.bind(2, parentId);
-  q.bind(3, name);
-  q.run();
+  pendingKeys_.push_back({id, parentId, name});
+  if (static_cast<int>(pendingKeys_.size()) >= kKeyBatch) flushPending();
   return id;
+}
+
+void TRegistryFile::flushPending() {
+  // Keys first: a batch of values may belong to keys still waiting.
+  flushKeys();
+  flushValues();
+}
+
+void TRegistryFile::flushKeys() {
+  if (pendingKeys_.empty()) return;
+  std::vector<PendingKey> batch;
+  batch.swap(pendingKeys_);
+  size_t at = 0;
+  if (batch.size() == static_cast<size_t>(kKeyBatch)) {
+    static const std::string sql = MultiRowKeyInsert();
+    TSqliteStatement& q = statement(insertKeys_, sql.c_str());
+    for (int i = 0; i < kKeyBatch; ++i) {
+      q.bind(1 + i * 3, batch[i].id);
+      q.bind(2 + i * 3, batch[i].parent);
+      q.bindText16(3 + i * 3, reinterpret_cast<const char16_t*>(batch[i].name.utf16()),
+                   static_cast<quint32>(batch[i].name.size()));
+    }
+    q.run();
+    at = batch.size();
+  }
+  TSqliteStatement& one =
+      statement(insertKey_, "INSERT INTO keys(id, parent, name) VALUES(?, ?, ?)");
+  for (; at < batch.size(); ++at) {
+    one.bind(1, batch[at].id);
+    one.bind(2, batch[at].parent);
+    one.bind(3, batch[at].name);
+    one.run();
+  }
 }
 
 void TRegistryFile::insertName(int nameId, const QString& spelling) {
@@ -320,7 +361,7 @@ void TRegistryFile::insertName(int nameId, const QString& spelling) {
 void TRegistryFile::putValue(qint64 keyId, const RegValue& value, const TTextArena& texts) {
   pendingTexts_ = &texts;
   pendingValues_.emplace_back(keyId, value);
-  if (static_cast<int>(pendingValues_.size()) >= kValueBatch) flushValues();
+  if (static_cast<int>(pendingValues_.size()) >= kValueBatch) flushPending();
 }
 
 void TRegistryFile::flushValues() {
@@ -378,7 +419,7 @@ std::vector<qint64> TRegistryFile::subtreeIds(qint64 rootId) {
 }
 
 void TRegistryFile::deleteSubtree(qint64 keyId) {
-  flushValues();
+  flushPending();
   std::vector<qint64> ids = subtreeIds(keyId);
   std::sort(ids.begin(), ids.end());
   // An entry written in one go has consecutive ids: delete it by runs.
@@ -394,7 +435,7 @@ void TRegistryFile::deleteSubtree(qint64 keyId) {
 
 void TRegistryFile::commit() {
   if (!inWrite_) return;
-  flushValues();
+  flushPending();
   resetStatements();
   exec("COMMIT");
   inWrite_ = false;
@@ -402,6 +443,7 @@ void TRegistryFile::commit() {
 
 void TRegistryFile::rollback() {
   pendingValues_.clear();
+  pendingKeys_.clear();
   if (!inWrite_) return;
   inWrite_ = false;
   resetStatements();

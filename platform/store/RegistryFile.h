@@ -56,6 +56,8 @@ class TRegistryFile {
   [[noreturn]] void fail(const QString& what, const QString& why) const;
   void exec(const char* sql);
   TSqliteStatement& statement(std::unique_ptr<TSqliteStatement>& slot, const char* sql);
+  void flushPending();
+  void flushKeys();
   void flushValues();
   void refreshNamesFor(const std::vector<RegValue>& values, TNameTable& names);
   void readValue(const TSqliteStatement& q, int nameColumn, int valueColumn, RegValue& v,
@@ -70,9 +72,14 @@ class TRegistryFile {
   TSqliteStatement::Failure failure_;
   qint64 nextKeyId_ = 0;
   bool inWrite_ = false;
-  std::unique_ptr<TSqliteStatement> insertKey_, insertName_, putValue_, putValues_, levelKeys_,
-      levelValues_, keysAfter_, valuesBetween_, childIds_, smallSubtree_;
-  // Values waiting to go out in one multi-row statement.
+  std::unique_ptr<TSqliteStatement> insertKey_, insertKeys_, insertName_, putValue_, putValues_,
+      levelKeys_, levelValues_, keysAfter_, valuesBetween_, childIds_, smallSubtree_;
+  struct PendingKey {
+    qint64 id, parent;
+    QString name;
+  };
+  // Keys and values waiting to go out in multi-row statements.
+  std::vector<PendingKey> pendingKeys_;
   std::vector<std::pair<qint64, RegValue>> pendingValues_;
   const TTextArena* pendingTexts_ = nullptr;
 };

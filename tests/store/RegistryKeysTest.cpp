@@ -98,6 +98,28 @@ TEST_F(RegistryKeys, DeleteKeyIsRecursiveAndLeavesSiblings) {
   EXPECT_FALSE(reg.HasSubKeys());
 }
 
+// Keys and values go out in batches: deleting and writing again within one
+// batch must still leave exactly the last state.
+TEST_F(RegistryKeys, DeleteAndRewriteWithinOneBatch) {
+  {
+    TRegistry reg(file());
+    for (int round = 0; round < 2; ++round) {
+      if (reg.KeyExists(QStringLiteral("\\Entry"))) {
+        ASSERT_TRUE(reg.DeleteKey(QStringLiteral("\\Entry")));
+      }
+      for (int i = 0; i < 450; ++i) {
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Entry\\T%1").arg(i), true));
+        reg.WriteInteger(QStringLiteral("Round"), round);
+      }
+    }
+  }
+  TRegistry reg(file());
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Entry"), false));
+  EXPECT_EQ(keyNames(reg).size(), 450);
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("T449"), false));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("Round")), 1);
+}
+
 // Entries written at different times interleave their key ids; reading one
 // entry must see exactly its own keys and values.
 TEST_F(RegistryKeys, SubtreeReadSeesOnlyItsOwnKeysWhenWritesInterleave) {
