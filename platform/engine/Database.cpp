@@ -175,6 +175,7 @@ void TDatabase::checkDatabaseFile(const TDriverInfo& driver) const {
 }
 
 void TDatabase::disconnect() {
+  CloseIdleCursorConnections(connectionName_);
   if (!db_.isValid() && !QSqlDatabase::contains(connectionName_)) return;
   if (db_.isOpen()) db_.close();
   db_ = QSqlDatabase();

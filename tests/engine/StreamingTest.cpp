@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/cursors/PostgresHandle.h"
@@ -113,6 +114,29 @@ TEST_P(StreamingTest, FirstRowsOfALargeTableCostLittleAndAnEarlyCloseIsClean) {
 TEST(PostgresCursor, ReachesTheLibpqConnectionToCancel) {
   STRANDIX_OPEN_ENGINE(Engine::PostgreSQL, db);
   EXPECT_NE(PostgresConnectionHandle(db->Connection()), nullptr);
+}
+
+// Each PostgreSQL cursor streams on a connection of its own; finished ones
+// are kept for the next cursor and closed with the database.
+TEST(PostgresCursor, StreamingConnectionsAreReusedAndClosedWithTheDatabase) {
+  STRANDIX_OPEN_ENGINE(Engine::PostgreSQL, db);
+  const QString prefix = db->Connection().connectionName() + "-cursor-";
+  auto streaming = [&] { return QSqlDatabase::connectionNames().filter(prefix).size(); };
+  QVector<QVariant> row;
+  auto a = db->OpenCursor("SELECT 1 UNION ALL SELECT 2");
+  auto b = db->OpenCursor("SELECT 3 UNION ALL SELECT 4");
+  ASSERT_TRUE(a->fetch(row));
+  ASSERT_TRUE(b->fetch(row));
+  EXPECT_EQ(streaming(), 2);
+  a.reset();
+  b.reset();
+  auto c = db->OpenCursor("SELECT 5");
+  ASSERT_TRUE(c->fetch(row));
+  EXPECT_EQ(row[0].toInt(), 5);
+  EXPECT_EQ(streaming(), 2) << "a kept connection serves the next cursor";
+  c.reset();
+  db->Close();
+  EXPECT_EQ(streaming(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StreamingTest,

@@ -19,6 +19,9 @@ std::unique_ptr<TCursor> OpenFirebirdCursor(QSqlDatabase& db, const QString& sql
 // QPSQL: as the generic one, but an early close cancels the rest on the server.
 std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql,
                                             const QString& label);
+// Closes the connections that finished PostgreSQL cursors of the connection
+// named connectionName keep for the next cursor (when it disconnects).
+void CloseIdleCursorConnections(const QString& connectionName);
 // QMYSQL holds whole results in memory: read through libmariadb on a second
 // connection with mysql_use_result instead.
 std::unique_ptr<TCursor> OpenMariaDbCursor(QSqlDatabase& db, const QString& sql,

@@ -8,6 +8,8 @@
 #include <libpq-fe.h>
 
 #include <QAtomicInt>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -29,6 +31,75 @@ void* PostgresConnectionHandle(const QSqlDatabase& db) {
 
 namespace {
 
+// Connections of finished cursors, kept open for the next cursor of the same
+// database: opening one costs a log-in (about 0.1 s here).
+class TStreamingConnections {
+ public:
+  static TStreamingConnections& instance() {
+    static TStreamingConnections pool;
+    return pool;
+  }
+
+  // An open connection cloned from main, taken from the pool or new.
+  QString take(const QSqlDatabase& main, const QString& label) {
+    const QString mainName = main.connectionName();
+    {
+      QMutexLocker lock(&mutex_);
+      QStringList& idle = idle_[mainName];
+      while (!idle.isEmpty()) {
+        const QString name = idle.takeLast();
+        if (QSqlDatabase::database(name, false).isOpen()) return name;
+        QSqlDatabase::removeDatabase(name);
+      }
+    }
+    const QString name =
+        QStringLiteral("%1-cursor-%2").arg(mainName).arg(counter_.fetchAndAddRelaxed(1) + 1);
+    QString server;
+    {
+      QSqlDatabase own = QSqlDatabase::cloneDatabase(main, name);
+      own.setNumericalPrecisionPolicy(main.numericalPrecisionPolicy());
+      if (own.open()) return name;
+      server = own.lastError().text().trimmed();
+    }
+    QSqlDatabase::removeDatabase(name);
+    throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
+  }
+
+  // Back into the pool while its database is open and the pool is small.
+  void giveBack(const QString& name) {
+    const QString mainName = name.section(QStringLiteral("-cursor-"), 0, 0);
+    {
+      QMutexLocker lock(&mutex_);
+      QStringList& idle = idle_[mainName];
+      if (QSqlDatabase::database(mainName, false).isOpen() && idle.size() < kMaxIdle &&
+          QSqlDatabase::database(name, false).isOpen()) {
+        idle.append(name);
+        return;
+      }
+    }
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+  }
+
+  void closeIdle(const QString& mainName) {
+    QStringList idle;
+    {
+      QMutexLocker lock(&mutex_);
+      idle = idle_.take(mainName);
+    }
+    for (const QString& name : idle) {
+      QSqlDatabase::database(name, false).close();
+      QSqlDatabase::removeDatabase(name);
+    }
+  }
+
+ private:
+  static constexpr int kMaxIdle = 2;
+  QMutex mutex_;
+  QHash<QString, QStringList> idle_;
+  QAtomicInt counter_;
+};
+
 class TPostgresCursor : public TQtCursor {
  public:
   TPostgresCursor(QSqlDatabase& db, const QString& connectionName, const QString& sql,
@@ -39,8 +110,7 @@ class TPostgresCursor : public TQtCursor {
   void close() override {
     TQtCursor::close();
     if (connectionName_.isEmpty()) return;
-    QSqlDatabase::database(connectionName_, false).close();
-    QSqlDatabase::removeDatabase(connectionName_);
+    TStreamingConnections::instance().giveBack(connectionName_);
     connectionName_.clear();
   }
 
@@ -63,22 +133,19 @@ class TPostgresCursor : public TQtCursor {
 
 std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql,
                                             const QString& label) {
-  static QAtomicInt counter;
-  const QString name = QStringLiteral("%1-cursor-%2")
-                           .arg(db.connectionName())
-                           .arg(counter.fetchAndAddRelaxed(1) + 1);
+  TStreamingConnections& pool = TStreamingConnections::instance();
+  const QString name = pool.take(db, label);
   try {
-    QSqlDatabase own = QSqlDatabase::cloneDatabase(db, name);
-    own.setNumericalPrecisionPolicy(db.numericalPrecisionPolicy());
-    if (!own.open()) {
-      const QString server = own.lastError().text().trimmed();
-      throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
-    }
+    QSqlDatabase own = QSqlDatabase::database(name, false);
     return std::make_unique<TPostgresCursor>(own, name, sql, label);
   } catch (...) {
-    QSqlDatabase::removeDatabase(name);
+    pool.giveBack(name);
     throw;
   }
+}
+
+void CloseIdleCursorConnections(const QString& connectionName) {
+  TStreamingConnections::instance().closeIdle(connectionName);
 }
 
 }  // namespace strandix
