@@ -20,6 +20,7 @@
 #include "SchemaScript.h"
 #include "components/structure/DBStruct.h"
 #include "platform/engine/Session.h"
+#include "platform/store/Registry.h"
 
 using namespace strandix;
 using namespace strandix::bench;
@@ -164,6 +165,17 @@ void WriteAliases(const QString& dir, const QList<TTarget>& targets) {
 int LoadOnly(const QString& alias) {
   QElapsedTimer t;
   t.start();
+  qint64 storeMs = 0;
+  {
+    // The store's own share: opening the entry reads its whole subtree.
+    TRegistry reg;
+    QStringList keys;
+    reg.OpenKey("\\SOFTWARE\\Velmaron\\Strandix", false);
+    reg.GetKeyNames(keys);
+    for (const QString& k : keys) reg.OpenKey("\\SOFTWARE\\Velmaron\\Strandix\\" + k, false);
+    storeMs = t.elapsed();
+  }
+  t.restart();
   TDBStruct s;
   s.SetLoginPrompt(false);
   s.SetAliasName(alias);
@@ -172,7 +184,8 @@ int LoadOnly(const QString& alias) {
   int tables = 0;
   for (const TDepTableNode* n = s.Tables(); n; n = n->Next) ++tables;
   out << ms << ' ' << StatusKb("VmHWM:") << ' ' << tables << ' '
-      << (s.LastLoadSource() == TStructureSource::Cache ? "cache" : "database") << "\n";
+      << (s.LastLoadSource() == TStructureSource::Cache ? "cache" : "database") << ' ' << storeMs
+      << "\n";
   out.flush();
   s.FreeTables();  // nothing to save again
   return 0;
@@ -243,7 +256,8 @@ void RunTarget(const TTarget& t) {
                .arg(QString::fromUtf8(f[3]))
                .arg(QString::fromUtf8(f[0]))
                .arg(QString::fromUtf8(f[2]))
-               .arg(f[1].toLong() / 1024);
+               .arg(f[1].toLong() / 1024)
+               .arg(QString::fromUtf8(f[4]));
   else
     out << "  LoadStructure failed: " << load.output << "\n";
   out.flush();
