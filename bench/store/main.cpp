@@ -1,4 +1,4 @@
-// bench_store [TABLES [FIELDS [FILE]]]: writes a cache entry of TABLES tables of
+// bench_store [TABLES [FIELDS [FILE [read]]]]: writes a cache entry of TABLES tables of
 // FIELDS fields (default 25,000 x 20) in the layout the structure cache uses,
 // then reads it back the way the cache loader walks it. Each phase runs in
 // a child process so that its peak memory is its own. Prints figures only.
@@ -212,6 +212,11 @@ int main(int argc, char** argv) {
   const QString file =
       argc > 3 ? QString::fromLocal8Bit(argv[3]) : dir.filePath(QStringLiteral("registry.sqlite"));
   std::printf("store entry of %d tables x %d fields, file %s\n", tables, fields, qPrintable(file));
+  // A fourth argument "read" only reads the file given as third (profiling).
+  if (argc > 4 && QByteArray(argv[4]) == "read") {
+    Phase("read", [&] { return ReadEntry(file); });
+    return 0;
+  }
   Phase("write", [&] { return WriteEntry(file, tables, fields); });
   std::printf("file size %.1f MB\n", QFileInfo(file).size() / 1048576.0);
   Phase("read", [&] { return ReadEntry(file); });

@@ -68,7 +68,10 @@ TRegistryFile::TRegistryFile(const QString& filePath) : path_(filePath) {
   failure_ = [this](const QString& what, const QString& why) { fail(what, why); };
   QDir().mkpath(QFileInfo(filePath).absolutePath());
   const QByteArray name = QFile::encodeName(filePath);
-  if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+  // One connection per TRegistry, used by one thread: no need for SQLite's
+  // per-call locking.
+  if (sqlite3_open_v2(name.constData(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no memory");
     sqlite3_close(db_);
@@ -198,20 +201,19 @@ void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
   const bool ownTransaction = !inWrite_;
   if (ownTransaction) exec("BEGIN");
   try {
-    QHash<qint64, RegNode*> members;
-    members.insert(node.id, &node);
     // Subkeys in id order. A key is always made after its parent, so in id
     // order every parent comes before its children, and children come in
-    // creation order.
-    std::vector<RegNode*> made;
+    // creation order; a parent is found by binary search among those made.
+    std::vector<std::pair<qint64, RegNode*>> byId{{node.id, &node}};
     auto add = [&](qint64 id, qint64 parent, std::string_view name) {
-      RegNode* p = members.value(parent, nullptr);
-      if (!p) return;
+      auto it = std::lower_bound(byId.begin(), byId.end(), parent,
+                                 [](const auto& p, qint64 v) { return p.first < v; });
+      if (it == byId.end() || it->first != parent) return;
+      RegNode* p = it->second;
       RegNode* child = mirror.makeNodeUtf8(id, name);
       child->parent = p;
       ++p->pendingChildren;
-      members.insert(id, child);
-      made.push_back(child);
+      byId.emplace_back(id, child);
     };
     // Small subtrees: follow parent links. Large ones (a whole cache entry):
     // one scan over the keys made after the subtree's root is far cheaper
@@ -234,7 +236,6 @@ void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
                 [](const KeyRow& a, const KeyRow& b) { return a.id < b.id; });
       for (const KeyRow& r : rows) add(r.id, r.parent, r.name);
     } else {
-      members.reserve(1 << 20);
       TSqliteStatement& after =
           statement(keysAfter_, "SELECT id, parent, name FROM keys WHERE id > ? ORDER BY id");
       after.bind(1, node.id);
@@ -242,9 +243,9 @@ void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
       after.reset();
     }
     rows = {};
-    members = {};
     // Each list gets its size at once: far fewer allocations for a large entry.
-    for (RegNode* child : made) {
+    for (size_t i = 1; i < byId.size(); ++i) {
+      RegNode* child = byId[i].second;
       RegNode* p = child->parent;
       if (p->children.empty()) p->children.reserve(p->pendingChildren);
       p->addChild(child);
@@ -253,11 +254,6 @@ void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
     TSqliteStatement& vals = statement(
         valuesBetween_, "SELECT key_id, name_id, v FROM vals WHERE key_id BETWEEN ? AND ?");
     int maxNameId = -1;
-    std::vector<std::pair<qint64, RegNode*>> byId;
-    byId.reserve(made.size() + 1);
-    byId.emplace_back(node.id, &node);
-    for (RegNode* child : made) byId.emplace_back(child->id, child);
-    made = {};
     // Values arrive grouped by key: collect one key's, then give it them in
     // one allocation.
     std::vector<RegValue> group;

@@ -131,8 +131,16 @@ void TNameTable::clear() {
   byFolded_.clear();
 }
 
+namespace {
+constexpr size_t kNodesPerChunk = 4096;
+}
+
 RegNode* TMirror::makeNode(qint64 id, const QString& name) {
-  RegNode& n = pool_.emplace_back();
+  if (chunks_.empty() || usedInChunk_ == kNodesPerChunk) {
+    chunks_.push_back(std::make_unique<RegNode[]>(kNodesPerChunk));
+    usedInChunk_ = 0;
+  }
+  RegNode& n = chunks_.back()[usedInChunk_++];
   n.id = id;
   n.name = name;
   return &n;
@@ -149,7 +157,8 @@ RegNode* TMirror::makeNodeUtf8(qint64 id, std::string_view utf8Name) {
 }
 
 void TMirror::clear() {
-  pool_.clear();
+  chunks_.clear();
+  usedInChunk_ = 0;
   keyNames_.clear();
   names.clear();
   texts.clear();

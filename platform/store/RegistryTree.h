@@ -109,7 +109,9 @@ class TMirror {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
-  std::deque<RegNode> pool_;
+  // Nodes in chunks of many: a node allocation each would dominate reading.
+  std::vector<std::unique_ptr<RegNode[]>> chunks_;
+  size_t usedInChunk_ = 0;
   std::unordered_map<std::string, QString, ViewHash, std::equal_to<>> keyNames_;
 };
 
