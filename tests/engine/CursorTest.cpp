@@ -71,6 +71,28 @@ TEST_P(CursorTest, AFailingStatementNamesTheDatabaseAndQuotesTheServer) {
   }
 }
 
+// The cursor reads a row ahead; an error met there comes with the next
+// fetch, after every good row was handed over.
+TEST_P(CursorTest, AnErrorInALaterRowComesAfterTheRowsBeforeIt) {
+  const Engine e = GetParam();
+  if (e == Engine::SQLite || e == Engine::MariaDB)
+    GTEST_SKIP() << "division by zero gives NULL here, not an error";
+  STRANDIX_OPEN_ENGINE(e, db);
+  ExecAll(*db, {"DROP TABLE ec_divide"}, true);
+  ExecAll(*db, {"CREATE TABLE ec_divide (n INTEGER NOT NULL)", "INSERT INTO ec_divide VALUES (1)",
+                "INSERT INTO ec_divide VALUES (2)", "INSERT INTO ec_divide VALUES (3)"});
+  // No ORDER BY: a sort would meet the error before the first row.
+  auto cursor = db->OpenCursor("SELECT 10 / (2 - n) FROM ec_divide");
+  QVector<QVariant> row;
+  ASSERT_TRUE(cursor->fetch(row));
+  EXPECT_EQ(row[0].toInt(), 10);
+  EXPECT_THROW(cursor->fetch(row), EDBEngineError);
+  EXPECT_EQ(cursor->rowsFetched(), 1);
+  EXPECT_FALSE(cursor->fetch(row));
+  cursor.reset();
+  ExecAll(*db, {"DROP TABLE ec_divide"}, true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CursorTest,
                          ::testing::Values(Engine::SQLite, Engine::PostgreSQL, Engine::MariaDB,
                                            Engine::Firebird),

@@ -28,13 +28,27 @@ TQtCursor::TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label)
 
 TQtCursor::~TQtCursor() { close(); }
 
+// The cursor reads one row ahead, so that it knows when it has handed over
+// the last row: closing it then needs no cancel on the server (PostgreSQL
+// answers a cancel in tens of milliseconds, a count or lookup would pay it).
+bool TQtCursor::advance() {
+  if (query_.next()) return true;
+  atEnd_ = true;
+  const QSqlError error = query_.lastError();
+  if (error.isValid()) pendingError_ = error.text().trimmed();
+  return false;
+}
+
 bool TQtCursor::fetch(QVector<QVariant>& row) {
-  if (closed_ || atEnd_) return false;
-  if (!query_.next()) {
-    atEnd_ = true;
-    const QSqlError error = query_.lastError();
-    if (error.isValid()) {
-      const QString server = error.text().trimmed();
+  if (closed_) return false;
+  if (!started_) {
+    started_ = true;
+    hasRow_ = !atEnd_ && advance();
+  }
+  if (!hasRow_) {
+    if (!pendingError_.isEmpty()) {
+      const QString server = pendingError_;
+      pendingError_.clear();
       throw EDBEngineError(QStringLiteral("Reading rows failed (%1): %2").arg(label_, server),
                            server);
     }
@@ -45,6 +59,7 @@ bool TQtCursor::fetch(QVector<QVariant>& row) {
   for (int i = 0; i < n; ++i) row[i] = query_.value(i);
   adjustRow(row);
   ++rowsFetched_;
+  hasRow_ = advance();
   return true;
 }
 

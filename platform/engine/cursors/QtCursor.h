@@ -29,14 +29,19 @@ class TQtCursor : public TCursor {
   bool atEnd() const { return atEnd_; }
 
  private:
+  bool advance();
+
   QSqlDatabase db_;
   QSqlQuery query_;
   QSqlRecord record_;
   QString label_;
   QVector<TCursorColumn> columns_;
   qint64 rowsFetched_ = 0;
-  bool atEnd_ = false;
+  bool atEnd_ = false;  // the server has sent every row
+  bool started_ = false;
+  bool hasRow_ = false;  // the row read ahead waits in query_
   bool closed_ = false;
+  QString pendingError_;  // met while reading ahead; raised by the next fetch
 };
 
 }  // namespace strandix
