@@ -73,10 +73,11 @@ TEST_P(CursorTest, AFailingStatementNamesTheDatabaseAndQuotesTheServer) {
 
 // The cursor reads a row ahead; an error met there comes with the next
 // fetch, after every good row was handed over.
-TEST_P(CursorTest, AnErrorInALaterRowComesAfterTheRowsBeforeIt) {
+// (SQLite and MariaDB give NULL for a division by zero, not an error.)
+class LaterRowErrorTest : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(LaterRowErrorTest, ComesAfterTheRowsBeforeIt) {
   const Engine e = GetParam();
-  if (e == Engine::SQLite || e == Engine::MariaDB)
-    GTEST_SKIP() << "division by zero gives NULL here, not an error";
   STRANDIX_OPEN_ENGINE(e, db);
   ExecAll(*db, {"DROP TABLE ec_divide"}, true);
   ExecAll(*db, {"CREATE TABLE ec_divide (n INTEGER NOT NULL)", "INSERT INTO ec_divide VALUES (1)",
@@ -92,6 +93,10 @@ TEST_P(CursorTest, AnErrorInALaterRowComesAfterTheRowsBeforeIt) {
   cursor.reset();
   ExecAll(*db, {"DROP TABLE ec_divide"}, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, LaterRowErrorTest,
+                         ::testing::Values(Engine::PostgreSQL, Engine::Firebird),
+                         [](const auto& info) { return std::string(EngineName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, CursorTest,
                          ::testing::Values(Engine::SQLite, Engine::PostgreSQL, Engine::MariaDB,
