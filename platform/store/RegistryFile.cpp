@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 #include "platform/store/Registry.h"
@@ -401,16 +400,12 @@ std::vector<qint64> TRegistryFile::subtreeIds(qint64 rootId) {
     children.reset();
   }
   if (ids.size() <= static_cast<size_t>(kSmallSubtree)) return ids;
+  // Found in id order, so the list stays sorted for the parent search.
   ids.assign(1, rootId);
-  QSet<qint64> members{rootId};
-  members.reserve(1 << 16);
   TSqliteStatement after(db_, "SELECT id, parent FROM keys WHERE id > ? ORDER BY id", failure_);
   after.bind(1, rootId);
   while (after.step())
-    if (members.contains(after.int64(1))) {
-      ids.push_back(after.int64(0));
-      members.insert(ids.back());
-    }
+    if (std::binary_search(ids.begin(), ids.end(), after.int64(1))) ids.push_back(after.int64(0));
   return ids;
 }
 

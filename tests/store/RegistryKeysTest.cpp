@@ -143,5 +143,40 @@ TEST_F(RegistryKeys, SubtreeReadSeesOnlyItsOwnKeysWhenWritesInterleave) {
   }
 }
 
+// Large subtrees (a whole cache entry) are found by another way than small
+// ones: check it sees exactly its own keys when another large entry was
+// written between its parts, for reading and for deleting.
+TEST_F(RegistryKeys, LargeSubtreesReadAndDeleteExactly) {
+  constexpr int kKeys = 5000;
+  auto writeRange = [this](const char* entry, int from, int to) {
+    TRegistry reg(file());
+    for (int i = from; i < to; ++i) {
+      ASSERT_TRUE(
+          reg.OpenKey(QStringLiteral("\\S\\%1\\K%2").arg(QLatin1String(entry)).arg(i), true));
+      reg.WriteInteger(QStringLiteral("N"), i);
+    }
+  };
+  writeRange("A", 0, kKeys);
+  writeRange("B", 0, kKeys);
+  writeRange("A", kKeys, kKeys + 10);
+  {
+    TRegistry reg(file());
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\S\\A"), false));
+    const QStringList names = keyNames(reg);
+    ASSERT_EQ(names.size(), kKeys + 10);
+    EXPECT_EQ(names.first(), QStringLiteral("K0"));
+    EXPECT_EQ(names.last(), QStringLiteral("K%1").arg(kKeys + 9));
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("K%1").arg(kKeys + 9), false));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("N")), kKeys + 9);
+    ASSERT_TRUE(reg.DeleteKey(QStringLiteral("\\S\\A")));
+  }
+  TRegistry reg(file());
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\S\\A")));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\S\\B"), false));
+  EXPECT_EQ(keyNames(reg).size(), kKeys);
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("K4999"), false));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("N")), 4999);
+}
+
 }  // namespace
 }  // namespace strandix::testing
