@@ -7,6 +7,7 @@
 #   CI=true                 an engine that does not start is a failure
 #   STRANDIX_KEEP_ENGINES=1 leave the engines running at the end
 #   CTEST_ARGS="-R Demo"    extra arguments for ctest
+#   STRANDIX_ENGINES_DIR    where the engines keep their data (build/engines)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")" && pwd)
@@ -42,7 +43,7 @@ built_at=$(date +%s)
 
 # Engines: start them (harmless when they run already) and stop at the end
 # those this run started, also when a test fails.
-engines=$build/engines
+engines=${STRANDIX_ENGINES_DIR:-$build/engines}
 engines_were_running() {
   [ -f "$engines/pg/data/postmaster.pid" ] && [ -S "$engines/my/mysqld.sock" ]
 }
