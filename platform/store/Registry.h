@@ -44,9 +44,10 @@ class TRegistry {
   void GetKeyNames(QStringList& names);
   bool HasSubKeys();
   bool ValueExists(const QString& name);
-  QString ReadString(const QString& name);  // missing: empty text
-  int ReadInteger(const QString& name);     // missing/mistyped: ERegistryException
-  bool ReadBool(const QString& name);       // any non-zero number is True
+  // Missing: empty text. A number under that name: ERegistryException.
+  QString ReadString(const QString& name);
+  int ReadInteger(const QString& name);  // missing/mistyped: ERegistryException
+  bool ReadBool(const QString& name);    // any non-zero number is True
   void WriteString(const QString& name, const QString& value);
   void WriteInteger(const QString& name, int value);
   void WriteBool(const QString& name, bool value);
