@@ -250,9 +250,10 @@ void RunTarget(const TTarget& t) {
 
   const TShell load = RunShell(QCoreApplication::applicationFilePath(), {"--load-only", t.alias});
   const QList<QByteArray> f = load.output.trimmed().split(' ');
-  if (f.size() >= 4)
+  if (f.size() >= 5)
     out << QStringLiteral(
-               "  LoadStructure (fresh process, from %1): %2 ms, %3 tables; peak RSS %4 MB\n")
+               "  LoadStructure (fresh process, from %1): %2 ms, %3 tables; peak RSS %4 MB; "
+               "the store alone took %5 ms to open the entry (measured just before)\n")
                .arg(QString::fromUtf8(f[3]))
                .arg(QString::fromUtf8(f[0]))
                .arg(QString::fromUtf8(f[2]))
