@@ -9,6 +9,7 @@
 #include "components/shared/StrandixError.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/SelectComposition.h"
+#include "platform/ui/Dialogs.h"
 
 namespace strandix {
 
@@ -69,6 +70,7 @@ void TView::CreateControls() {
   };
   treeControl_->OnLabelClick = [this](QObject*) { TreeLabelClicked(); };
   treeControl_->OnStateChange = [this](QTreeWidgetItem* item) { TreeStateChanged(item); };
+  SetUpTreeWindow();
   UpdateMoveButtons();
 }
 
@@ -107,12 +109,26 @@ void TView::SetTableName(const QString& value) {
 void TView::SetExtended(bool value) {
   if (value == extended_) return;
   extended_ = value;
+  if (Active()) RebuildNavigationEntries();
   Raise(OnSetExtended);
 }
 
 void TView::SetOuterJoin(bool value) {
   if (value == outerJoin_) return;
-  outerJoin_ = value;
+  if (value && dbStruct_ && dbStruct_->Dialect() == QLatin1String("MSSQL") &&
+      dbStruct_->ServerVersion() < 65) {
+    Dialogs().showMessage(QStringLiteral(
+        "Outer joins are not supported with MS SQL Server prior to version 6.5, inner joins "
+        "will be used instead."));
+    outerJoin_ = false;
+  } else {
+    outerJoin_ = value;
+  }
+  if (!tableName_.isEmpty() && Active()) {
+    Close();
+    Open();
+  }
+  // Also after a refusal: the main window carries the value back.
   Raise(OnSetOuterJoin);
 }
 
@@ -141,7 +157,10 @@ void TView::SetShowPrimaryKeyFields(bool value) {
   Raise(OnSetShowPrimary);
 }
 
-void TView::SetShowHint(bool value) { showHint_ = value; }
+void TView::SetShowHint(bool value) {
+  showHint_ = value;
+  ApplyTreeWindowHints();
+}
 
 void TView::SetShowSQL(bool value) {
   if (value == showSQL_) return;
@@ -158,6 +177,8 @@ void TView::SetShowTree(bool value) {
     savedSelection_ = selection_;
     SetSelection(false);
   }
+  if (treeControl_->topLevelItemCount() > 0) ExpandTableNodes(treeControl_->topLevelItem(0));
+  treeWindow_->setVisible(value);
   Raise(OnSetShowTree);
 }
 

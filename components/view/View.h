@@ -6,6 +6,8 @@
 // TreeMoving (the up and down buttons), SelectComposition and JoinForms.
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,11 @@ class TTreeViewCheck;
 
 // Position of a column in ColumnKeys.
 using TLabelClick = std::function<void(QObject* sender, int fieldIndex)>;
+// A field was shown or hidden from the tree: its position and new visibility.
+using TFieldStateEvent = std::function<void(QObject* sender, int fieldIndex, bool visible)>;
+// What closing the tree window does; the handler may change it.
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(QObject* window, TCloseAction& action)>;
 
 class TView : public TDBDataSet, public IStructureView {
   Q_OBJECT
@@ -125,8 +132,28 @@ class TView : public TDBDataSet, public IStructureView {
   using TPrefilterHook = std::function<QString(TView& view)>;
   static void SetPrefilterHook(TPrefilterHook hook);
 
+  // ---- opening (ViewOpening.cpp) ----
+  // Shows the table's tree in the tree window without opening the dataset.
+  void PrepareTree();
+  // The OK button: reopens with the tree as the user shaped it.
+  void ApplySelection();
+  // The table's label in extended mode, else its name.
+  QString TableAlias() const;
+  void SetTableAlias(const QString& value);
+  // The SQL preview of this view's statements; false when cancelled.
+  bool ShowSQLQuery(QString& statement);
+  // The state pictures of the tree control (index 0 unused).
+  const QList<QIcon>& StateImages() const;
+  void SetStateImages(const QList<QIcon>& images);
+  // Whether the last opening could label its fields by ColumnKeys: false
+  // when a statement edited in the preview gave another column count.
+  bool FieldsLabelled() const { return fieldsLabelled_; }
+
   // ---- events ----
   TNotifyEvent OnChangeTableName;
+  TNotifyEvent OnPrefiltering, OnRefreshTable;
+  TFieldStateEvent OnChangeFieldState;
+  TCloseEvent OnCloseTree;
   TNotifyEvent OnSetExtended, OnSetOuterJoin, OnSetPrefiltered, OnSetSelection, OnSetShowForeign,
       OnSetShowPrimary, OnSetShowSQL, OnSetShowTree, OnSetTreeLock;
   TLabelClick OnTreeLabelClick;
@@ -138,6 +165,16 @@ class TView : public TDBDataSet, public IStructureView {
   void ClearTreeItems() override;
 
  protected:
+  // The opening: compose, preview, run, label and hide (ViewOpening.cpp).
+  void OpenCursor() override;
+  std::unique_ptr<TCursor> CreateHandle() override;
+  void DoBeforeOpen() override;
+  void DoAfterOpen() override;
+  void LabelFields();
+  // Tree window set-up and its close (ViewTreeWindow.cpp).
+  void SetUpTreeWindow();
+  void TreeWindowClosing(TCloseAction& action);
+  void ApplyTreeWindowHints();
   // Tree control handlers.
   void TreeLabelEdited(QTreeWidgetItem* item, QString& text);
   void TreeLabelClicked();
@@ -170,6 +207,7 @@ class TView : public TDBDataSet, public IStructureView {
   bool savedSelection_ = false;
   bool treeLocked_ = false;
   quint8 maxPassInDepth_ = 2;
+  bool fieldsLabelled_ = false;
   TCompositionState lists_;
 
   QWidget* treeWindow_ = nullptr;  // owned

@@ -1,0 +1,128 @@
+// Opening a view: choose and show the tree, compose the SELECT, show it in
+// the SQL preview when asked, run it under the wait cursor, then label and
+// hide the fields by their column keys.
+#include <QPushButton>
+#include <QWidget>
+
+#include "components/browse/TreeViewCheck.h"
+#include "components/shared/StrandixError.h"
+#include "components/structure/DBStruct.h"
+#include "components/view/SqlPreview.h"
+#include "components/view/View.h"
+#include "platform/engine/EngineErrors.h"
+#include "platform/ui/Dialogs.h"
+
+namespace strandix {
+
+void TView::PrepareTree() {
+  ChooseTree();
+  lists_.HiddenColumns.clear();
+  lists_.ForeignKeyColumns.clear();
+  BuildKeyFields();
+  if (!showTree_) return;
+  ApplyTreeWindowHints();
+  treeWindow_->show();
+  okButton_->setVisible(selection_);
+}
+
+void TView::ApplySelection() {
+  lists_.HiddenColumns.clear();
+  okButton_->hide();
+  Close();
+  SkipTreeRebuild = true;
+  Open();
+}
+
+QString TView::TableAlias() const {
+  if (tableName_.isEmpty()) return QString();
+  if (extended_ && dbStruct_) {
+    const TDepTableNode* table = nullptr;
+    try {
+      table = dbStruct_->FindTable(tableName_);
+    } catch (const EStrandixError&) {
+      return tableName_;
+    }
+    if (table->Tree && table->Tree->name != table->Tree->InternalName) return table->Tree->name;
+  }
+  return tableName_;
+}
+
+void TView::SetTableAlias(const QString& value) {
+  if (value.isEmpty() || tableName_.isEmpty() || !dbStruct_) return;
+  TDepTableNode* table = nullptr;
+  try {
+    table = dbStruct_->FindTable(tableName_);
+  } catch (const EStrandixError&) {
+    return;
+  }
+  if (!table->Tree) table->Tree = BuildTableTree(tableName_);
+  table->Tree->name = value;
+}
+
+bool TView::ShowSQLQuery(QString& statement) { return strandix::ShowSQLQuery(this, statement); }
+
+void TView::DoBeforeOpen() {
+  // A refresh fires BeforeOpen and AfterOpen itself, once around its reopening.
+  if (!Refreshing) TDBDataSet::DoBeforeOpen();
+}
+
+void TView::DoAfterOpen() {
+  if (!Refreshing) TDBDataSet::DoAfterOpen();
+}
+
+void TView::OpenCursor() {
+  TDBStruct& dbs = RequireDBStruct();
+  if (!dbs.Connected()) dbs.SetConnected(true);
+  if (tableName_.isEmpty())
+    throw EDatabaseError(DisplayName() + QStringLiteral(": Missing TableName property"));
+  if (!SkipTreeRebuild && !Refreshing && !GoingBack) PrepareTree();
+  SkipTreeRebuild = false;
+
+  const auto runCursor = [this] {
+    TWaitCursor wait;
+    TDBDataSet::OpenCursor();
+  };
+  if (Refreshing) {
+    if (GoingBack) {
+      ChooseTree();
+      GoingBack = false;
+      runCursor();
+      RebuildNavigationEntries();
+    } else {
+      runCursor();
+    }
+  } else {
+    ComposeSQL();
+    runCursor();
+    RebuildNavigationEntries();
+  }
+  LabelFields();
+}
+
+std::unique_ptr<TCursor> TView::CreateHandle() {
+  if (lists_.QueryText.isEmpty()) return nullptr;
+  QString statement = lists_.QueryText + QLatin1Char(' ') + lists_.OrderByText;
+  if (showSQL_ && !ShowSQLQuery(statement)) Abort();
+  return Database()->OpenCursor(statement);
+}
+
+void TView::LabelFields() {
+  // Labels and hidden columns go by position. A statement edited in the
+  // preview may give other columns than the composition made: then no
+  // position can be trusted, and the fields keep the engine's names, all
+  // shown, rather than carry another column's label or hide the wrong one.
+  const int count = FieldCount();
+  fieldsLabelled_ = count == lists_.ColumnKeys.size() && count == lists_.ColumnLabels.size();
+  if (!fieldsLabelled_) return;
+  DisableControls();
+  for (int i = 0; i < count; ++i) {
+    TField* field = Fields(i);
+    const TColumnLabel& label = lists_.ColumnLabels[i];
+    field->SetDisplayLabel(extended_ ? label.text : lists_.ColumnKeys[i]);
+    field->SetTag(reinterpret_cast<qintptr>(label.item));
+    if (lists_.HiddenColumns.contains(lists_.ColumnKeys[i])) field->SetVisible(false);
+  }
+  EnableControls();
+}
+
+}  // namespace strandix
