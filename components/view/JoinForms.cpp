@@ -15,11 +15,16 @@ class TJoinWriter {
 
   QString Compose() {
     switch (in_.dialect.JoinForm()) {
-      case TJoinForm::TableListPlusMarks: return TableList(true);
-      case TJoinForm::TableListOuter: return TableList(false);
-      case TJoinForm::TableListInnerOnly: return PlainTableList();
-      case TJoinForm::JoinsInFrom: return JoinsInFrom();
-      case TJoinForm::NestedJoins: return NestedJoins();
+      case TJoinForm::TableListPlusMarks:
+        return TableList(true);
+      case TJoinForm::TableListOuter:
+        return TableList(false);
+      case TJoinForm::TableListInnerOnly:
+        return PlainTableList();
+      case TJoinForm::JoinsInFrom:
+        return JoinsInFrom();
+      case TJoinForm::NestedJoins:
+        return NestedJoins();
     }
     return QString();
   }
@@ -73,8 +78,8 @@ class TJoinWriter {
     in_.collectColumns(0);
     QString separator = QStringLiteral(",");
     if (!plusForm) separator = in_.outerJoin ? QStringLiteral(", OUTER ") : QStringLiteral(", ");
-    const QString conditionEnd = plusForm && in_.outerJoin ? QStringLiteral("(+) and ")
-                                                           : QStringLiteral(" and ");
+    const QString conditionEnd =
+        plusForm && in_.outerJoin ? QStringLiteral("(+) and ") : QStringLiteral(" and ");
     QString tail;
     Walk([&](int i) { tail += separator + QT(in_.tableName(i)) + QLatin1Char(' ') + Alias(i); });
     QString conditions;
@@ -82,8 +87,8 @@ class TJoinWriter {
       if (!Joins(i)) continue;
       for (const TMasterLinkNode* l = Links(i); l; l = l->Next)
         conditions += ParentAlias(i) + QStringLiteral(".") + kQuote + l->DepField + kQuote +
-                      QStringLiteral("=") + Alias(i) + QStringLiteral(".") + kQuote +
-                      l->MastField + kQuote + conditionEnd;
+                      QStringLiteral("=") + Alias(i) + QStringLiteral(".") + kQuote + l->MastField +
+                      kQuote + conditionEnd;
     }
     return Head(QT(in_.tableName(0))) + tail + QLatin1Char(' ') + WhereText(conditions);
   }

@@ -33,14 +33,17 @@ QString AliasOfColumn(const QString& columnKey) {
   return TextBefore(columnKey, QStringLiteral("."));
 }
 
-QString FieldOfColumn(const QString& columnKey) { return TextAfter(columnKey, QStringLiteral(".")); }
+QString FieldOfColumn(const QString& columnKey) {
+  return TextAfter(columnKey, QStringLiteral("."));
+}
 
 int AliasNumber(const QString& alias) {
   bool ok = false;
   const int n = alias.mid(1).toInt(&ok);
-  if (!ok) throw EStrandixError(QStringLiteral("'") + alias.mid(1) +
-                                QStringLiteral("' is not a valid integer value (table alias '") +
-                                alias + QStringLiteral("')"));
+  if (!ok)
+    throw EStrandixError(QStringLiteral("'") + alias.mid(1) +
+                         QStringLiteral("' is not a valid integer value (table alias '") + alias +
+                         QStringLiteral("')"));
   return n;
 }
 

@@ -133,8 +133,7 @@ void TSelectComposer::BuildDefaultOrder(const TComposeTree& tree) {
         state_.SortList.Add(FieldKey(alias, f->FieldName));
     return;
   }
-  const QString rootAlias =
-      tree.IsEmpty() ? alias : AliasOfKey(tree[0].node->InternalName);
+  const QString rootAlias = tree.IsEmpty() ? alias : AliasOfKey(tree[0].node->InternalName);
   for (const TDepFieldNode* f = table->Fields; f; f = f->Next) {
     if (f->PrimaryKey || !IsNonBlobType(f->FieldType) || !rootItemShown(f->FieldName)) continue;
     if (settings_.ShowForeignKeyFields) {
@@ -152,8 +151,8 @@ void TSelectComposer::BuildOrderBy() {
   for (const QString& entry : state_.SortList.Items()) {
     QString key = entry;
     if (state_.AliasOffset != 0)
-      key = AliasText(AliasNumber(AliasOfColumn(entry)) + state_.AliasOffset) +
-            QLatin1Char('.') + FieldOfColumn(entry);
+      key = AliasText(AliasNumber(AliasOfColumn(entry)) + state_.AliasOffset) + QLatin1Char('.') +
+            FieldOfColumn(entry);
     if (state_.ColumnKeys.contains(key))
       state_.OrderByText += settings_.Dialect.QuoteColumn(key) + QStringLiteral(", ");
   }

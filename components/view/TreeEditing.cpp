@@ -55,8 +55,7 @@ void TView::TreeLabelClicked() {
   } else if (IsMasterState(s)) {
     const QString alias = AliasOfKey(node->InternalName);
     for (int i = 0; i < keys.size() && position < 0; ++i)
-      if (AliasOfColumn(keys[i]) == alias && !lists_.HiddenColumns.contains(keys[i]))
-        position = i;
+      if (AliasOfColumn(keys[i]) == alias && !lists_.HiddenColumns.contains(keys[i])) position = i;
   }
   if (position >= 0 && position < keys.size()) OnTreeLabelClick(this, position);
 }

@@ -87,8 +87,7 @@ namespace {
 // The text an item shows for its node.
 QString ItemText(const TTVNode* node, bool extended, const TDBStruct& dbs) {
   const int s = node->StateIndex;
-  if (!IsFieldState(s))
-    return extended || s == nsConstraint ? node->name : node->InternalName;
+  if (!IsFieldState(s)) return extended || s == nsConstraint ? node->name : node->InternalName;
   if (!extended) return node->InternalName;
   const QString fieldName = FieldOfColumn(node->InternalName);
   if (node->name != fieldName) return node->name;
@@ -132,8 +131,8 @@ void TView::FillTreeControl(TTVNode* root) {
 TComposeTree TView::ControlTree() const {
   TComposeTree tree;
   std::function<void(QTreeWidgetItem*, int)> add = [&](QTreeWidgetItem* item, int parent) {
-    const int index = tree.Add(TTreeViewCheck::NodeOf(item), TTreeViewCheck::StateIndexOf(item),
-                               parent, item);
+    const int index =
+        tree.Add(TTreeViewCheck::NodeOf(item), TTreeViewCheck::StateIndexOf(item), parent, item);
     for (int i = 0; i < item->childCount(); ++i) add(item->child(i), index);
   };
   if (treeControl_->topLevelItemCount() > 0) add(treeControl_->topLevelItem(0), -1);

@@ -70,6 +70,11 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
     }
     // Connect the database only: the structure is read here, not cached.
     dbs_->TDatabase::SetConnected(true);
+    // MariaDB's optimizer searches every join order by default: a view of
+    // ORDERS at depth 3 (dozens of joined tables) spends minutes planning.
+    // Bounded search plans it at once.
+    if (c.engine == TEngineKind::MariaDB)
+      dbs_->ExecSQL(QStringLiteral("SET SESSION optimizer_search_depth = 0"));
     LoadDemoDatabase(dbs_->Connection(), QString::fromLatin1(c.driver));
     dbs_->SetTables(dbs_->ReadStructure());
     dbs_->MarkLinkKeys();
@@ -216,10 +221,10 @@ TEST_P(ComposedOnEngines, OrdersWithItsMastersMatchAHandWrittenJoin) {
           Column(run, "t1", "ORDER_NO"),
           Column(run, AliasByPath("ORDERS", 1, {customer}), "NAME"),
           Column(run, AliasByPath("ORDERS", 1, {customer, "REGION (region_id)"}), "NAME"),
-          Column(run,
-                 AliasByPath("ORDERS", 1,
-                             {customer, "REGION (region_id)", "COUNTRY (country_code)"}),
-                 "NAME"),
+          Column(
+              run,
+              AliasByPath("ORDERS", 1, {customer, "REGION (region_id)", "COUNTRY (country_code)"}),
+              "NAME"),
           Column(run, AliasByPath("ORDERS", 1, {sales}), "LAST_NAME"),
           Column(run, AliasByPath("ORDERS", 1, {sales, dept}), "NAME"),
           Column(run, AliasByPath("ORDERS", 1, {packer}), "LAST_NAME"),

@@ -101,21 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
         TJoinCase{"MSACCESS", 0, false,
                   "select t1.ID as t1.ID,t1.B_ID as t1.B_ID,t2.ID,t2.C_ID,t3.ID,t3.NAME from (C "
                   "t3 inner join (B t2 inner join A t1 on t1.B_ID=t2.ID) on t2.C_ID=t3.ID)"},
-        TJoinCase{"ORACLE", 0, true,
-                  "select " + kQuotedCols +
-                      R"( from "A" t1,"B" t2,"C" t3 where t1."B_ID"=t2."ID"(+) and t2."C_ID"=t3."ID"(+))"},
-        TJoinCase{"ORACLE", 0, false,
-                  "select " + kQuotedCols +
-                      R"( from "A" t1,"B" t2,"C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
-        TJoinCase{"INFORMIX", 0, true,
-                  "select " + kCols +
-                      R"( from "A" t1, OUTER "B" t2, OUTER "C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
-        TJoinCase{"INFORMIX", 0, false,
-                  "select " + kCols +
-                      R"( from "A" t1, "B" t2, "C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
-        TJoinCase{"STANDARD", 0, true,
-                  "select " + kQuotedCols +
-                      R"( from "A" t1 left join "B" t2 on t1."B_ID"=t2."ID" left join "C" t3 on t2."C_ID"=t3."ID")"},
+        TJoinCase{
+            "ORACLE", 0, true,
+            "select " + kQuotedCols +
+                R"( from "A" t1,"B" t2,"C" t3 where t1."B_ID"=t2."ID"(+) and t2."C_ID"=t3."ID"(+))"},
+        TJoinCase{
+            "ORACLE", 0, false,
+            "select " + kQuotedCols +
+                R"( from "A" t1,"B" t2,"C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
+        TJoinCase{
+            "INFORMIX", 0, true,
+            "select " + kCols +
+                R"( from "A" t1, OUTER "B" t2, OUTER "C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
+        TJoinCase{
+            "INFORMIX", 0, false,
+            "select " + kCols +
+                R"( from "A" t1, "B" t2, "C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
+        TJoinCase{
+            "STANDARD", 0, true,
+            "select " + kQuotedCols +
+                R"( from "A" t1 left join "B" t2 on t1."B_ID"=t2."ID" left join "C" t3 on t2."C_ID"=t3."ID")"},
         TJoinCase{"INTRBASE", 0, true, kDb2Outer}, TJoinCase{"POSTGRESQL", 0, false, kDb2Inner},
         TJoinCase{"MYSQL", 0, true, kDb2Outer},
         TJoinCase{"oracle", 0, true, kDb2Outer},  // names match with case: the last row
@@ -163,10 +168,12 @@ TEST(JoinForms, WithoutCheckedMastersTableListFormsEndWithOneBlank) {
 
 TEST(JoinForms, TwoFieldLinkJoinsEveryPair) {
   for (const auto& [dialect, expected] :
-       {std::pair{"DB2", "select t1.K1,t1.K2,t2.K1,t2.K2 from A t1 left join B t2 on "
-                         "t1.K1=t2.K1 and t1.K2=t2.K2"},
-        std::pair{"MSACCESS", "select t1.K1 as t1.K1,t1.K2 as t1.K2,t2.K1,t2.K2 from (B t2 right "
-                              "join A t1 on t1.K1=t2.K1 and on t1.K2=t2.K2)"},
+       {std::pair{"DB2",
+                  "select t1.K1,t1.K2,t2.K1,t2.K2 from A t1 left join B t2 on "
+                  "t1.K1=t2.K1 and t1.K2=t2.K2"},
+        std::pair{"MSACCESS",
+                  "select t1.K1 as t1.K1,t1.K2 as t1.K2,t2.K1,t2.K2 from (B t2 right "
+                  "join A t1 on t1.K1=t2.K1 and on t1.K2=t2.K2)"},
         std::pair{"SYBASE",
                   "select t1.K1,t1.K2,t2.K1,t2.K2 from A t1,B t2 where t1.K1=t2.K1 and "
                   "t1.K2=t2.K2"}}) {
@@ -208,7 +215,8 @@ TEST(SelectComposition, PrefilterAndNavigationSplicing) {
   const QString from3 = " from A t1,B t2,C t3 where ";
   const TSpliceCase cases[] = {
       {"DB2", "X>0", "", "", kDb2Outer + " where X>0"},
-      {"SYBASE", "X>0", "", "", "select " + kCols + from3 + "X>0 and t1.B_ID=t2.ID and t2.C_ID=t3.ID"},
+      {"SYBASE", "X>0", "", "",
+       "select " + kCols + from3 + "X>0 and t1.B_ID=t2.ID and t2.C_ID=t3.ID"},
       {"SYBASE", "", "t1.B_ID=7", "",
        "select " + kCols + from3 + "t1.B_ID=7 and t1.B_ID=t2.ID and t2.C_ID=t3.ID"},
       {"DB2", "", "t1.B_ID=7", "", kDb2Outer + " where t1.B_ID=7"},
@@ -253,8 +261,9 @@ TEST(SelectComposition, ExtraConditionIsAddedOnceAndLast) {
   state.ExtraCondition = "t2.ID=4";
   TSelectComposer composer(state, f.settings, f.dbs);
   composer.ComposeSQL(ComposeTreeFromNodes(root));
-  EXPECT_EQ(state.QueryText, "select " + kCols + " from A t1,B t2,C t3 where t1.B_ID=t2.ID and "
-                                                 "t2.C_ID=t3.ID and t2.ID=4");
+  EXPECT_EQ(state.QueryText, "select " + kCols +
+                                 " from A t1,B t2,C t3 where t1.B_ID=t2.ID and "
+                                 "t2.C_ID=t3.ID and t2.ID=4");
   EXPECT_TRUE(state.ExtraCondition.isEmpty());
   composer.ComposeSQL(ComposeTreeFromNodes(root));
   EXPECT_FALSE(state.QueryText.contains("t2.ID=4"));

@@ -94,8 +94,8 @@ TEST(TreeBuilding, DepthRuleOnSelfReference) {
   m.AttachTo(f.dbs);
   EXPECT_EQ(f.Keys("EMPLOYEE", 1), QStringList({"t1 : EMPLOYEE"}));
   EXPECT_EQ(f.Keys("EMPLOYEE", 2), QStringList({"t1 : EMPLOYEE", "  t2 : EMPLOYEE (mgr_no)"}));
-  EXPECT_EQ(f.Keys("EMPLOYEE", 3),
-            QStringList({"t1 : EMPLOYEE", "  t2 : EMPLOYEE (mgr_no)", "    t3 : EMPLOYEE (mgr_no)"}));
+  EXPECT_EQ(f.Keys("EMPLOYEE", 3), QStringList({"t1 : EMPLOYEE", "  t2 : EMPLOYEE (mgr_no)",
+                                                "    t3 : EMPLOYEE (mgr_no)"}));
   EXPECT_EQ(f.Keys("EMPLOYEE", 0), QStringList({"t1 : EMPLOYEE"}));
 }
 
@@ -107,8 +107,8 @@ TEST(TreeBuilding, DepthRuleOnMutualReference) {
   m.Reference(a, "B", {{"B_ID", "ID"}});
   m.Reference(b, "A", {{"A_ID", "ID"}});
   m.AttachTo(f.dbs);
-  EXPECT_EQ(f.Keys("A", 2), QStringList({"t1 : A", "  t2 : B (b_id)", "    t3 : A (a_id)",
-                                         "      t4 : B (b_id)"}));
+  EXPECT_EQ(f.Keys("A", 2),
+            QStringList({"t1 : A", "  t2 : B (b_id)", "    t3 : A (a_id)", "      t4 : B (b_id)"}));
   EXPECT_EQ(f.Keys("A", 1), QStringList({"t1 : A", "  t2 : B (b_id)"}));
 }
 
@@ -124,9 +124,8 @@ TEST(TreeBuilding, TwoForeignKeysToOneMasterAndSkippedMastersUseNoAlias) {
   m.Reference(orders, "EMPLOYEE", {{"SALES_REP_NO", "EMP_NO"}});
   m.Reference(orders, "EMPLOYEE", {{"PACKED_BY_NO", "EMP_NO"}});
   m.AttachTo(f.dbs);
-  EXPECT_EQ(f.Keys("ORDERS", 1),
-            QStringList({"t1 : ORDERS", "  t2 : EMPLOYEE (sales_rep_no)",
-                         "  t3 : EMPLOYEE (packed_by_no)"}));
+  EXPECT_EQ(f.Keys("ORDERS", 1), QStringList({"t1 : ORDERS", "  t2 : EMPLOYEE (sales_rep_no)",
+                                              "  t3 : EMPLOYEE (packed_by_no)"}));
 }
 
 TEST(TreeBuilding, NavigationLeavesOutThePathBackAndHidesOriginFields) {

@@ -48,10 +48,9 @@ class TModel {
                               const TLinkPairs& links, const QString& constraint = QString()) {
     auto* m = new TMasterTableNode;
     m->TableName = master;
-    m->ReferenceConstraint =
-        constraint.isEmpty() ? QStringLiteral("FK_") + dependent->TableName + QLatin1Char('_') +
-                                   master
-                             : constraint;
+    m->ReferenceConstraint = constraint.isEmpty() ? QStringLiteral("FK_") + dependent->TableName +
+                                                        QLatin1Char('_') + master
+                                                  : constraint;
     TMasterLinkNode* linkTail = nullptr;
     for (const auto& p : links) {
       auto* l = new TMasterLinkNode;

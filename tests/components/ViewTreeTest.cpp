@@ -89,8 +89,7 @@ TEST_F(ViewTreeTest, NavigationContextsKeepTreesOfTheirOwn) {
 TEST_F(ViewTreeTest, ItemTextsFollowExtended) {
   dbs.FindTable("ORDERS")->MasterTables->DependentLinkName = "Customer";
   view.ChooseTree();
-  EXPECT_EQ(Texts().mid(0, 4),
-            QStringList({"t1 : ORDERS", "Fields", "t1.ORDER_NO", "t1.CUST_NO"}));
+  EXPECT_EQ(Texts().mid(0, 4), QStringList({"t1 : ORDERS", "Fields", "t1.ORDER_NO", "t1.CUST_NO"}));
   dbs.FindField("ORDERS", "ORDER_NO")->FieldLabel = "Order";
   view.SetExtended(true);
   view.FillTreeControl(dbs.FindTable("ORDERS")->Tree);
@@ -196,8 +195,7 @@ TEST_F(ViewTreeTest, MovesChangeJoinAndColumnOrder) {
 TEST_F(ViewTreeTest, UncheckingAMasterRecomposesWithoutIt) {
   view.ChooseTree();
   view.TreeControl()->UncheckBelow(Item("t2 : CUSTOMER (cust_no)"));
-  EXPECT_EQ(Compose(),
-            "select t1.ORDER_NO,t1.CUST_NO,t1.REP_NO from ORDERS t1");
+  EXPECT_EQ(Compose(), "select t1.ORDER_NO,t1.CUST_NO,t1.REP_NO from ORDERS t1");
   EXPECT_TRUE(view.UncheckedAliases().contains("t2"));
   EXPECT_TRUE(view.UncheckedAliases().contains("t3"));
   EXPECT_EQ(dbs.FindTable("ORDERS")->Tree->FirstChild->Next->StateIndex, nsMasterUnchecked)

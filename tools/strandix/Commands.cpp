@@ -6,6 +6,7 @@ const QList<TCliCommand>& Commands() {
   static const QList<TCliCommand> commands{
       {"aliases", "aliases", RunAliases},
       {"structure", "structure ALIAS", RunStructure},
+      {"sql", "sql ALIAS TABLE [--depth N]", RunSql},
   };
   return commands;
 }

@@ -25,5 +25,6 @@ const QList<TCliCommand>& Commands();
 
 int RunAliases(const QStringList& args, TCliContext& context);
 int RunStructure(const QStringList& args, TCliContext& context);
+int RunSql(const QStringList& args, TCliContext& context);
 
 }  // namespace strandix::cli
