@@ -1,6 +1,7 @@
 #include "demo/MainWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -13,6 +14,10 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "components/structure/DBStruct.h"
+#include "components/view/Strandix.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/DBGrid.h"
@@ -103,6 +108,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
 
   BuildMenu();
+  CreateComponents();
   FormCreate();
 }
 
@@ -190,6 +196,8 @@ void TFMain::BuildMenu() {
   ShowHints1->setObjectName(QStringLiteral("ShowHints1"));
   ShowHints1->setCheckable(true);
   ShowHints1->setChecked(true);
+  // Wired only now: the start-up states above are not changes of an option.
+  WireOptionMirror();
 }
 
 QList<QCheckBox*> TFMain::OptionBoxes() const {
@@ -212,18 +220,29 @@ void TFMain::FormCreate() {
     ShowException(std::current_exception());
   }
   DBGrid1->setToolTip(DisplayText(kGridHint));
-  // The structure component's defaults until it is wired in: primary and
-  // foreign key fields shown, every other option off.
-  CBxPrimary->setChecked(true);
-  CBxForeign->setChecked(true);
+  CBxPrimary->setChecked(DBStruct1->ShowPrimaryKeyFields());
+  CBxForeign->setChecked(DBStruct1->ShowForeignKeyFields());
+  CBxShowSQL->setChecked(DBStruct1->ShowSQL());
+  CBxPrefiltered->setChecked(DBStruct1->PreFiltered());
+  CBxSelection->setChecked(DBStruct1->Selection());
+  CBxShowTree->setChecked(DBStruct1->ShowTree());
+  CBxOuter->setChecked(DBStruct1->OuterJoin());
   for (QCheckBox* box : OptionBoxes()) box->setEnabled(false);
   CBxPrefiltered->setToolTip(DisplayText(kPrefilteredHint));
   CBxSelection->setToolTip(DisplayText(kSelectionHint));
   FirstConnection = true;
   CtrlHeld = false;
   ShowHints1->setChecked(true);
+  // Wired only now: the start-up states above are not changes of an option.
+  WireOptionMirror();
 }
 
 void TFMain::Exit1Click() { close(); }
+
+void TFMain::closeEvent(QCloseEvent* event) {
+  // The tree window belongs to the view, not to this window: it goes with it.
+  if (Strandix1 && Strandix1->TreeWindow()) Strandix1->TreeWindow()->hide();
+  QMainWindow::closeEvent(event);
+}
 
 }  // namespace strandix

@@ -19,6 +19,10 @@ class QSplitter;
 namespace strandix {
 
 class TDBGrid;
+class TDBStruct;
+class TStrandix;
+class TDataSource;
+class TQuery;
 
 // Hints of the window, as the person reads them ("\n\r" separates lines).
 extern const QString kGridHint;
@@ -63,6 +67,13 @@ class TFMain : public QMainWindow {
   QAction* About1;
   QAction* ShowHints1;
 
+  // Non-visual components.
+  TDBStruct* DBStruct1;
+  TStrandix* Strandix1;
+  TDataSource* DataSource1;
+  QMenu* PopupMenu1;
+  TQuery* QueryInit;
+
   // True while the Ctrl key is down.
   bool CtrlHeld = false;
   // True until the first alias has been connected; the option boxes stay
@@ -71,10 +82,60 @@ class TFMain : public QMainWindow {
 
   void FormCreate();
   void Exit1Click();
+  void ComboBox2Change();
+  void ComboBox1Change();
+  void ShowAllTables1Click();
+
+  // The option mirror: per option, the check box's handler, the structure
+  // component's event handler and the view's event handler.
+  void CBxPrimaryClick();
+  void CBxForeignClick();
+  void CBxPrefilteredClick();
+  void CBxSelectionClick();
+  void CBxShowTreeClick();
+  void CBxShowSQLClick();
+  void CBxOuterClick();
+  void CBxLockClick();
+  void CBxExtendClick();
+  void DBStruct1SetShowPrimary();
+  void DBStruct1SetShowForeign();
+  void DBStruct1SetPrefiltered();
+  void DBStruct1SetSelection();
+  void DBStruct1SetShowTree();
+  void DBStruct1SetShowSQL();
+  void DBStruct1SetOuterJoin();
+  void DBStruct1SetTreeLock();
+  void DBStruct1SetExtended();
+  void Strandix1SetShowPrimary();
+  void Strandix1SetShowForeign();
+  void Strandix1SetPrefiltered();
+  void Strandix1SetSelection();
+  void Strandix1SetShowTree();
+  void Strandix1SetShowSQL();
+  void Strandix1SetOuterJoin();
+  void Strandix1SetTreeLock();
+  void Strandix1SetExtended();
+
+  // The table list's upkeep and the view's events.
+  void DBStruct1SetShowAllTables();
+  void DBStruct1HideTable(const QString& tableName, bool& hidden);
+  void DBStruct1ChangeTableName(const QString& oldTableName, const QString& newTableName);
+  void Strandix1ChangeTableName();
+  void Strandix1TreeLabelClick(int fieldIndex);
+  void Strandix1ChangeFieldState(int fieldIndex, bool visible);
+  void Strandix1AfterOpen();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildPanel();
   void BuildMenu();
+  void CreateComponents();
+  void WireOptionMirror();
+  void FillTableList();
+  void RunSessionStatements();
+  void SelectTableItem(const QString& text);
 };
 
 }  // namespace strandix

@@ -1,0 +1,168 @@
+// Choosing an alias and a table, and keeping the table list in step with
+// the structure component and the view.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include "components/structure/DBStruct.h"
+#include "components/view/Strandix.h"
+#include "demo/MainWindow.h"
+#include "platform/data/Query.h"
+#include "platform/engine/EngineErrors.h"
+#include "platform/engine/Session.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LocaleFacts.h"
+#include "platform/ui/qt/DBGrid.h"
+
+namespace strandix {
+
+namespace {
+
+const QString kHideTableQuestion = QStringLiteral(
+    "This will remove this table from the table list.\n\rTo show it again you will have to set "
+    "the Utility/Show All Tables menu option.\n\rDo you want to continue ?");
+
+}  // namespace
+
+void TFMain::FillTableList() {
+  QStringList tables;
+  DBStruct1->GetTableList(tables);
+  tables.sort(Qt::CaseInsensitive);
+  ComboBox1->clear();
+  ComboBox1->addItems(tables);
+  ComboBox1->setCurrentIndex(-1);
+}
+
+void TFMain::SelectTableItem(const QString& text) {
+  ComboBox1->setCurrentIndex(text.isEmpty() ? -1 : ComboBox1->findText(text, Qt::MatchExactly));
+}
+
+void TFMain::RunSessionStatements() {
+  // Dates typed and shown the French way on servers that can be told so.
+  if (CurrentLocaleFacts().languageId != QLatin1String("040c")) return;
+  const QString driver = Session().GetAliasDriverName(ComboBox2->currentText());
+  QStringList statements;
+  if (driver == QLatin1String("ORACLE"))
+    statements = {QStringLiteral("ALTER SESSION SET NLS_TERRITORY = 'FRANCE'"),
+                  QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = 'FRENCH'"),
+                  QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'")};
+  else if (driver == QLatin1String("MSSQL"))
+    statements = {QStringLiteral("SET DATEFORMAT 'dmy'")};
+  if (statements.isEmpty()) return;
+  for (const QString& statement : statements) {
+    QueryInit->SetSQLText(statement);
+    QueryInit->ExecSQL();
+  }
+  QueryInit->Close();
+}
+
+void TFMain::ComboBox2Change() {
+  if (DBStruct1->Connected()) DBStruct1->SetConnected(false);
+  DBStruct1->SetAliasName(ComboBox2->currentText());
+  try {
+    DBStruct1->SetConnected(true);
+    RunSessionStatements();
+    FillTableList();
+  } catch (const EDatabaseError&) {
+    ComboBox1->clear();
+    throw;
+  }
+  ComboBox1->setCurrentIndex(-1);
+  if (FirstConnection) {
+    FirstConnection = false;
+    for (QCheckBox* box : OptionBoxes()) box->setEnabled(true);
+  }
+}
+
+void TFMain::ComboBox1Change() {
+  const QString text = ComboBox1->currentText();
+  if (text.isEmpty()) return;
+  Strandix1->Close();
+  Strandix1->SetTableName(DBStruct1->DisplayToTableName(text));
+  if (Strandix1->Selection())
+    Strandix1->PrepareTree();
+  else
+    Strandix1->Open();
+}
+
+void TFMain::DBStruct1SetExtended() {
+  CBxExtend->setChecked(DBStruct1->Extended());
+  if (DBStruct1->Extended()) {
+    const QString remembered = ComboBox1->currentText();
+    FillTableList();
+    for (int i = 0; i < ComboBox1->count(); ++i)
+      if (!remembered.isEmpty() && DBStruct1->DisplayToTableName(ComboBox1->itemText(i)) == remembered) {
+        ComboBox1->setCurrentIndex(i);
+        break;
+      }
+  } else {
+    const QString name = DBStruct1->DisplayToTableName(ComboBox1->currentText());
+    FillTableList();
+    SelectTableItem(name);
+  }
+}
+
+void TFMain::DBStruct1SetShowAllTables() {
+  const QString remembered = ComboBox1->currentText();
+  FillTableList();
+  const int index = remembered.isEmpty() ? -1 : ComboBox1->findText(remembered, Qt::MatchExactly);
+  if (index < 0) {
+    ComboBox1->setCurrentIndex(-1);
+    Strandix1->Close();
+  } else {
+    ComboBox1->setCurrentIndex(index);
+  }
+  ShowAllTables1->setChecked(DBStruct1->ShowAllTables());
+}
+
+void TFMain::DBStruct1HideTable(const QString&, bool& hidden) {
+  if (DBStruct1->ShowAllTables()) return;
+  if (Dialogs().messageDlg(kHideTableQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) ==
+      mrYes) {
+    if (ComboBox1->currentIndex() >= 0) ComboBox1->removeItem(ComboBox1->currentIndex());
+    ComboBox1->setCurrentIndex(-1);
+    Strandix1->Close();
+    hidden = true;
+  } else {
+    hidden = false;
+  }
+}
+
+void TFMain::DBStruct1ChangeTableName(const QString& oldTableName, const QString& newTableName) {
+  const int old = ComboBox1->findText(oldTableName, Qt::MatchExactly);
+  if (old >= 0) ComboBox1->removeItem(old);
+  // The list is kept sorted: the new name goes to its place.
+  int at = 0;
+  while (at < ComboBox1->count() &&
+         ComboBox1->itemText(at).compare(newTableName, Qt::CaseInsensitive) < 0)
+    ++at;
+  ComboBox1->insertItem(at, newTableName);
+  ComboBox1->setCurrentIndex(at);
+}
+
+void TFMain::Strandix1ChangeTableName() { SelectTableItem(Strandix1->TableAlias()); }
+
+void TFMain::Strandix1TreeLabelClick(int fieldIndex) {
+  if (fieldIndex < 0 || fieldIndex >= Strandix1->FieldCount()) return;
+  DBGrid1->SetSelectedField(Strandix1->Fields(fieldIndex));
+  DBGrid1->setFocus();
+}
+
+void TFMain::Strandix1ChangeFieldState(int fieldIndex, bool visible) {
+  if (Strandix1->Active() && fieldIndex != -1 && visible) Strandix1TreeLabelClick(fieldIndex);
+}
+
+void TFMain::Strandix1AfterOpen() {
+  // The history captions of navigation steps (none until navigation comes).
+  Memo1->setPlainText(Strandix1->HistoryCaptions().join(QLatin1Char('\n')));
+}
+
+void TFMain::ShowAllTables1Click() {
+  // The check mark follows the component, through DBStruct1SetShowAllTables.
+  const bool wanted = !DBStruct1->ShowAllTables();
+  ShowAllTables1->setChecked(DBStruct1->ShowAllTables());
+  DBStruct1->SetShowAllTables(wanted);
+}
+
+}  // namespace strandix

@@ -1,0 +1,60 @@
+// The option mirror: nine check boxes, the structure component's options
+// and the view's, kept equal whichever side a change starts on.
+#include <QCheckBox>
+
+#include "components/structure/DBStruct.h"
+#include "components/view/Strandix.h"
+#include "demo/MainWindow.h"
+
+namespace strandix {
+
+void TFMain::CBxPrimaryClick() { DBStruct1->SetShowPrimaryKeyFields(CBxPrimary->isChecked()); }
+void TFMain::CBxForeignClick() { DBStruct1->SetShowForeignKeyFields(CBxForeign->isChecked()); }
+void TFMain::CBxPrefilteredClick() { DBStruct1->SetPreFiltered(CBxPrefiltered->isChecked()); }
+void TFMain::CBxSelectionClick() { DBStruct1->SetSelection(CBxSelection->isChecked()); }
+void TFMain::CBxShowTreeClick() { DBStruct1->SetShowTree(CBxShowTree->isChecked()); }
+void TFMain::CBxShowSQLClick() { DBStruct1->SetShowSQL(CBxShowSQL->isChecked()); }
+void TFMain::CBxOuterClick() { DBStruct1->SetOuterJoin(CBxOuter->isChecked()); }
+void TFMain::CBxLockClick() { DBStruct1->SetTreeLocked(CBxLock->isChecked()); }
+void TFMain::CBxExtendClick() { DBStruct1->SetExtended(CBxExtend->isChecked()); }
+
+void TFMain::DBStruct1SetShowPrimary() { CBxPrimary->setChecked(DBStruct1->ShowPrimaryKeyFields()); }
+void TFMain::DBStruct1SetShowForeign() { CBxForeign->setChecked(DBStruct1->ShowForeignKeyFields()); }
+void TFMain::DBStruct1SetPrefiltered() { CBxPrefiltered->setChecked(DBStruct1->PreFiltered()); }
+void TFMain::DBStruct1SetSelection() { CBxSelection->setChecked(DBStruct1->Selection()); }
+void TFMain::DBStruct1SetShowTree() { CBxShowTree->setChecked(DBStruct1->ShowTree()); }
+void TFMain::DBStruct1SetShowSQL() { CBxShowSQL->setChecked(DBStruct1->ShowSQL()); }
+void TFMain::DBStruct1SetOuterJoin() { CBxOuter->setChecked(DBStruct1->OuterJoin()); }
+void TFMain::DBStruct1SetTreeLock() { CBxLock->setChecked(DBStruct1->TreeLocked()); }
+
+// A change that starts in the view, or a value the view refused, goes back
+// to the structure component.
+void TFMain::Strandix1SetShowPrimary() {
+  if (DBStruct1) DBStruct1->SetShowPrimaryKeyFields(Strandix1->ShowPrimaryKeyFields());
+}
+void TFMain::Strandix1SetShowForeign() {
+  if (DBStruct1) DBStruct1->SetShowForeignKeyFields(Strandix1->ShowForeignKeyFields());
+}
+void TFMain::Strandix1SetPrefiltered() {
+  if (DBStruct1) DBStruct1->SetPreFiltered(Strandix1->PreFiltered());
+}
+void TFMain::Strandix1SetSelection() {
+  if (DBStruct1) DBStruct1->SetSelection(Strandix1->Selection());
+}
+void TFMain::Strandix1SetShowTree() {
+  if (DBStruct1) DBStruct1->SetShowTree(Strandix1->ShowTree());
+}
+void TFMain::Strandix1SetShowSQL() {
+  if (DBStruct1) DBStruct1->SetShowSQL(Strandix1->ShowSQL());
+}
+void TFMain::Strandix1SetOuterJoin() {
+  if (DBStruct1) DBStruct1->SetOuterJoin(Strandix1->OuterJoin());
+}
+void TFMain::Strandix1SetTreeLock() {
+  if (DBStruct1) DBStruct1->SetTreeLocked(Strandix1->TreeLocked());
+}
+void TFMain::Strandix1SetExtended() {
+  if (DBStruct1) DBStruct1->SetExtended(Strandix1->Extended());
+}
+
+}  // namespace strandix
