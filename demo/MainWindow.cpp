@@ -196,8 +196,6 @@ void TFMain::BuildMenu() {
   ShowHints1->setObjectName(QStringLiteral("ShowHints1"));
   ShowHints1->setCheckable(true);
   ShowHints1->setChecked(true);
-  // Wired only now: the start-up states above are not changes of an option.
-  WireOptionMirror();
 }
 
 QList<QCheckBox*> TFMain::OptionBoxes() const {
