@@ -70,6 +70,14 @@ struct TBuilder {
   };
   QList<TPart> parts;
 
+  // One word from each list, picked in list order (operands of + and the
+  // arguments of one call have no fixed evaluation order).
+  QString words(std::initializer_list<const QStringList*> lists) {
+    QStringList picked;
+    for (const QStringList* list : lists) picked << rnd.pick(*list);
+    return picked.join(QLatin1Char(' '));
+  }
+
   TDemoTable& add(const char* name, const QStringList& columns) {
     data.tables.append(TDemoTable{QString::fromLatin1(name), columns, {}});
     return data.tables.last();
@@ -96,12 +104,9 @@ struct TBuilder {
                                "CREDIT_LIMIT", "CUSTOMER_SINCE", "ON_HOLD", "NOTES"});
     for (int no = 1; no <= kCustomers; ++no) {
       const TRegion& region = rnd.pick(Regions());
-      const QString name = rnd.pick(w.companyFirst) + QLatin1Char(' ') + rnd.pick(w.companySecond) +
-                           QLatin1Char(' ') + rnd.pick(w.companyForm);
+      const QString name = words({&w.companyFirst, &w.companySecond, &w.companyForm});
       const QVariant contact =
-          rnd.percent(85)
-              ? QVariant(rnd.pick(w.firstNames) + QLatin1Char(' ') + rnd.pick(w.lastNames))
-              : NullText();
+          rnd.percent(85) ? QVariant(words({&w.firstNames, &w.lastNames})) : NullText();
       const QString phone = QStringLiteral("+%1 %2 %3 %4")
                                 .arg(rnd.between(1, 89))
                                 .arg(rnd.between(10, 99))
@@ -184,7 +189,7 @@ struct TBuilder {
     auto& vendors = add("VENDORS", {"VENDOR_NO", "NAME", "COUNTRY_CODE", "PREFERRED", "WEBSITE"});
     const QStringList countries = {"FR", "DE", "IT", "CH", "GB", "US", "CA", "JP"};
     for (int no = 1; no <= kVendors; ++no) {
-      const QString name = rnd.pick(w.vendorFirst) + QLatin1Char(' ') + rnd.pick(w.vendorSecond);
+      const QString name = words({&w.vendorFirst, &w.vendorSecond});
       QString slug = name.toLower();
       slug.replace(QLatin1Char(' '), QLatin1Char('-'));
       const QVariant site =
@@ -204,8 +209,8 @@ struct TBuilder {
         if (codes.contains(code)) continue;
         codes.insert(code);
         const qint64 price = rnd.between(99, 250000);
-        const QString description = QStringLiteral("%1 %2 %3 mm")
-                                        .arg(rnd.pick(w.partAdjectives), rnd.pick(w.partNouns))
+        const QString description = QStringLiteral("%1 %2 mm")
+                                        .arg(words({&w.partAdjectives, &w.partNouns}))
                                         .arg(rnd.between(2, 40) * 5);
         const QVariant weight =
             rnd.percent(90) ? QVariant(rnd.between(50, 25000) / 1000.0) : NullOf(QMetaType::Double);
