@@ -1,8 +1,8 @@
 #include "demo/MainWindow.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -233,6 +233,15 @@ void TFMain::FormCreate() {
   ShowHints1->setChecked(true);
   // Wired only now: the start-up states above are not changes of an option.
   WireOptionMirror();
+}
+
+TFMain::~TFMain() {
+  // The view goes before the structure component it is registered with, so
+  // that the component's last act (writing its cache) finds no open view.
+  DataSource1->SetDataSet(nullptr);
+  Strandix1->Close();
+  delete Strandix1;
+  Strandix1 = nullptr;
 }
 
 void TFMain::Exit1Click() { close(); }

@@ -33,6 +33,7 @@ class TFMain : public QMainWindow {
   Q_OBJECT
  public:
   explicit TFMain(QWidget* parent = nullptr);
+  ~TFMain() override;
 
   // The nine option check boxes, in the order of the option table.
   QList<QCheckBox*> OptionBoxes() const;

@@ -92,7 +92,8 @@ void TFMain::DBStruct1SetExtended() {
     const QString remembered = ComboBox1->currentText();
     FillTableList();
     for (int i = 0; i < ComboBox1->count(); ++i)
-      if (!remembered.isEmpty() && DBStruct1->DisplayToTableName(ComboBox1->itemText(i)) == remembered) {
+      if (!remembered.isEmpty() &&
+          DBStruct1->DisplayToTableName(ComboBox1->itemText(i)) == remembered) {
         ComboBox1->setCurrentIndex(i);
         break;
       }

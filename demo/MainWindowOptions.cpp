@@ -18,8 +18,12 @@ void TFMain::CBxOuterClick() { DBStruct1->SetOuterJoin(CBxOuter->isChecked()); }
 void TFMain::CBxLockClick() { DBStruct1->SetTreeLocked(CBxLock->isChecked()); }
 void TFMain::CBxExtendClick() { DBStruct1->SetExtended(CBxExtend->isChecked()); }
 
-void TFMain::DBStruct1SetShowPrimary() { CBxPrimary->setChecked(DBStruct1->ShowPrimaryKeyFields()); }
-void TFMain::DBStruct1SetShowForeign() { CBxForeign->setChecked(DBStruct1->ShowForeignKeyFields()); }
+void TFMain::DBStruct1SetShowPrimary() {
+  CBxPrimary->setChecked(DBStruct1->ShowPrimaryKeyFields());
+}
+void TFMain::DBStruct1SetShowForeign() {
+  CBxForeign->setChecked(DBStruct1->ShowForeignKeyFields());
+}
 void TFMain::DBStruct1SetPrefiltered() { CBxPrefiltered->setChecked(DBStruct1->PreFiltered()); }
 void TFMain::DBStruct1SetSelection() { CBxSelection->setChecked(DBStruct1->Selection()); }
 void TFMain::DBStruct1SetShowTree() { CBxShowTree->setChecked(DBStruct1->ShowTree()); }

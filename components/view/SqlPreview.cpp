@@ -57,8 +57,7 @@ TButtonBar AddButtonBar(QDialog* form) {
   bar.panel->setFixedHeight(ok.height() + 2 * kButtonMargin);
   bar.panel->setMinimumWidth(bar.cancelButton->geometry().right() + kButtonMargin);
   QObject::connect(bar.okButton, &QPushButton::clicked, form, [form] { form->done(mrOk); });
-  QObject::connect(bar.cancelButton, &QPushButton::clicked, form,
-                   [form] { form->done(mrCancel); });
+  QObject::connect(bar.cancelButton, &QPushButton::clicked, form, [form] { form->done(mrCancel); });
   // The bar sits at the bottom of whatever layout the form has.
   if (auto* box = qobject_cast<QBoxLayout*>(form->layout())) box->addWidget(bar.panel);
   return bar;

@@ -9,7 +9,6 @@
 
 #include "components/view/View.h"
 
-
 namespace strandix {
 
 class TStrandix : public TView {

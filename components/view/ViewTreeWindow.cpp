@@ -51,9 +51,9 @@ void TView::SetUpTreeWindow() {
     treeWindow_->move(screen->geometry().width() - kWindowWidth - kScreenMargin, kScreenMargin);
   treeControl_->setObjectName(QStringLiteral("TreeControl"));
   // The selection stays visible when the control loses focus.
-  treeControl_->setStyleSheet(QStringLiteral(
-      "QTreeView::item:selected:!active { background: palette(highlight);"
-      " color: palette(highlighted-text); }"));
+  treeControl_->setStyleSheet(
+      QStringLiteral("QTreeView::item:selected:!active { background: palette(highlight);"
+                     " color: palette(highlighted-text); }"));
   treeControl_->SetStateImages(StandardStateImages());
 
   okButton_->setObjectName(QStringLiteral("OkButton"));
