@@ -70,11 +70,6 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
     }
     // Connect the database only: the structure is read here, not cached.
     dbs_->TDatabase::SetConnected(true);
-    // MariaDB's optimizer searches every join order by default: a view of
-    // ORDERS at depth 3 (dozens of joined tables) spends minutes planning.
-    // Bounded search plans it at once.
-    if (c.engine == TEngineKind::MariaDB)
-      dbs_->ExecSQL(QStringLiteral("SET SESSION optimizer_search_depth = 0"));
     LoadDemoDatabase(dbs_->Connection(), QString::fromLatin1(c.driver));
     dbs_->SetTables(dbs_->ReadStructure());
     dbs_->MarkLinkKeys();
@@ -99,7 +94,13 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
     TRun run;
     run.text = state.SentText();
     run.columnKeys = state.ColumnKeys;
-    std::unique_ptr<TCursor> cursor = dbs_->OpenCursor(run.text);
+    // MariaDB's optimizer tries every join order by default: the dozens of
+    // tables of ORDERS at depth 3 take it minutes to plan. Bounded search
+    // plans them at once; the composed text itself is run unchanged.
+    const QString prefix = GetParam().engine == TEngineKind::MariaDB
+                               ? QStringLiteral("SET STATEMENT optimizer_search_depth=0 FOR ")
+                               : QString();
+    std::unique_ptr<TCursor> cursor = dbs_->OpenCursor(prefix + run.text);
     EXPECT_EQ(cursor->columns().size(), state.ColumnKeys.size()) << run.text.toStdString();
     QVector<QVariant> row;
     while ((maxRows < 0 || run.rows.size() < maxRows) && cursor->fetch(row)) run.rows.append(row);
@@ -178,7 +179,13 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
 TEST_P(ComposedOnEngines, EveryDemoTableAtDepthsZeroToThree) {
   for (const QString& dialect : DialectsOf(GetParam())) {
     for (const QString& table : DemoTableNames()) {
-      const int base = Count(table);
+      int base = 0;
+      try {
+        base = Count(table);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << table.toStdString() << ": " << e.what();
+        continue;
+      }
       for (quint8 depth = 0; depth <= 3; ++depth) {
         for (bool outer : {true, false}) {
           SCOPED_TRACE((dialect + " " + table + " depth " + QString::number(depth) +
