@@ -135,7 +135,10 @@ void TDatabase::connect() {
   QString password = passwordFromAlias ? params_.value(kPassword) : sessionPassword_;
   db_.setUserName(user);
   db_.setPassword(password);
-  if (db_.open()) return;
+  if (db_.open()) {
+    prepareSession();
+    return;
+  }
 
   QString serverText = db_.lastError().text();
   if (!passwordFromAlias && loginPrompt_ && driver->sqlBased && refusedForPassword(serverText)) {
@@ -149,6 +152,7 @@ void TDatabase::connect() {
     db_.setUserName(askedUser);
     db_.setPassword(askedPassword);
     if (db_.open()) {
+      prepareSession();
       sessionUser_ = askedUser;
       sessionPassword_ = askedPassword;
       return;
@@ -157,6 +161,16 @@ void TDatabase::connect() {
   }
   disconnect();
   raiseEngineError(QStringLiteral("Cannot connect"), serverText);
+}
+
+// MariaDB weighs every join order of a statement by default: a view joining
+// ten masters waits minutes in planning. A search depth of 0 lets the server
+// pick a sensible depth itself.
+void TDatabase::prepareSession() {
+  if (db_.driverName() != QLatin1String("QMYSQL")) return;
+  QSqlQuery query(db_);
+  if (!query.exec(QStringLiteral("SET SESSION optimizer_search_depth = 0")))
+    raiseEngineError(QStringLiteral("Cannot prepare the session"), query.lastError().text());
 }
 
 // Opening a missing SQLite file creates an empty database: a mistyped PATH

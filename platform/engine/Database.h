@@ -56,6 +56,7 @@ class TDatabase : public QObject {
   QString DisplayName() const;
 
  private:
+  void prepareSession();
   void connect();
   void disconnect();
   void checkDatabaseFile(const TDriverInfo& driver) const;
