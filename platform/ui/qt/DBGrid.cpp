@@ -92,9 +92,16 @@ void TDBGrid::ViewCurrentChanged(const QModelIndex& current, const QModelIndex&)
 
 void TDBGrid::ApplyColumnWidths() {
   const int charWidth = fontMetrics().averageCharWidth();
+  const QFontMetrics titles(horizontalHeader()->font());
+  // A column is as wide as its values, capped so that one wide column does
+  // not push the others out of sight, and never narrower than its title.
+  constexpr int kMostChars = 30;
   for (int c = 0; c < model_->columnCount(); ++c) {
-    if (TField* f = model_->FieldOfColumn(c))
-      setColumnWidth(c, f->DisplayWidth() * charWidth + 2 * charWidth);
+    if (TField* f = model_->FieldOfColumn(c)) {
+      const int values = (qMin(f->DisplayWidth(), kMostChars) + 2) * charWidth;
+      const int title = titles.horizontalAdvance(f->DisplayLabel()) + 2 * charWidth;
+      setColumnWidth(c, qMax(values, title));
+    }
   }
 }
 
