@@ -195,7 +195,9 @@ TEST_P(ComposedOnEngines, EveryDemoTableAtDepthsZeroToThree) {
             // Outer joins keep every row of the table; inner joins never add any.
             const bool joinsOuter = outer && dialect != QLatin1String("SYBASE");
             const TRun run = Run(dialect, table, depth, outer, joinsOuter ? -1 : 1);
-            if (joinsOuter) EXPECT_EQ(run.rows.size(), base) << run.text.toStdString();
+            if (joinsOuter) {
+              EXPECT_EQ(run.rows.size(), base) << run.text.toStdString();
+            }
           } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
           }

@@ -83,7 +83,9 @@ TEST(DefaultOrder, UnderEachOptionCombination) {
     f.Build(c.table);
     EXPECT_EQ(f.Compose(c.showPrimary, c.showForeign), QString::fromLatin1(c.expected))
         << c.table << " " << c.showPrimary << c.showForeign;
-    if (QByteArray(c.expected).isEmpty()) EXPECT_TRUE(f.state.SentText().endsWith(' '));
+    if (QByteArray(c.expected).isEmpty()) {
+      EXPECT_TRUE(f.state.SentText().endsWith(' '));
+    }
   }
 }
 
