@@ -77,8 +77,11 @@ void TView::CreateControls() {
 void TView::TreeStateChanged(QTreeWidgetItem* item) {
   // The tree outlives the control's items: checks and hidden fields are
   // kept in the node records.
-  if (TTVNode* node = TTreeViewCheck::NodeOf(item))
-    node->StateIndex = qint8(TTreeViewCheck::StateIndexOf(item));
+  const int state = TTreeViewCheck::StateIndexOf(item);
+  if (TTVNode* node = TTreeViewCheck::NodeOf(item)) node->StateIndex = qint8(state);
+  // A changed choice of master tables is applied with the OK button; the
+  // query stays as it is until then.
+  if (state == nsMasterChecked || state == nsMasterUnchecked) okButton_->show();
 }
 
 TDBStruct& TView::RequireDBStruct() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 
 #include "components/browse/TreeViewCheck.h"
@@ -210,6 +211,21 @@ TEST_F(ViewTreeTest, UncheckingAMasterRecomposesWithoutIt) {
   view.ClearTreeItems();
   FreeTree(back);
   FreeTree(fresh);
+}
+
+TEST_F(ViewTreeTest, ClickingAMasterCheckBoxOffersTheOkButton) {
+  view.ChooseTree();
+  TTreeViewCheck* tree = view.TreeControl();
+  tree->resize(400, 300);
+  tree->expandAll();
+  view.OkButton()->hide();
+  QTreeWidgetItem* customer = Item("t2 : CUSTOMER (cust_no)");
+  const QRect icon = tree->StateIconRect(customer);
+  ASSERT_FALSE(icon.isEmpty());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, icon.center());
+  EXPECT_EQ(TTreeViewCheck::StateIndexOf(customer), nsMasterUnchecked);
+  EXPECT_FALSE(view.OkButton()->isHidden()) << "the new choice waits for OK";
+  view.ClearTreeItems();
 }
 
 TEST(ViewWithoutStructure, ComposingNamesTheView) {
