@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include "components/browse/TreeViewCheck.h"
+#include "components/shared/FieldTypes.h"
 #include "components/shared/StrandixError.h"
 #include "components/structure/DBStruct.h"
+#include "components/view/NodeKeys.h"
 #include "components/view/SqlPreview.h"
 #include "components/view/View.h"
 #include "platform/engine/EngineErrors.h"
@@ -106,6 +108,23 @@ std::unique_ptr<TCursor> TView::CreateHandle() {
   return Database()->OpenCursor(statement);
 }
 
+namespace {
+
+// The structure's type of a column: what the engine hands over says too
+// little (a picture arrives as bytes, a memo as plain text). The column's
+// tree item sits in the "Fields" folder of its table's node.
+quint8 StructureTypeOf(const TDBStruct& dbStruct, const QTreeWidgetItem* fieldItem,
+                       const QString& columnKey) {
+  const QTreeWidgetItem* folder = fieldItem ? fieldItem->parent() : nullptr;
+  const QTreeWidgetItem* tableItem = folder ? folder->parent() : nullptr;
+  const TTVNode* tableNode = tableItem ? TTreeViewCheck::NodeOf(tableItem) : nullptr;
+  if (!tableNode) return ftUnknown;
+  return dbStruct.FindField(TableOfKey(tableNode->InternalName), FieldOfColumn(columnKey))
+      ->FieldType;
+}
+
+}  // namespace
+
 void TView::LabelFields() {
   // Labels and hidden columns go by position. A statement edited in the
   // preview may give other columns than the composition made: then no
@@ -120,6 +139,8 @@ void TView::LabelFields() {
     const TColumnLabel& label = lists_.ColumnLabels[i];
     field->SetDisplayLabel(extended_ ? label.text : lists_.ColumnKeys[i]);
     field->SetTag(reinterpret_cast<qintptr>(label.item));
+    if (const quint8 type = StructureTypeOf(RequireDBStruct(), label.item, lists_.ColumnKeys[i]))
+      field->SetDataType(type);
     if (lists_.HiddenColumns.contains(lists_.ColumnKeys[i])) field->SetVisible(false);
   }
   EnableControls();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "components/shared/FieldTypes.h"
 #include "components/shared/StrandixError.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/SqlPreview.h"
@@ -170,6 +171,23 @@ TEST_F(ViewOpening, HiddenColumnsAreInvisibleAndExtendedUsesTreeLabels) {
   for (int i = 0; i < view_.FieldCount(); ++i) {
     EXPECT_EQ(view_.Fields(i)->DisplayLabel(), view_.ColumnLabels()[i].text);
     EXPECT_EQ(view_.Fields(i)->Tag(), reinterpret_cast<qintptr>(view_.ColumnLabels()[i].item));
+  }
+}
+
+TEST_F(ViewOpening, ColumnsTakeTheirTypesFromTheStructure) {
+  // SQLite hands pictures over as bytes and memos as text; the grid and the
+  // literals need the declared kinds, also for the masters' columns.
+  view_.SetTableName(QStringLiteral("ORDERS"));
+  view_.Open();
+  const struct {
+    const char* column;
+    quint8 type;
+  } cases[] = {{"t1.ORDER_DATE", ftDate}, {"t1.SHIPPED_AT", ftDateTime}, {"t2.NOTES", ftMemo},
+               {"t5.PHOTO", ftGraphic},   {"t5.SHIFT_START", ftTime},    {"t1.PAID", ftBoolean}};
+  for (const auto& c : cases) {
+    const int at = int(view_.ColumnKeys().indexOf(QString::fromLatin1(c.column)));
+    ASSERT_GE(at, 0) << c.column;
+    EXPECT_EQ(view_.Fields(at)->DataType(), c.type) << c.column;
   }
 }
 
