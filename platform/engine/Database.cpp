@@ -8,6 +8,7 @@
 #include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
+#include "platform/engine/SessionSettings.h"
 #include "platform/engine/cursors/Cursors.h"
 #include "platform/ui/Dialogs.h"
 
@@ -163,14 +164,9 @@ void TDatabase::connect() {
   raiseEngineError(QStringLiteral("Cannot connect"), serverText);
 }
 
-// MariaDB weighs every join order of a statement by default: a view joining
-// ten masters waits minutes in planning. A search depth of 0 lets the server
-// pick a sensible depth itself.
 void TDatabase::prepareSession() {
-  if (db_.driverName() != QLatin1String("QMYSQL")) return;
-  QSqlQuery query(db_);
-  if (!query.exec(QStringLiteral("SET SESSION optimizer_search_depth = 0")))
-    raiseEngineError(QStringLiteral("Cannot prepare the session"), query.lastError().text());
+  const QString refused = ApplySessionSettings(db_);
+  if (!refused.isEmpty()) raiseEngineError(QStringLiteral("Cannot prepare the session"), refused);
 }
 
 // Opening a missing SQLite file creates an empty database: a mistyped PATH

@@ -14,6 +14,7 @@
 #include <QSqlError>
 
 #include "platform/engine/EngineErrors.h"
+#include "platform/engine/SessionSettings.h"
 #include "platform/engine/cursors/Cursors.h"
 #include "platform/engine/cursors/PostgresHandle.h"
 #include "platform/engine/cursors/QtCursor.h"
@@ -58,8 +59,13 @@ class TStreamingConnections {
     {
       QSqlDatabase own = QSqlDatabase::cloneDatabase(main, name);
       own.setNumericalPrecisionPolicy(main.numericalPrecisionPolicy());
-      if (own.open()) return name;
-      server = own.lastError().text().trimmed();
+      if (own.open()) {
+        server = ApplySessionSettings(own).trimmed();
+        if (server.isEmpty()) return name;
+        own.close();
+      } else {
+        server = own.lastError().text().trimmed();
+      }
     }
     QSqlDatabase::removeDatabase(name);
     throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
