@@ -34,4 +34,30 @@ class TTableLookup {
 // A table list whose tables have no fields, keys or references yet.
 QList<TCatalogueTable> EmptyTables(const QStringList& names);
 
+// A reader that takes the catalogue in four set-based passes over all
+// tables: names, then fields, keys and references filled in by name.
+class TSetBasedCatalogueReader : public ICatalogueReader {
+ public:
+  QStringList tableNames(QSqlDatabase& db) override {
+    queriesRun_ = 0;
+    return readTableNames(db);
+  }
+
+  QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
+    queriesRun_ = 0;
+    QList<TCatalogueTable> tables = EmptyTables(readTableNames(db));
+    const TTableLookup lookup(tables, Qt::CaseSensitive);
+    readFields(db, lookup);
+    readKeys(db, lookup);
+    readForeignKeys(db, lookup);
+    return tables;
+  }
+
+ protected:
+  virtual QStringList readTableNames(QSqlDatabase& db) = 0;
+  virtual void readFields(QSqlDatabase& db, const TTableLookup& tables) = 0;
+  virtual void readKeys(QSqlDatabase& db, const TTableLookup& tables) = 0;
+  virtual void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) = 0;
+};
+
 }  // namespace strandix

@@ -70,25 +70,9 @@ TFbType fieldType(int type, int subType, int scale, int precision, int charLengt
   }
 }
 
-class TFirebirdCatalogueReader : public ICatalogueReader {
- public:
-  QStringList tableNames(QSqlDatabase& db) override {
-    queriesRun_ = 0;
-    return readTableNames(db);
-  }
-
-  QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
-    queriesRun_ = 0;
-    QList<TCatalogueTable> tables = EmptyTables(readTableNames(db));
-    const TTableLookup lookup(tables, Qt::CaseSensitive);
-    readFields(db, lookup);
-    readKeys(db, lookup);
-    readForeignKeys(db, lookup);
-    return tables;
-  }
-
- private:
-  QStringList readTableNames(QSqlDatabase& db) {
+class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
+ protected:
+  QStringList readTableNames(QSqlDatabase& db) override {
     QStringList names;
     QSqlQuery q = RunCatalogueQuery(
         db,
@@ -99,7 +83,7 @@ class TFirebirdCatalogueReader : public ICatalogueReader {
     return names;
   }
 
-  void readFields(QSqlDatabase& db, const TTableLookup& tables) {
+  void readFields(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
@@ -122,7 +106,7 @@ class TFirebirdCatalogueReader : public ICatalogueReader {
   }
 
   // Primary key, else the first unique index by index id (creation order).
-  void readKeys(QSqlDatabase& db, const TTableLookup& tables) {
+  void readKeys(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
@@ -160,7 +144,7 @@ class TFirebirdCatalogueReader : public ICatalogueReader {
 
   // Both indexes' segments paired on equal positions, in the order the
   // foreign keys were made (their index ids).
-  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) {
+  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(

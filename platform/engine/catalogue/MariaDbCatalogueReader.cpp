@@ -55,25 +55,9 @@ TMyType fieldType(const QString& dataType, const QString& columnType, qint64 cha
   return {ftBlob, DisplayWidth(ftBlob)};
 }
 
-class TMariaDbCatalogueReader : public ICatalogueReader {
- public:
-  QStringList tableNames(QSqlDatabase& db) override {
-    queriesRun_ = 0;
-    return readTableNames(db);
-  }
-
-  QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
-    queriesRun_ = 0;
-    QList<TCatalogueTable> tables = EmptyTables(readTableNames(db));
-    const TTableLookup lookup(tables, Qt::CaseSensitive);
-    readFields(db, lookup);
-    readKeys(db, lookup);
-    readForeignKeys(db, lookup);
-    return tables;
-  }
-
- private:
-  QStringList readTableNames(QSqlDatabase& db) {
+class TMariaDbCatalogueReader : public TSetBasedCatalogueReader {
+ protected:
+  QStringList readTableNames(QSqlDatabase& db) override {
     QStringList names;
     QSqlQuery q = RunCatalogueQuery(
         db,
@@ -85,7 +69,7 @@ class TMariaDbCatalogueReader : public ICatalogueReader {
     return names;
   }
 
-  void readFields(QSqlDatabase& db, const TTableLookup& tables) {
+  void readFields(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, IS_NULLABLE,"
@@ -104,7 +88,7 @@ class TMariaDbCatalogueReader : public ICatalogueReader {
     }
   }
 
-  void readKeys(QSqlDatabase& db, const TTableLookup& tables) {
+  void readKeys(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q =
         RunCatalogueQuery(db,
                           QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME"
@@ -129,7 +113,7 @@ class TMariaDbCatalogueReader : public ICatalogueReader {
     }
   }
 
-  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) {
+  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT TABLE_NAME, CONSTRAINT_NAME, REFERENCED_TABLE_NAME, COLUMN_NAME,"

@@ -60,25 +60,9 @@ TPgType fieldType(const QString& name, char kind, int typmod, bool autoIncrement
   return {ftString, DisplayWidth(ftString)};
 }
 
-class TPostgresCatalogueReader : public ICatalogueReader {
- public:
-  QStringList tableNames(QSqlDatabase& db) override {
-    queriesRun_ = 0;
-    return readTableNames(db);
-  }
-
-  QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
-    queriesRun_ = 0;
-    QList<TCatalogueTable> tables = EmptyTables(readTableNames(db));
-    const TTableLookup lookup(tables, Qt::CaseSensitive);
-    readFields(db, lookup);
-    readKeys(db, lookup);
-    readForeignKeys(db, lookup);
-    return tables;
-  }
-
- private:
-  QStringList readTableNames(QSqlDatabase& db) {
+class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
+ protected:
+  QStringList readTableNames(QSqlDatabase& db) override {
     QStringList names;
     QSqlQuery q = RunCatalogueQuery(
         db, kTables + QStringLiteral("SELECT t.listed FROM tabs t ORDER BY ") + kTableOrder,
@@ -87,7 +71,7 @@ class TPostgresCatalogueReader : public ICatalogueReader {
     return names;
   }
 
-  void readFields(QSqlDatabase& db, const TTableLookup& tables) {
+  void readFields(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         kTables +
@@ -119,7 +103,7 @@ class TPostgresCatalogueReader : public ICatalogueReader {
   }
 
   // Primary key, else the first (oldest) usable unique index.
-  void readKeys(QSqlDatabase& db, const TTableLookup& tables) {
+  void readKeys(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         kTables +
@@ -164,7 +148,7 @@ class TPostgresCatalogueReader : public ICatalogueReader {
     take();
   }
 
-  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) {
+  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         kTables +
