@@ -167,6 +167,9 @@ void TDatabase::connect() {
 void TDatabase::prepareSession() {
   const QString refused = ApplySessionSettings(db_);
   if (!refused.isEmpty()) raiseEngineError(QStringLiteral("Cannot prepare the session"), refused);
+  // PostgreSQL cursors stream on a connection of their own; its login is
+  // paid here rather than before the first screen of rows.
+  if (db_.driverName() == QLatin1String("QPSQL")) PrepareCursorConnection(db_, DisplayName());
 }
 
 // Opening a missing SQLite file creates an empty database: a mistyped PATH

@@ -28,6 +28,17 @@ TEST(SessionSettings, PostgresQueriesAreNotJitCompiled) {
   EXPECT_EQ(onMain.value(0).toString(), "off");
 }
 
+TEST(SessionSettings, PostgresCursorConnectionIsReadyOnceConnected) {
+  // The first screen of rows should not wait for a second login.
+  STRANDIX_OPEN_ENGINE(Engine::PostgreSQL, db);
+  const QString prefix = db->Connection().connectionName() + QStringLiteral("-cursor-");
+  int ready = 0;
+  for (const QString& name : QSqlDatabase::connectionNames())
+    if (name.startsWith(prefix) && QSqlDatabase::database(name, false).isOpen()) ++ready;
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(FirstValue(*db, QStringLiteral("SELECT 7")), "7");
+}
+
 TEST(SessionSettings, MariaDbPlansWideJoinsWithAShallowSearch) {
   STRANDIX_OPEN_ENGINE(Engine::MariaDB, db);
   EXPECT_EQ(FirstValue(*db, QStringLiteral("SELECT @@SESSION.optimizer_search_depth")), "0");

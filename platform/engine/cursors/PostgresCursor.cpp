@@ -150,6 +150,11 @@ std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql
   }
 }
 
+void PrepareCursorConnection(QSqlDatabase& db, const QString& label) {
+  TStreamingConnections& pool = TStreamingConnections::instance();
+  pool.giveBack(pool.take(db, label));
+}
+
 void CloseIdleCursorConnections(const QString& connectionName) {
   TStreamingConnections::instance().closeIdle(connectionName);
 }
