@@ -96,10 +96,12 @@ TEST_F(MainWindowTables, ShowAllTablesFollowsTheComponentAndARenamedTableIsPlace
   EXPECT_EQ(w_->ComboBox1->currentText(), QStringLiteral("Bookings"));
   EXPECT_EQ(w_->ComboBox1->findText(QStringLiteral("ORDERS")), -1);
   const int at = w_->ComboBox1->currentIndex();
-  if (at > 0)
+  if (at > 0) {
     EXPECT_LT(w_->ComboBox1->itemText(at - 1).compare("Bookings", Qt::CaseInsensitive), 0);
-  if (at + 1 < w_->ComboBox1->count())
+  }
+  if (at + 1 < w_->ComboBox1->count()) {
     EXPECT_GT(w_->ComboBox1->itemText(at + 1).compare("Bookings", Qt::CaseInsensitive), 0);
+  }
 }
 
 TEST_F(MainWindowTables, ExtendedModeSelectsTheTablesLabelAndBack) {
