@@ -47,4 +47,20 @@ QList<TCatalogueTable> EmptyTables(const QStringList& names) {
   return tables;
 }
 
+void AppendForeignKeys(QSqlQuery& rows, const TTableLookup& tables) {
+  QString table, constraint;
+  while (rows.next()) {
+    TCatalogueTable* t = tables.find(rows.value(0).toString());
+    if (!t) continue;
+    // Constraint names repeat across tables on some engines: a reference
+    // starts wherever the table or the constraint changes.
+    if (rows.value(0).toString() != table || rows.value(1).toString() != constraint) {
+      table = rows.value(0).toString();
+      constraint = rows.value(1).toString();
+      t->foreignKeys.append({rows.value(2).toString(), {}});
+    }
+    t->foreignKeys.last().fieldPairs.append({rows.value(3).toString(), rows.value(4).toString()});
+  }
+}
+
 }  // namespace strandix

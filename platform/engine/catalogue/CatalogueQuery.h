@@ -31,6 +31,11 @@ class TTableLookup {
   QHash<QString, qsizetype> index_;
 };
 
+// Reads foreign-key rows ordered by table, constraint and key position, with
+// the columns (table, constraint, master table, dependent field, master
+// field), and appends one reference per constraint to its table.
+void AppendForeignKeys(QSqlQuery& rows, const TTableLookup& tables);
+
 // A table list whose tables have no fields, keys or references yet.
 QList<TCatalogueTable> EmptyTables(const QStringList& names);
 

@@ -160,17 +160,7 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
             " WHERE rc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"
             " ORDER BY rc.RDB$RELATION_NAME, di.RDB$INDEX_ID, ds.RDB$FIELD_POSITION"),
         queriesRun_);
-    QString table, constraint;
-    while (q.next()) {
-      TCatalogueTable* t = tables.find(q.value(0).toString());
-      if (!t) continue;
-      if (q.value(0).toString() != table || q.value(1).toString() != constraint) {
-        table = q.value(0).toString();
-        constraint = q.value(1).toString();
-        t->foreignKeys.append({q.value(2).toString(), {}});
-      }
-      t->foreignKeys.last().fieldPairs.append({q.value(3).toString(), q.value(4).toString()});
-    }
+    AppendForeignKeys(q, tables);
   }
 };
 

@@ -122,17 +122,7 @@ class TMariaDbCatalogueReader : public TSetBasedCatalogueReader {
                        " AND REFERENCED_TABLE_NAME IS NOT NULL"
                        " ORDER BY BINARY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION"),
         queriesRun_);
-    QString table, constraint;
-    while (q.next()) {
-      TCatalogueTable* t = tables.find(q.value(0).toString());
-      if (!t) continue;
-      if (q.value(0).toString() != table || q.value(1).toString() != constraint) {
-        table = q.value(0).toString();
-        constraint = q.value(1).toString();
-        t->foreignKeys.append({q.value(2).toString(), {}});
-      }
-      t->foreignKeys.last().fieldPairs.append({q.value(3).toString(), q.value(4).toString()});
-    }
+    AppendForeignKeys(q, tables);
   }
 };
 

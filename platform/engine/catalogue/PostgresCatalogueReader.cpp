@@ -166,18 +166,7 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
                 " ORDER BY ") +
             kTableOrder + QStringLiteral(", con.oid, u.ord"),
         queriesRun_);
-    QString table;
-    qint64 constraint = -1;
-    while (q.next()) {
-      TCatalogueTable* t = tables.find(q.value(0).toString());
-      if (!t) continue;
-      if (q.value(0).toString() != table || q.value(1).toLongLong() != constraint) {
-        table = q.value(0).toString();
-        constraint = q.value(1).toLongLong();
-        t->foreignKeys.append({q.value(2).toString(), {}});
-      }
-      t->foreignKeys.last().fieldPairs.append({q.value(3).toString(), q.value(4).toString()});
-    }
+    AppendForeignKeys(q, tables);
   }
 };
 
