@@ -54,17 +54,9 @@ TEST_P(CatalogueReaderTest, GivesTheFixtureFacts) {
     SCOPED_TRACE(want.name.toStdString());
     QStringList gotFields, wantFields;
     for (const auto& f : got.fields)
-      gotFields << QStringLiteral("%1:%2:%3:%4")
-                       .arg(f.name)
-                       .arg(f.typeCode)
-                       .arg(f.required ? "req" : "opt")
-                       .arg(f.width);
+      gotFields << FieldFacts(f.name, f.typeCode, f.required, f.width);
     for (const auto& f : want.fields)
-      wantFields << QStringLiteral("%1:%2:%3:%4")
-                        .arg(EngineCase(e, f.name))
-                        .arg(f.code)
-                        .arg(f.required ? "req" : "opt")
-                        .arg(f.width);
+      wantFields << FieldFacts(EngineCase(e, f.name), f.code, f.required, f.width);
     EXPECT_EQ(gotFields, wantFields);
 
     QStringList gotKeys, wantKeys;

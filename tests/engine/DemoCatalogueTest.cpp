@@ -179,17 +179,9 @@ TEST_P(DemoCatalogueTest, ReadersGiveTheDemoModel) {
     SCOPED_TRACE(want.name.toStdString());
     QStringList gotFields, wantFields;
     for (const auto& f : got.fields)
-      gotFields << QStringLiteral("%1:%2:%3:%4")
-                       .arg(f.name)
-                       .arg(f.typeCode)
-                       .arg(f.required ? "req" : "opt")
-                       .arg(f.width);
+      gotFields << FieldFacts(f.name, f.typeCode, f.required, f.width);
     for (const auto& f : want.fields)
-      wantFields << QStringLiteral("%1:%2:%3:%4")
-                        .arg(demoCase(e, f.name))
-                        .arg(f.code)
-                        .arg(f.required ? "req" : "opt")
-                        .arg(f.width);
+      wantFields << FieldFacts(demoCase(e, f.name), f.code, f.required, f.width);
     EXPECT_EQ(gotFields, wantFields);
 
     QList<DemoForeignKey> wantKeys = want.foreignKeys;

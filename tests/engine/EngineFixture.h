@@ -39,6 +39,11 @@ QString EngineCase(Engine e, const QString& name);
 // that may not exist).
 void ExecAll(TDatabase& db, const QStringList& statements, bool tolerant = false);
 
+// One field's catalogue facts as a line, so whole field lists compare at once.
+inline QString FieldFacts(const QString& name, int code, bool required, int width) {
+  return QStringLiteral("%1:%2:%3:%4").arg(name).arg(code).arg(required ? "req" : "opt").arg(width);
+}
+
 }  // namespace strandix::testing
 
 // Opens `db` (a std::unique_ptr<TDatabase>) on engine e, or skips the test
