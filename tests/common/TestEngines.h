@@ -25,9 +25,12 @@ inline bool RunningUnderCI() { return qEnvironmentVariable("CI") == QLatin1Strin
 
 inline const char* EngineLabel(TestEngine e) {
   switch (e) {
-    case TestEngine::PostgreSQL: return "PostgreSQL";
-    case TestEngine::MariaDB: return "MariaDB";
-    case TestEngine::Firebird: return "Firebird";
+    case TestEngine::PostgreSQL:
+      return "PostgreSQL";
+    case TestEngine::MariaDB:
+      return "MariaDB";
+    case TestEngine::Firebird:
+      return "Firebird";
   }
   return "?";
 }
@@ -55,11 +58,10 @@ inline TTestEngineFacts EngineFacts(TestEngine e) {
 }  // namespace strandix::testing
 
 // Use inside a TEST body: skips (or fails under CI) when the engine is not there.
-#define STRANDIX_REQUIRE_ENGINE(engine, facts)                                        \
-  const ::strandix::testing::TTestEngineFacts facts =                                 \
-      ::strandix::testing::EngineFacts(engine);                                       \
-  if (facts.database.isEmpty()) {                                                     \
-    if (::strandix::testing::RunningUnderCI())                                        \
-      FAIL() << ::strandix::testing::EngineLabel(engine) << " test engine not started"; \
-    GTEST_SKIP() << ::strandix::testing::EngineLabel(engine) << " test engine not started"; \
+#define STRANDIX_REQUIRE_ENGINE(engine, facts)                                                  \
+  const ::strandix::testing::TTestEngineFacts facts = ::strandix::testing::EngineFacts(engine); \
+  if (facts.database.isEmpty()) {                                                               \
+    if (::strandix::testing::RunningUnderCI())                                                  \
+      FAIL() << ::strandix::testing::EngineLabel(engine) << " test engine not started";         \
+    GTEST_SKIP() << ::strandix::testing::EngineLabel(engine) << " test engine not started";     \
   }
