@@ -3,9 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 #include "platform/engine/Drivers.h"
-#include "platform/engine/EngineErrors.h"
+#include "platform/engine/PrintableText.h"
 
 namespace strandix {
 
@@ -13,12 +14,7 @@ namespace {
 
 const QString kType = QStringLiteral("TYPE");
 const QString kPassword = QStringLiteral("PASSWORD");
-
-[[noreturn]] void fail(const QString& path, const QString& alias, int line, const QString& what) {
-  QString where = QStringLiteral("Alias file %1, line %2").arg(path).arg(line);
-  if (!alias.isEmpty()) where += QStringLiteral(", alias %1").arg(alias);
-  throw EAliasError(where + QStringLiteral(": ") + what);
-}
+const QString kUserName = QStringLiteral("USER NAME");
 
 // Readable or writable by anyone but the owner.
 bool sharedWithOthers(const QString& path) {
@@ -28,84 +24,199 @@ bool sharedWithOthers(const QString& path) {
   return (QFileInfo(path).permissions() & others) != 0;
 }
 
-void checkEntry(const QString& path, const TAliasEntry& e, const QHash<QString, int>& keyLines,
-                bool shared) {
-  if (e.driver.isEmpty()) fail(path, e.name, e.line, QStringLiteral("no TYPE given"));
-  const TDriverInfo* driver = FindDriver(e.driver);
-  if (!driver)
-    fail(path, e.name, keyLines.value(kType),
-         QStringLiteral("unknown TYPE '%1' (known: %2)").arg(e.driver, DriverNames().join(", ")));
-  for (const QString& p : driver->requiredParams)
-    if (e.params.value(p).trimmed().isEmpty())
-      fail(path, e.name, e.line, QStringLiteral("missing required parameter '%1'").arg(p));
-  if (shared && e.params.contains(kPassword))
-    fail(path, e.name, keyLines.value(kPassword),
-         QStringLiteral("a PASSWORD is only used from an alias file that no one but its owner "
-                        "can read (chmod 600 %1); remove it to be asked for the password instead")
-             .arg(path));
+// The parameters an alias of the driver may carry: its required ones, and a
+// user name and password on a server.
+QStringList acceptedParams(const TDriverInfo& driver) {
+  QStringList accepted = driver.requiredParams;
+  if (driver.sqlBased)
+    for (const QString& p : {kUserName, kPassword})
+      if (!accepted.contains(p)) accepted << p;
+  return accepted;
 }
+
+QString quoted(const QString& text) { return QLatin1Char('\'') + EscapeControls(text) + '\''; }
+
+// Reads the file line by line. Every alias name seen is kept in a hash, so
+// that a duplicate is found without walking the aliases read before.
+class TAliasFileReader {
+ public:
+  TAliasFileReader(const QString& path, bool shared) : path_(path), shared_(shared) {}
+
+  void readLine(int lineNo, const QString& line) {
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+      return;
+    if (line.startsWith(QLatin1Char('[')))
+      startSection(lineNo, line);
+    else
+      parameterLine(lineNo, line);
+  }
+
+  TAliasFile finish() {
+    endSection();
+    std::stable_sort(
+        result_.problems.begin(), result_.problems.end(),
+        [](const TAliasProblem& a, const TAliasProblem& b) { return a.line < b.line; });
+    return std::move(result_);
+  }
+
+ private:
+  // Lines before the first section, in a section, or in a section left out.
+  enum class State { BeforeFirstSection, InSection, Skipping };
+
+  void report(const QString& alias, int line, bool leftOut, const QString& what) {
+    QString where = QStringLiteral("Alias file %1, line %2").arg(EscapeControls(path_)).arg(line);
+    if (!alias.isEmpty()) where += QStringLiteral(", alias %1").arg(alias);
+    result_.problems.append({alias, line, leftOut, where + QStringLiteral(": ") + what});
+  }
+
+  // Reports the current section once and skips the rest of it.
+  void leaveOut(int line, const QString& what) {
+    report(current_.name, line, true, what + QStringLiteral("; this alias is left out"));
+    state_ = State::Skipping;
+  }
+
+  void startSection(int lineNo, const QString& line) {
+    endSection();
+    state_ = State::Skipping;
+    current_ = TAliasEntry();
+    keyLines_.clear();
+    const QString name =
+        line.endsWith(QLatin1Char(']')) ? line.mid(1, line.size() - 2).trimmed() : QString();
+    const QString skipped = QStringLiteral("; the lines up to the next section are left out");
+    if (name.isEmpty()) {
+      report({}, lineNo, true,
+             QStringLiteral("malformed section header, expected [ALIAS]") + skipped);
+      return;
+    }
+    if (HasControls(name)) {
+      report({}, lineNo, true,
+             QStringLiteral("the alias name %1 holds a control character").arg(quoted(name)) +
+                 skipped);
+      return;
+    }
+    current_.name = name;
+    current_.line = lineNo;
+    if (name.compare(QStringLiteral("DEMO"), Qt::CaseInsensitive) == 0) {
+      leaveOut(lineNo, QStringLiteral("DEMO is the built-in alias and cannot be redefined"));
+      return;
+    }
+    const auto first = firstLines_.constFind(name.toCaseFolded());
+    if (first != firstLines_.cend()) {
+      leaveOut(lineNo, QStringLiteral("alias defined twice (first on line %1)").arg(*first));
+      return;
+    }
+    firstLines_.insert(name.toCaseFolded(), lineNo);
+    state_ = State::InSection;
+  }
+
+  void parameterLine(int lineNo, const QString& line) {
+    if (state_ == State::Skipping) return;
+    if (state_ == State::BeforeFirstSection) {
+      report({}, lineNo, true,
+             QStringLiteral("parameter outside any [ALIAS] section; the lines before the first "
+                            "section are left out"));
+      state_ = State::Skipping;
+      return;
+    }
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0) {
+      leaveOut(lineNo, QStringLiteral("malformed line, expected NAME=value"));
+      return;
+    }
+    const QString key = line.left(eq).trimmed().toUpper();
+    const QString value = line.mid(eq + 1).trimmed();
+    const auto first = keyLines_.constFind(key);
+    if (first != keyLines_.cend()) {
+      leaveOut(lineNo, QStringLiteral("parameter %1 given twice (first on line %2)")
+                           .arg(quoted(key))
+                           .arg(*first));
+      return;
+    }
+    keyLines_.insert(key, lineNo);
+    if (key == kType) {
+      const TDriverInfo* d = FindDriver(value);
+      current_.driver = d ? d->name : value;
+    } else {
+      current_.params.setValue(key, value);
+    }
+  }
+
+  void endSection() {
+    if (state_ != State::InSection) return;
+    state_ = State::Skipping;
+    if (current_.driver.isEmpty()) {
+      leaveOut(current_.line, QStringLiteral("no TYPE given"));
+      return;
+    }
+    const TDriverInfo* driver = FindDriver(current_.driver);
+    if (!driver) {
+      leaveOut(keyLines_.value(kType), QStringLiteral("unknown TYPE %1 (known: %2)")
+                                           .arg(quoted(current_.driver), DriverNames().join(", ")));
+      return;
+    }
+    const QStringList accepted = acceptedParams(*driver);
+    QStringList unknown;  // "'KEY' (line N)"
+    TParams params;
+    for (const auto& [key, value] : current_.params.items()) {
+      if (accepted.contains(key))
+        params.setValue(key, value);
+      else
+        unknown << QStringLiteral("%1 (line %2)").arg(quoted(key)).arg(keyLines_.value(key));
+    }
+    const QString takes =
+        QStringLiteral("a %1 alias takes %2").arg(driver->name, accepted.join(", "));
+    const QString alsoUnknown =
+        unknown.isEmpty()
+            ? QString()
+            : QStringLiteral(" (also unknown: %1; %2)").arg(unknown.join(", "), takes);
+    for (const QString& p : driver->requiredParams)
+      if (params.value(p).isEmpty()) {
+        leaveOut(current_.line,
+                 QStringLiteral("missing required parameter %1").arg(quoted(p)) + alsoUnknown);
+        return;
+      }
+    if (shared_ && params.contains(kPassword)) {
+      leaveOut(keyLines_.value(kPassword),
+               QStringLiteral("a PASSWORD is only used from an alias file that no one but its "
+                              "owner can read (chmod 600 %1); remove it to be asked for the "
+                              "password instead")
+                   .arg(EscapeControls(path_)));
+      return;
+    }
+    for (const auto& [key, value] : current_.params.items())
+      if (!accepted.contains(key))
+        report(current_.name, keyLines_.value(key), false,
+               QStringLiteral("unknown parameter %1 is ignored (%2)").arg(quoted(key), takes));
+    current_.params = params;
+    result_.entries.append(std::move(current_));
+  }
+
+  QString path_;
+  bool shared_;
+  TAliasFile result_;
+  State state_ = State::BeforeFirstSection;
+  TAliasEntry current_;
+  QHash<QString, int> keyLines_;    // keys of the current section (upper case) -> line
+  QHash<QString, int> firstLines_;  // alias names seen (case folded) -> header line
+};
 
 }  // namespace
 
-QList<TAliasEntry> ReadAliasFile(const QString& path) {
-  QList<TAliasEntry> entries;
+TAliasFile ReadAliasFile(const QString& path) {
   QFile file(path);
-  if (!file.exists()) return entries;
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-    throw EAliasError(
-        QStringLiteral("Alias file %1: cannot be read (%2)").arg(path, file.errorString()));
-  const bool shared = sharedWithOthers(path);
-
-  QHash<QString, int> keyLines;  // of the current section, keys upper case
-  auto finish = [&] {
-    if (!entries.isEmpty()) checkEntry(path, entries.last(), keyLines, shared);
-    keyLines.clear();
-  };
-  int lineNo = 0;
-  while (!file.atEnd()) {
-    ++lineNo;
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
-    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-      continue;
-    const QString alias = entries.isEmpty() ? QString() : entries.last().name;
-    if (line.startsWith(QLatin1Char('['))) {
-      const QString name =
-          line.endsWith(QLatin1Char(']')) ? line.mid(1, line.size() - 2).trimmed() : QString();
-      if (name.isEmpty())
-        fail(path, alias, lineNo, QStringLiteral("malformed section header, expected [ALIAS]"));
-      finish();
-      if (name.compare(QStringLiteral("DEMO"), Qt::CaseInsensitive) == 0)
-        fail(path, name, lineNo,
-             QStringLiteral("DEMO is the built-in alias and cannot be redefined"));
-      for (const TAliasEntry& e : entries)
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
-          fail(path, name, lineNo,
-               QStringLiteral("alias defined twice (first on line %1)").arg(e.line));
-      entries.append({name, QString(), TParams(), lineNo});
-      continue;
-    }
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (eq <= 0) fail(path, alias, lineNo, QStringLiteral("malformed line, expected NAME=value"));
-    if (entries.isEmpty())
-      fail(path, QString(), lineNo, QStringLiteral("parameter outside any [ALIAS] section"));
-    const QString key = line.left(eq).trimmed().toUpper();
-    const QString value = line.mid(eq + 1).trimmed();
-    if (keyLines.contains(key))
-      fail(path, alias, lineNo,
-           QStringLiteral("parameter '%1' given twice (first on line %2)")
-               .arg(key)
-               .arg(keyLines.value(key)));
-    keyLines.insert(key, lineNo);
-    TAliasEntry& e = entries.last();
-    if (key == kType) {
-      const TDriverInfo* d = FindDriver(value);
-      e.driver = d ? d->name : value;
-    } else {
-      e.params.setValue(key, value);
-    }
+  if (!file.exists()) return {};
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    TAliasFile unreadable;
+    unreadable.problems.append(
+        {QString(), 0, true,
+         QStringLiteral("Alias file %1: cannot be read (%2); only DEMO is available")
+             .arg(EscapeControls(path), file.errorString())});
+    return unreadable;
   }
-  finish();
-  return entries;
+  TAliasFileReader reader(path, sharedWithOthers(path));
+  int lineNo = 0;
+  while (!file.atEnd()) reader.readLine(++lineNo, QString::fromUtf8(file.readLine()).trimmed());
+  return reader.finish();
 }
 
 }  // namespace strandix

@@ -12,15 +12,31 @@ namespace strandix {
 struct TAliasEntry {
   QString name;
   QString driver;  // the TYPE key, as the driver table spells it
-  TParams params;  // every key but TYPE, in file order
+  TParams params;  // the driver's parameters, in file order
   int line = 0;    // line of the section header
 };
 
-// Reads and checks the file at path. A missing file gives no aliases.
-// Raises EAliasError naming the file, the alias and the line for a
-// malformed line, a duplicate alias or key, an unknown TYPE, a missing
-// required parameter, or a PASSWORD in a file others may read. Messages
-// never quote a line's text, which could hold a password.
-QList<TAliasEntry> ReadAliasFile(const QString& path);
+// Something wrong in the alias file. A section with an error is left out
+// whole and the others stay usable; a parameter the driver does not take is
+// ignored with a warning and its alias stays.
+struct TAliasProblem {
+  QString alias;  // as its header spells it; empty when the line is in no alias
+  int line = 0;   // 0 when the file as a whole cannot be read
+  bool leftOut = false;
+  QString message;  // names the file, the line and the alias
+};
+
+struct TAliasFile {
+  QList<TAliasEntry> entries;     // the usable aliases, in file order
+  QList<TAliasProblem> problems;  // in line order, one per bad section
+};
+
+// Reads and checks the file at path; a missing file gives no aliases. A
+// section is left out for a malformed line, a duplicate alias or key, an
+// unknown or missing TYPE, a missing required parameter, or a PASSWORD in a
+// file others may read. Messages never quote a line's text, which could hold
+// a password, and show control characters escaped. Time is linear in the
+// file's size.
+TAliasFile ReadAliasFile(const QString& path);
 
 }  // namespace strandix

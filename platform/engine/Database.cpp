@@ -7,6 +7,7 @@
 
 #include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"
+#include "platform/engine/PrintableText.h"
 #include "platform/engine/Session.h"
 #include "platform/engine/SessionSettings.h"
 #include "platform/engine/cursors/Cursors.h"
@@ -37,11 +38,6 @@ bool ChangesRows(const QString& sql) {
   const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
   return head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
          head == QLatin1String("DELETE") || head == QLatin1String("MERGE");
-}
-
-QString withoutSecret(QString text, const QString& secret) {
-  if (!secret.isEmpty()) text.replace(secret, QStringLiteral("********"));
-  return text;
 }
 
 }  // namespace
@@ -110,9 +106,13 @@ QString TDatabase::DisplayName() const {
   return QStringLiteral("the %1 database").arg(driverName_);
 }
 
+// The server's text is passed on as it stands: the password only ever
+// travels in the drivers' password slot, never in a statement or a
+// connection string of ours, so no server or driver message repeats it. A
+// search-and-replace of the password would garble every message holding its
+// letters and, by the holes it leaves, give the password away.
 void TDatabase::raiseEngineError(const QString& what, const QString& serverText) const {
-  const QString secret = params_.contains(kPassword) ? params_.value(kPassword) : sessionPassword_;
-  const QString server = withoutSecret(serverText.trimmed(), secret);
+  const QString server = serverText.trimmed();
   throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, DisplayName(), server), server);
 }
 
@@ -158,7 +158,7 @@ void TDatabase::connect() {
       sessionPassword_ = askedPassword;
       return;
     }
-    serverText = withoutSecret(db_.lastError().text(), askedPassword);
+    serverText = db_.lastError().text();
   }
   disconnect();
   raiseEngineError(QStringLiteral("Cannot connect"), serverText);
@@ -179,7 +179,7 @@ void TDatabase::checkDatabaseFile(const TDriverInfo& driver) const {
   if (aliasName_.isEmpty() || driver.databaseFileParam.isEmpty()) return;
   const QString path = params_.value(driver.databaseFileParam);
   if (QFileInfo::exists(path)) return;
-  QString what = QStringLiteral("the database file %1 does not exist").arg(path);
+  QString what = QStringLiteral("the database file %1 does not exist").arg(EscapeControls(path));
   if (aliasName_.compare(QStringLiteral("DEMO"), Qt::CaseInsensitive) == 0)
     what += QStringLiteral(
         "; create the demo database with strandix-demo-db (run.sh does it), or point "
@@ -209,14 +209,11 @@ int TDatabase::ExecSQL(const QString& sql) {
   return query.numRowsAffected();
 }
 
+// A cursor names this database in its own errors, those of the connection
+// it may open for itself included.
 std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql) {
   QSqlDatabase& db = Connection();
-  const TDriverInfo* driver = Driver();
-  try {
-    return driver->openCursor(db, sql, DisplayName());
-  } catch (const EDBEngineError& e) {
-    raiseEngineError(QStringLiteral("Query failed"), e.ServerText());
-  }
+  return Driver()->openCursor(db, sql, DisplayName());
 }
 
 ICatalogueReader& TDatabase::Catalogue() {

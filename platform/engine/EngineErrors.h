@@ -28,7 +28,8 @@ class EDBEngineError : public EDatabaseError {
   QString serverText_;
 };
 
-// A bad alias file: names the file, the alias and the line.
+// An alias left out for a bad section of the alias file: names the file,
+// the alias and the line.
 class EAliasError : public EDatabaseError {
  public:
   using EDatabaseError::EDatabaseError;

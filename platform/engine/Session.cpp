@@ -5,6 +5,7 @@
 #include "platform/engine/AliasFile.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineErrors.h"
+#include "platform/engine/PrintableText.h"
 
 namespace strandix {
 
@@ -40,51 +41,61 @@ TSession& Session() {
 void TSession::ReloadAliases() {
   loaded_ = false;
   aliases_.clear();
+  index_.clear();
+  leftOut_.clear();
+  warnings_.clear();
 }
 
 void TSession::ensureLoaded() {
   if (loaded_) return;
-  QList<Alias> aliases;
+  ReloadAliases();
   TParams demo;
   demo.setValue(QStringLiteral("PATH"), DemoDatabasePath());
-  aliases.append({kDemo, QStringLiteral("STANDARD"), demo});
-  // A bad file raises every time it is asked for, until it is mended.
-  for (const TAliasEntry& e : ReadAliasFile(AliasFilePath()))
-    aliases.append({e.name, e.driver, e.params});
-  aliases_ = aliases;
+  aliases_.append({kDemo, QStringLiteral("STANDARD"), demo});
+  TAliasFile file = ReadAliasFile(AliasFilePath());
+  for (TAliasEntry& e : file.entries)
+    aliases_.append({std::move(e.name), std::move(e.driver), std::move(e.params)});
+  for (qsizetype i = 0; i < aliases_.size(); ++i) index_.insert(aliases_[i].name.toCaseFolded(), i);
+  for (const TAliasProblem& p : file.problems) {
+    warnings_ << p.message;
+    if (p.leftOut && !p.alias.isEmpty() && !index_.contains(p.alias.toCaseFolded()))
+      leftOut_.insert(p.alias.toCaseFolded(), p.message);
+  }
   loaded_ = true;
+}
+
+const TSession::Alias& TSession::find(const QString& alias) {
+  ensureLoaded();
+  const QString key = alias.toCaseFolded();
+  const auto i = index_.constFind(key);
+  if (i != index_.cend()) return aliases_[*i];
+  const auto why = leftOut_.constFind(key);
+  if (why != leftOut_.cend()) throw EAliasError(*why);
+  throw EDatabaseError(QStringLiteral("Unknown alias '%1' (aliases are read from %2)")
+                           .arg(EscapeControls(alias), EscapeControls(AliasFilePath())));
 }
 
 void TSession::GetAliasNames(QStringList& list) {
   ensureLoaded();
   list.clear();
+  list.reserve(aliases_.size());
   for (const Alias& a : aliases_) list << a.name;
+}
+
+QStringList TSession::AliasFileWarnings() {
+  ensureLoaded();
+  return warnings_;
 }
 
 bool TSession::IsAlias(const QString& alias) {
   ensureLoaded();
-  for (const Alias& a : aliases_)
-    if (a.name.compare(alias, Qt::CaseInsensitive) == 0) return true;
-  return false;
+  return index_.contains(alias.toCaseFolded());
 }
 
-QString TSession::GetAliasDriverName(const QString& alias) {
-  ensureLoaded();
-  for (const Alias& a : aliases_)
-    if (a.name.compare(alias, Qt::CaseInsensitive) == 0) return a.driver;
-  throw EDatabaseError(
-      QStringLiteral("Unknown alias '%1' (aliases are read from %2)").arg(alias, AliasFilePath()));
-}
+QString TSession::GetAliasDriverName(const QString& alias) { return find(alias).driver; }
 
 void TSession::GetAliasParams(const QString& alias, TParams& params) {
-  ensureLoaded();
-  for (const Alias& a : aliases_)
-    if (a.name.compare(alias, Qt::CaseInsensitive) == 0) {
-      params = a.params;
-      return;
-    }
-  throw EDatabaseError(
-      QStringLiteral("Unknown alias '%1' (aliases are read from %2)").arg(alias, AliasFilePath()));
+  params = find(alias).params;
 }
 
 void TSession::GetTableNames(const QString& databaseName, QStringList& list) {

@@ -3,6 +3,7 @@
 // found by DatabaseName without regard to case.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,13 @@ class TDatabase;
 
 class TSession {
  public:
-  // Alias names: "DEMO" first, then the file's aliases in file order.
-  // Raises EAliasError for a bad alias file.
+  // Alias names: "DEMO" first, then the file's usable aliases in file order.
+  // A bad section of the alias file leaves out that alias only.
   void GetAliasNames(QStringList& list);
+  // What was wrong with the alias file when it was read, one message per
+  // alias left out or parameter ignored, in line order; empty for a sound
+  // file. The program shows them once, where it lists the aliases.
+  QStringList AliasFileWarnings();
   QString GetAliasDriverName(const QString& alias);
   void GetAliasParams(const QString& alias, TParams& params);
   bool IsAlias(const QString& alias);
@@ -39,8 +44,12 @@ class TSession {
     QString driver;
     TParams params;
   };
+  const Alias& find(const QString& alias);
   bool loaded_ = false;
   QList<Alias> aliases_;
+  QHash<QString, qsizetype> index_;  // case-folded name -> position in aliases_
+  QHash<QString, QString> leftOut_;  // case-folded name -> why it was left out
+  QStringList warnings_;
   QList<TDatabase*> databases_;
 };
 

@@ -1,5 +1,6 @@
-// The alias file: what a good file gives, and how a bad one is reported:
-// the file, the alias and the line named, a password never repeated.
+// The alias file: what a good file gives, and how a bad section is
+// reported: once, with the file, the alias and the line named, a password
+// never repeated, control characters escaped; the other aliases stay.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -88,7 +89,7 @@ TEST_F(AliasFileTest, AMissingFileMeansOnlyDemo) {
 
 // A mistyped PATH must not create an empty database in its place.
 TEST_F(AliasFileTest, AnAliasNeverCreatesAMissingDatabaseFile) {
-  const QString missing = dir_.filePath("typo.sqlite");
+  const QString missing = dir_.filePath("ty\x1bpo.sqlite");
   useFile("[LOCAL]\nTYPE=STANDARD\nPATH=" + missing.toUtf8() + "\n", kPrivate);
   qputenv("STRANDIX_DEMO_DB", dir_.filePath("no-demo.sqlite").toUtf8());
   for (const char* alias : {"LOCAL", "DEMO"}) {
@@ -101,6 +102,9 @@ TEST_F(AliasFileTest, AnAliasNeverCreatesAMissingDatabaseFile) {
     } catch (const EDBEngineError& e) {
       EXPECT_TRUE(e.Message().contains(alias)) << e.Message().toStdString();
       EXPECT_TRUE(e.Message().contains("does not exist")) << e.Message().toStdString();
+      if (QLatin1String(alias) == "LOCAL") {
+        EXPECT_TRUE(e.Message().contains("ty\\x1bpo.sqlite")) << e.Message().toStdString();
+      }
     }
   }
   EXPECT_FALSE(QFile::exists(missing));
@@ -113,55 +117,170 @@ TEST_F(AliasFileTest, AnAliasNeverCreatesAMissingDatabaseFile) {
   EXPECT_TRUE(db.Connected());
 }
 
-struct BadFileCase {
+// A section with a problem between two good ones. A bad section is left
+// out and reported once; a parameter its driver does not take is ignored
+// with a warning and the alias stays.
+struct SectionCase {
   const char* what;
-  QByteArray text;
-  QFile::Permissions mode;
-  QString alias;  // empty: the error names no alias
-  int line;
-  QString reason;  // a piece of the message
+  QByteArray section;
+  QString alias;     // the alias the warning names; empty: none
+  int line;          // of the warning, counted from the section's first line
+  QStringList says;  // line numbers in these count the three lines before the section
+  bool leftOut = true;
+  QFile::Permissions mode = kPrivate;
+  bool atStart = false;  // the section comes before the good ones
 };
 
-TEST_F(AliasFileTest, ABadFileIsReportedWithFileAliasAndLineAndNeverThePassword) {
+TEST_F(AliasFileTest, AProblemOfOneSectionIsReportedOnceAndLeavesTheOthersUsable) {
   const QString secret = "hunter2-secret";
+  const QByteArray before = "[BEFORE]\nTYPE=STANDARD\nPATH=/b\n";
+  const QByteArray after = "\n[AFTER]\nTYPE=STANDARD\nPATH=/a\n";
   const QByteArray pg = "TYPE=POSTGRESQL\nSERVER NAME=h:1\nDATABASE NAME=d\nUSER NAME=u\n";
-  const QList<BadFileCase> cases = {
-      {"line without '='", "[SALES]\n" + pg + "PASSWORD hunter2-secret\n", kPrivate, "SALES", 6,
-       "malformed line"},
-      {"unknown TYPE", "[OLD]\nPATH=/x\nTYPE=PARADOX\n", kPrivate, "OLD", 3, "PARADOX"},
-      {"missing parameter", "[PG]\nTYPE=POSTGRESQL\nSERVER NAME=h\nUSER NAME=u\n", kPrivate, "PG",
-       1, "DATABASE NAME"},
-      {"no TYPE", "[X]\nPATH=/x\n", kPrivate, "X", 1, "TYPE"},
+  const QList<SectionCase> cases = {
+      {"line without '='",
+       "[SALES]\n" + pg + "PASSWORD hunter2-secret\n",
+       "SALES",
+       6,
+       {"malformed line", "left out"}},
+      {"unknown TYPE", "[OLD]\nPATH=/x\nTYPE=PARADOX\n", "OLD", 3, {"'PARADOX'", "STANDARD"}},
+      {"TYPE with a control character",
+       "[CTL]\nTYPE=PARA\x1b[2JDOX\n",
+       "CTL",
+       2,
+       {"'PARA\\x1b[2JDOX'"}},
+      {"no TYPE", "[X]\nPATH=/x\n", "X", 1, {"no TYPE"}},
+      {"missing parameter",
+       "[PG]\nTYPE=POSTGRESQL\nSERVER NAME=h\nUSER NAME=u\n",
+       "PG",
+       1,
+       {"missing required parameter 'DATABASE NAME'"}},
+      {"misspelt parameter",
+       "[PG]\nTYPE=POSTGRESQL\nSERVER NAME=h\nDATABSE NAME=d\nUSER NAME=u\n",
+       "PG",
+       1,
+       {"'DATABASE NAME'", "'DATABSE NAME' (line 7)"}},
+      {"parameter given twice",
+       "[TWICE]\nTYPE=STANDARD\nPATH=/a\npath=/b\n",
+       "TWICE",
+       4,
+       {"'PATH' given twice (first on line 6)"}},
       {"password in a file others can read",
-       "[A]\nTYPE=STANDARD\nPATH=/a\n[SALES]\n" + pg + "PASSWORD=hunter2-secret\n", kShared,
-       "SALES", 9, "600"},
-      {"broken section header", "[A]\nTYPE=STANDARD\nPATH=/a\n[hunter2-secret\n", kPrivate, "A", 4,
-       "section"},
-      {"alias defined twice", "[A]\nTYPE=STANDARD\nPATH=/a\n[a]\nTYPE=STANDARD\nPATH=/b\n",
-       kPrivate, "a", 4, "line 1"},
-      {"parameter before any alias", "TYPE=STANDARD\n", kPrivate, "", 1, "section"},
-      {"DEMO redefined", "[Demo]\nTYPE=STANDARD\nPATH=/a\n", kPrivate, "Demo", 1, "built-in"},
+       "[SALES]\n" + pg + "PASSWORD=hunter2-secret\n",
+       "SALES",
+       6,
+       {"chmod 600"},
+       true,
+       kShared},
+      {"broken section header",
+       "[hunter2-secret\nTYPE=STANDARD\nPATH=/x\n",
+       "",
+       1,
+       {"malformed section header"}},
+      {"alias name with a control character",
+       "[SA\tLES]\nTYPE=STANDARD\nPATH=/x\n",
+       "",
+       1,
+       {"'SA\\tLES'", "control character"}},
+      {"alias defined twice",
+       "[before]\nTYPE=STANDARD\nPATH=/c\n",
+       "before",
+       1,
+       {"defined twice (first on line 1)"}},
+      {"DEMO redefined", "[Demo]\nTYPE=STANDARD\nPATH=/d\n", "Demo", 1, {"built-in"}},
+      {"parameters before any alias",
+       "TYPE=STANDARD\nPATH=/x\n",
+       "",
+       1,
+       {"outside any [ALIAS] section"},
+       true,
+       kPrivate,
+       true},
+      {"misspelt PASSWORD",
+       "[SALES]\n" + pg + "PASWORD=hunter2-secret\n",
+       "SALES",
+       6,
+       {"unknown parameter 'PASWORD' is ignored",
+        "a POSTGRESQL alias takes SERVER NAME, DATABASE NAME, USER NAME, PASSWORD"},
+       false},
+      {"a password where the engine takes none",
+       "[LOCAL]\nTYPE=STANDARD\nPATH=/l\nPASSWORD=pw\n",
+       "LOCAL",
+       4,
+       {"unknown parameter 'PASSWORD' is ignored", "a STANDARD alias takes PATH"},
+       false,
+       kShared},
+      {"parameter name with a control character",
+       "[LOCAL]\nTYPE=STANDARD\nPATH=/l\nLANG\x7f=x\n",
+       "LOCAL",
+       4,
+       {"'LANG\\x7f'"},
+       false},
   };
-  for (const BadFileCase& c : cases) {
+  for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const QString path = useFile(c.text, c.mode);
+    const QString path =
+        useFile(c.atStart ? c.section + before + after : before + c.section + after, c.mode);
+    const int line = c.line + (c.atStart ? 0 : 3);
     QStringList names;
-    try {
-      Session().GetAliasNames(names);
-      ADD_FAILURE() << "no error";
-      continue;
-    } catch (const EAliasError& e) {
-      const QString m = e.Message();
-      EXPECT_TRUE(m.contains(path)) << m.toStdString();
-      EXPECT_TRUE(m.contains(QStringLiteral("line %1").arg(c.line))) << m.toStdString();
-      if (!c.alias.isEmpty()) {
-        EXPECT_TRUE(m.contains(QStringLiteral("alias %1").arg(c.alias))) << m.toStdString();
-      }
-      EXPECT_TRUE(m.contains(c.reason)) << m.toStdString();
-      EXPECT_FALSE(m.contains(secret)) << m.toStdString();
+    Session().GetAliasNames(names);
+    QStringList expected{"DEMO", "BEFORE", "AFTER"};
+    if (!c.leftOut) expected.insert(2, c.alias);
+    EXPECT_EQ(names, expected);
+
+    const QStringList warnings = Session().AliasFileWarnings();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    const QString& m = warnings.first();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Alias file %1, line %2").arg(path).arg(line)))
+        << m.toStdString();
+    if (!c.alias.isEmpty()) {
+      EXPECT_TRUE(m.contains(QStringLiteral("alias %1:").arg(c.alias))) << m.toStdString();
     }
-    // Asked again, the file is read again and the error stays until it is mended.
-    EXPECT_THROW(Session().GetAliasNames(names), EAliasError);
+    for (const QString& piece : c.says) EXPECT_TRUE(m.contains(piece)) << m.toStdString();
+    EXPECT_FALSE(m.contains(secret)) << m.toStdString();
+    for (QChar ch : m) EXPECT_NE(ch.category(), QChar::Other_Control) << m.toStdString();
+
+    // The aliases around it keep their own parameters.
+    TParams params;
+    Session().GetAliasParams("BEFORE", params);
+    EXPECT_EQ(params.value("PATH"), "/b");
+    Session().GetAliasParams("DEMO", params);
+    EXPECT_NE(params.value("PATH"), "/d");
+    if (c.leftOut && !c.alias.isEmpty() && !Session().IsAlias(c.alias)) {
+      // Asked for by name, the alias left out says why.
+      try {
+        Session().GetAliasDriverName(c.alias);
+        ADD_FAILURE() << "a left-out alias was found";
+      } catch (const EAliasError& e) {
+        EXPECT_EQ(e.Message(), m);
+      }
+    }
+    if (!c.leftOut) {
+      Session().GetAliasParams(c.alias, params);
+      EXPECT_EQ(params.count(), c.alias == "SALES" ? 3 : 1) << "the unknown parameter is dropped";
+    }
+  }
+}
+
+TEST_F(AliasFileTest, AFileThatCannotBeReadLeavesDemo) {
+  qputenv("STRANDIX_ALIASES", dir_.path().toUtf8());  // a folder
+  Session().ReloadAliases();
+  QStringList names;
+  Session().GetAliasNames(names);
+  EXPECT_EQ(names, QStringList({"DEMO"}));
+  const QStringList warnings = Session().AliasFileWarnings();
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings.first().contains(dir_.path())) << warnings.first().toStdString();
+  EXPECT_TRUE(warnings.first().contains("cannot be read")) << warnings.first().toStdString();
+}
+
+TEST_F(AliasFileTest, ASoundFileHasNoWarningsAndUnknownNamesAreShownEscaped) {
+  useFile("[LOCAL]\nTYPE=STANDARD\nPATH=/l\n", kPrivate);
+  EXPECT_TRUE(Session().AliasFileWarnings().isEmpty());
+  try {
+    Session().GetAliasDriverName("NO\x1b[2JPE");
+    ADD_FAILURE() << "found";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("'NO\\x1b[2JPE'")) << e.Message().toStdString();
   }
 }
 

@@ -39,12 +39,12 @@ class TMariaDbCursor : public TCursor {
                             password.constData(), database.constData(),
                             db.port() > 0 ? unsigned(db.port()) : 0u,
                             socket.isEmpty() ? nullptr : socket.constData(), 0))
-      fail(QStringLiteral("Query failed"));
+      fail(QStringLiteral("Cannot connect"));
     // The server drops a client that stops reading for net_write_timeout
     // seconds; a person may look at the first screen of rows for longer.
     // A search depth of 0 keeps the planning of wide joins short.
     if (mysql_query(conn_, "SET SESSION net_write_timeout = 31536000, optimizer_search_depth = 0"))
-      fail(QStringLiteral("Query failed"));
+      fail(QStringLiteral("Cannot prepare the session"));
     const QByteArray text = sql.toUtf8();
     if (mysql_real_query(conn_, text.constData(), text.size()))
       fail(QStringLiteral("Query failed"));

@@ -55,20 +55,24 @@ class TStreamingConnections {
     }
     const QString name =
         QStringLiteral("%1-cursor-%2").arg(mainName).arg(counter_.fetchAndAddRelaxed(1) + 1);
-    QString server;
+    QString what, server;
     {
+      // The clone takes the password as the driver's option, as the
+      // database's own connection does.
       QSqlDatabase own = QSqlDatabase::cloneDatabase(main, name);
       own.setNumericalPrecisionPolicy(main.numericalPrecisionPolicy());
       if (own.open()) {
         server = ApplySessionSettings(own).trimmed();
         if (server.isEmpty()) return name;
+        what = QStringLiteral("Cannot prepare the session");
         own.close();
       } else {
+        what = QStringLiteral("Cannot connect");
         server = own.lastError().text().trimmed();
       }
     }
     QSqlDatabase::removeDatabase(name);
-    throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
+    throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, label, server), server);
   }
 
   // Back into the pool while its database is open and the pool is small.
