@@ -68,6 +68,19 @@ void FillSorted(QComboBox* combo, QStringList items) {
   combo->setCurrentIndex(-1);
 }
 
+// The first problems of the alias file; a file with many is read in full
+// with `strandix aliases`.
+QString AliasFileWarningText(const QStringList& warnings) {
+  constexpr int kShown = 10;
+  QString text =
+      QStringLiteral("The alias file has problems; the aliases listed can be used.\n\n") +
+      warnings.mid(0, kShown).join(QLatin1Char('\n'));
+  if (warnings.size() > kShown)
+    text += QStringLiteral("\n... and %1 more (strandix aliases lists them all)")
+                .arg(warnings.size() - kShown);
+  return text;
+}
+
 }  // namespace
 
 TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
@@ -212,10 +225,12 @@ void TFMain::FormCreate() {
     QStringList aliases;
     Session().GetAliasNames(aliases);
     FillSorted(ComboBox2, aliases);
+    // The aliases listed are usable; what the file got wrong is told once.
+    const QStringList warnings = Session().AliasFileWarnings();
+    if (!warnings.isEmpty())
+      Dialogs().messageDlg(AliasFileWarningText(warnings), TMsgDlgType::mtWarning, mbOK);
   } catch (...) {
-    // A bad alias file is told to the person; the window still opens, with
-    // an empty alias list, so that the file can be mended and read again.
-    ShowException(std::current_exception());
+    ShowException(std::current_exception());  // the window still opens
   }
   DBGrid1->setToolTip(DisplayText(kGridHint));
   CBxPrimary->setChecked(DBStruct1->ShowPrimaryKeyFields());

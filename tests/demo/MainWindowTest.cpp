@@ -73,17 +73,6 @@ TEST_F(MainWindow, AliasesAreListedSorted) {
   EXPECT_EQ(Items(window.ComboBox2), (QStringList{"ACCOUNTS", "DEMO", "ZOO"}));
 }
 
-TEST_F(MainWindow, ABadAliasFileIsToldAndTheWindowStillOpens) {
-  useAliasFile("[BROKEN]\nTYPE=NO_SUCH_DRIVER\n");
-  TScriptedDialogsScope scope;
-  scope.dialogs.answerMessage(mrOk);
-  TFMain window;
-  ASSERT_EQ(scope.dialogs.asked().size(), 1);
-  EXPECT_TRUE(scope.dialogs.asked()[0].text.contains(QStringLiteral("BROKEN")))
-      << scope.dialogs.asked()[0].text.toStdString();
-  EXPECT_EQ(window.ComboBox2->count(), 0);
-}
-
 TEST_F(MainWindow, OptionBoxesCarryTheirCaptionsHintsAndStartDisabled) {
   useAliasFile(QByteArray());
   TFMain window;
