@@ -107,6 +107,7 @@ TEST_P(RefusedPassword, IsNeitherRepeatedNorGarbled) {
       {Where::Connecting, "e"},
       {Where::Connecting, serverFacts.user.left(5)},  // a piece of the refusal itself
       {Where::Connecting, "Wr0ng 'pass' \\ =x;"},
+      {Where::Connecting, QStringLiteral("wörd-über-€")},
       {Where::LoginPrompt, "s"},
       {Where::LoginPrompt, "Wr0ng 'pass' \\ =x;"},
       {Where::CursorConnection, "e"},
