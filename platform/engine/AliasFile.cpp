@@ -64,7 +64,8 @@ class TAliasFileReader {
   enum class State { BeforeFirstSection, InSection, Skipping };
 
   void report(const QString& alias, int line, bool leftOut, const QString& what) {
-    QString where = QStringLiteral("Alias file %1, line %2").arg(EscapeControls(path_)).arg(line);
+    QString where =
+        QStringLiteral("Alias file %1, line %2").arg(EscapeControls(path_), QString::number(line));
     if (!alias.isEmpty()) where += QStringLiteral(", alias %1").arg(alias);
     result_.problems.append({alias, line, leftOut, where + QStringLiteral(": ") + what});
   }
@@ -128,8 +129,7 @@ class TAliasFileReader {
     const auto first = keyLines_.constFind(key);
     if (first != keyLines_.cend()) {
       leaveOut(lineNo, QStringLiteral("parameter %1 given twice (first on line %2)")
-                           .arg(quoted(key))
-                           .arg(*first));
+                           .arg(quoted(key), QString::number(*first)));
       return;
     }
     keyLines_.insert(key, lineNo);
@@ -161,7 +161,8 @@ class TAliasFileReader {
       if (accepted.contains(key))
         params.setValue(key, value);
       else
-        unknown << QStringLiteral("%1 (line %2)").arg(quoted(key)).arg(keyLines_.value(key));
+        unknown << QStringLiteral("%1 (line %2)")
+                       .arg(quoted(key), QString::number(keyLines_.value(key)));
     }
     const QString takes =
         QStringLiteral("a %1 alias takes %2").arg(driver->name, accepted.join(", "));
