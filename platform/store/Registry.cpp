@@ -133,6 +133,7 @@ struct TRegistry::Impl {
   // whole uncommitted batch, so the file keeps its previous state.
   template <class F>
   auto writing(F step) {
+    if (file->readOnly()) throw ERegistryException(file->readOnlyMessage());
     try {
       if (!file->inWrite()) {
         file->beginWrite();
@@ -239,6 +240,8 @@ QString TRegistry::DefaultFilePath() {
   return config + QStringLiteral("/strandix/registry.sqlite");
 }
 
+bool TRegistry::ReadOnly() const { return d_->file->readOnly(); }
+
 bool TRegistry::OpenKey(const QString& path, bool canCreate) {
   if (RegNode* n = d_->resolve(path, false)) {
     d_->current = n;
@@ -274,6 +277,14 @@ bool TRegistry::DeleteKey(const QString& path) {
 void TRegistry::GetKeyNames(QStringList& names) {
   names.clear();
   RegNode* n = d_->data(d_->current);
+  names.reserve(static_cast<qsizetype>(n->children.size()));
+  for (const RegNode* c : n->children) names.append(c->name);
+}
+
+void TRegistry::GetKeyNamesOnly(QStringList& names) {
+  names.clear();
+  RegNode* n = d_->current;
+  d_->loadLevel(n);
   names.reserve(static_cast<qsizetype>(n->children.size()));
   for (const RegNode* c : n->children) names.append(c->name);
 }
@@ -319,5 +330,7 @@ void TRegistry::Commit() {
 }
 
 void TRegistry::Rollback() { d_->rollback(); }
+
+bool TRegistry::SameName(QStringView a, QStringView b) { return store::SameName(a, b); }
 
 }  // namespace strandix

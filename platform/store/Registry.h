@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <stdexcept>
 
@@ -27,7 +28,11 @@ class ERegistryException : public std::runtime_error {
 
 class TRegistry {
  public:
-  // The file: $STRANDIX_REGISTRY, else $XDG_CONFIG_HOME/strandix/registry.sqlite.
+  // The file: $STRANDIX_REGISTRY, else $XDG_CONFIG_HOME/strandix/registry.sqlite,
+  // created readable and writable by its owner only. A file that is not a
+  // readable SQLite file is moved aside and a new store started; a SQLite
+  // file of another program is refused (ERegistryException) and left as it
+  // is. What the person must hear of this goes to the store notices.
   TRegistry();
   explicit TRegistry(const QString& filePath);
   // Commits pending writes, except when an exception is unwinding the
@@ -36,12 +41,19 @@ class TRegistry {
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
 
+  // A store this user cannot write (read-only file or folder) serves reads;
+  // every write raises ERegistryException saying so.
+  bool ReadOnly() const;
+
   bool OpenKey(const QString& path, bool canCreate);
   void CloseKey();
   QString CurrentPath() const;
   bool KeyExists(const QString& path);
   bool DeleteKey(const QString& path);  // recursive
+  // The open key's subkey names; reads its whole subtree, about to be read.
   void GetKeyNames(QStringList& names);
+  // The same, reading nothing below the subkeys.
+  void GetKeyNamesOnly(QStringList& names);
   bool HasSubKeys();
   bool ValueExists(const QString& name);
   // Missing: empty text. A number under that name: ERegistryException.
@@ -51,6 +63,9 @@ class TRegistry {
   void WriteString(const QString& name, const QString& value);
   void WriteInteger(const QString& name, int value);
   void WriteBool(const QString& name, bool value);
+
+  // Whether two key or value names are the same name to the store.
+  static bool SameName(QStringView a, QStringView b);
 
   // Writes everything since the last commit in one transaction. Throws
   // ERegistryException when the file cannot be written; nothing of the

@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QUrl>
 #include <algorithm>
 
 #include "platform/store/Registry.h"
+#include "platform/store/StoreFile.h"
+#include "platform/store/StoreNotices.h"
 
 namespace strandix::store {
 
@@ -31,7 +36,27 @@ const char* const kSchema[] = {
     " PRIMARY KEY(key_id, name_id)) WITHOUT ROWID",
     "INSERT INTO keys(id, parent, name) VALUES(1, 0, '')",
     "PRAGMA user_version = 1",
+    // 'STRX': files made since the store marks itself.
+    "PRAGMA application_id = 1398035032",
 };
+constexpr qint64 kSchemaVersion = 1;
+constexpr qint64 kApplicationId = 1398035032;
+
+// Files found damaged while in use, by this program run.
+QMutex damagedLock;
+QSet<QString> damagedFiles;
+
+QString FileIdentity(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+void MarkDamaged(const QString& path) {
+  QMutexLocker locker(&damagedLock);
+  damagedFiles.insert(FileIdentity(path));
+}
+
+bool TakeDamaged(const QString& path) {
+  QMutexLocker locker(&damagedLock);
+  return damagedFiles.remove(FileIdentity(path));
+}
 
 constexpr int kKeyBatch = 200;
 
@@ -66,22 +91,136 @@ std::vector<std::pair<qint64, qint64>> Runs(const std::vector<T>& sorted, Id id)
 TRegistryFile::TRegistryFile(const QString& filePath) : path_(filePath) {
   failure_ = [this](const QString& what, const QString& why) { fail(what, why); };
   QDir().mkpath(QFileInfo(filePath).absolutePath());
-  const QByteArray name = QFile::encodeName(filePath);
+  QString unreadable = TakeDamaged(path_) ? QStringLiteral("it was found damaged while in use")
+                                          : UnreadableReason(path_);
+  QString movedTo;
+  if (!unreadable.isEmpty()) movedTo = MoveAside(path_);
+  try {
+    open();
+  } catch (const TUnreadable& u) {
+    close();
+    unreadable = u.reason;
+    movedTo = MoveAside(path_);
+    try {
+      open();
+    } catch (const TUnreadable& again) {
+      close();
+      throw ERegistryException(QStringLiteral("The new settings store '%1' cannot be read: %2")
+                                   .arg(path_, again.reason));
+    }
+  }
+  if (!movedTo.isEmpty())
+    PostStoreNotice(QStringLiteral("The settings store '%1' could not be read (%2). It was moved "
+                                   "to '%3', and a new store was started: cached structures are "
+                                   "read from their databases again.")
+                        .arg(path_, unreadable, movedTo));
+  if (readOnly()) PostStoreNotice(readOnlyMessage());
+}
+
+QString TRegistryFile::readOnlyMessage() const {
+  return QStringLiteral(
+             "The settings store '%1' cannot be written (%2): the structures cached in it are "
+             "used, but nothing is saved to it.")
+      .arg(path_, whyReadOnly_);
+}
+
+void TRegistryFile::open() {
+  whyReadOnly_ = WhyNotWritable(path_);
+  damaged_ = false;
+  if (!QFileInfo::exists(path_)) {
+    if (readOnly())
+      throw ERegistryException(
+          QStringLiteral("Cannot create the settings store '%1': %2").arg(path_, whyReadOnly_));
+    CreatePrivateFile(path_);
+  }
+  QByteArray name = QFile::encodeName(path_);
   // One connection per TRegistry, used by one thread: no need for SQLite's
   // per-call locking.
-  if (sqlite3_open_v2(name.constData(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (readOnly()) {
+    flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    // Reading a store in write-ahead mode needs its index file, which a
+    // folder that cannot be written cannot hold. With no log to replay the
+    // file alone is the whole store: read it as it stands.
+    if (QFileInfo(path_ + QStringLiteral("-wal")).size() <= 0) {
+      name = QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath()).toEncoded() + "?immutable=1";
+      flags |= SQLITE_OPEN_URI;
+    }
+  }
+  if (sqlite3_open_v2(name.constData(), &db_, flags, nullptr) != SQLITE_OK) {
     const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no memory");
-    sqlite3_close(db_);
+    close();
     throw ERegistryException(
-        QStringLiteral("Cannot open the settings store '%1': %2").arg(filePath, why));
+        QStringLiteral("Cannot open the settings store '%1': %2").arg(path_, why));
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   try {
-    ensureSchema();
+    identify();
+  } catch (const ERegistryException&) {
+    if (!damaged_) {
+      close();
+      throw;
+    }
+    throw TUnreadable{damagedWhy_};
   } catch (...) {
-    sqlite3_close(db_);
+    close();
+    throw;
+  }
+}
+
+void TRegistryFile::close() {
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void TRegistryFile::identify() {
+  // Only reads until the file is known to be ours or new: another
+  // program's database is left exactly as it was.
+  auto number = [this](const char* sql) {
+    TSqliteStatement q(db_, sql, failure_);
+    return q.step() ? q.int64(0) : 0;
+  };
+  const qint64 objects = number("SELECT count(*) FROM sqlite_master");
+  const qint64 ourTables = number(
+      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'names', "
+      "'vals')");
+  const qint64 version = number("PRAGMA user_version");
+  const qint64 application = number("PRAGMA application_id");
+  const bool ours = application == kApplicationId ||
+                    (application == 0 && version == kSchemaVersion && ourTables == 3);
+  if (!ours) {
+    if (objects > 0 || version != 0 || application != 0)
+      throw ERegistryException(
+          QStringLiteral("The file '%1' is a SQLite database of another program, not a settings "
+                         "store: it was left untouched, and no structure is cached this time. "
+                         "Set STRANDIX_REGISTRY to another file, or move that one away.")
+              .arg(path_));
+    if (readOnly())
+      throw ERegistryException(
+          QStringLiteral("The settings store '%1' is empty and cannot be written (%2)")
+              .arg(path_, whyReadOnly_));
+    createSchema();
+  }
+  if (readOnly()) return;
+  // WAL lets readers go on while another program writes.
+  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  exec("PRAGMA synchronous=NORMAL");
+}
+
+void TRegistryFile::createSchema() {
+  auto version = [this] {
+    TSqliteStatement q(db_, "PRAGMA user_version", failure_);
+    return q.step() ? q.int64(0) : 0;
+  };
+  // Two programs may create the file at once: the write lock decides who
+  // makes the schema; the other one then finds it made.
+  exec("BEGIN IMMEDIATE");
+  try {
+    if (version() < kSchemaVersion)
+      for (const char* sql : kSchema) exec(sql);
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
 }
@@ -94,10 +233,17 @@ TRegistryFile::~TRegistryFile() {
   for (auto* slot : {&insertKey_, &insertKeys_, &insertName_, &putValue_, &putValues_, &levelKeys_,
                      &levelValues_, &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
     slot->reset();
-  sqlite3_close(db_);
+  close();
 }
 
-void TRegistryFile::fail(const QString& what, const QString& why) const {
+void TRegistryFile::fail(const QString& what, const QString& why) {
+  const int code = sqlite3_errcode(db_) & 0xff;
+  if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+    // The next opening of the file moves it aside and starts a new one.
+    damaged_ = true;
+    damagedWhy_ = why;
+    MarkDamaged(path_);
+  }
   throw ERegistryException(
       QStringLiteral("Settings store '%1': %2 (while running: %3)").arg(path_, why, what));
 }
@@ -121,29 +267,6 @@ void TRegistryFile::resetStatements() {
   for (auto* slot : {&insertKey_, &insertKeys_, &insertName_, &putValue_, &putValues_, &levelKeys_,
                      &levelValues_, &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
     if (*slot) (*slot)->reset();
-}
-
-void TRegistryFile::ensureSchema() {
-  // WAL lets readers go on while another program writes. A file that
-  // cannot be switched (read-only) keeps its journal mode; reading works.
-  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  exec("PRAGMA synchronous=NORMAL");
-  auto version = [this] {
-    TSqliteStatement q(db_, "PRAGMA user_version", failure_);
-    return q.step() ? q.int64(0) : 0;
-  };
-  if (version() >= 1) return;
-  // Two programs may create the file at once: the write lock decides who
-  // makes the schema; the other one then finds it made.
-  exec("BEGIN IMMEDIATE");
-  try {
-    if (version() < 1)
-      for (const char* sql : kSchema) exec(sql);
-    exec("COMMIT");
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
 }
 
 qint64 TRegistryFile::dataVersion() {

@@ -25,12 +25,21 @@ class TRegistryFile {
  public:
   static constexpr qint64 kRootId = 1;
 
+  // Opens the store, starting a new one when the file is missing, or is not
+  // a readable SQLite file (that one is moved aside, and a notice says
+  // where). Raises ERegistryException when there is no store to use: a
+  // SQLite file of another program (left untouched), or a file that can be
+  // neither opened nor created.
   explicit TRegistryFile(const QString& filePath);
   ~TRegistryFile();
   TRegistryFile(const TRegistryFile&) = delete;
   TRegistryFile& operator=(const TRegistryFile&) = delete;
 
   const QString& filePath() const { return path_; }
+  // A store this user cannot write is only read; writing it raises
+  // ERegistryException with readOnlyMessage().
+  bool readOnly() const { return !whyReadOnly_.isEmpty(); }
+  QString readOnlyMessage() const;
 
   // Changes whenever another connection commits to the file.
   qint64 dataVersion();
@@ -55,7 +64,7 @@ class TRegistryFile {
     qint64 id, parent;
     std::string name;
   };
-  [[noreturn]] void fail(const QString& what, const QString& why) const;
+  [[noreturn]] void fail(const QString& what, const QString& why);
   void exec(const char* sql);
   TSqliteStatement& statement(std::unique_ptr<TSqliteStatement>& slot, const char* sql);
   void flushPending();
@@ -64,7 +73,15 @@ class TRegistryFile {
   void refreshNamesFor(const std::vector<RegValue>& values, TNameTable& names);
   void readValue(const TSqliteStatement& q, int nameColumn, int valueColumn, RegValue& v,
                  TTextArena& texts);
-  void ensureSchema();
+  struct TUnreadable {
+    QString reason;
+  };
+  void open();
+  void close();
+  // Ours, new (then made ours) or another program's (refused); raises
+  // TUnreadable when SQLite finds it damaged.
+  void identify();
+  void createSchema();
   std::vector<KeyRow> subtreeKeys(qint64 rootId);
   std::vector<qint64> subtreeIds(qint64 rootId);
   void resetStatements();
@@ -74,6 +91,9 @@ class TRegistryFile {
   TSqliteStatement::Failure failure_;
   qint64 nextKeyId_ = 0;
   bool inWrite_ = false;
+  QString whyReadOnly_;
+  bool damaged_ = false;  // SQLite called the file malformed or not a database
+  QString damagedWhy_;
   std::unique_ptr<TSqliteStatement> insertKey_, insertKeys_, insertName_, putValue_, putValues_,
       levelKeys_, levelValues_, keysAfter_, valuesBetween_, childIds_, smallSubtree_;
   struct PendingKey {
