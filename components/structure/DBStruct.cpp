@@ -177,8 +177,7 @@ void TDBStruct::ConnectStructure() {
 }
 
 void TDBStruct::RereadStructure() {
-  SetTables(ReadStructure());
-  MarkLinkKeys();
+  // The views let go of the trees of the structure about to be replaced.
   const QList<IStructureView*> views = views_;
   for (IStructureView* v : views) {
     v->CloseView();
@@ -186,6 +185,32 @@ void TDBStruct::RereadStructure() {
     v->ClearTreeItems();
     v->SetTableName(QString());
   }
+  TDepTableNode* fresh = readCatalogue();
+  TDepTableNode* old = tables_;
+  SetTables(fresh);
+  try {
+    MarkLinkKeys();
+  } catch (...) {
+    SetTables(old);
+    FreeTableList(fresh);
+    throw;
+  }
+  FreeTableList(old);
+  // The entry describes a structure that is gone; the next save writes the
+  // new one whole.
+  DeleteCacheEntry();
+}
+
+TStoredOptions TDBStruct::currentOptions() const {
+  return {showPrimaryKeyFields_,
+          showForeignKeyFields_,
+          preFiltered_,
+          selection_,
+          showTree_,
+          treeLocked_,
+          showSQL_,
+          outerJoin_,
+          extended_};
 }
 
 bool TDBStruct::IsHiddenTable(const TDepTableNode* table) {

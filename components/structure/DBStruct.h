@@ -10,6 +10,7 @@
 
 #include "components/shared/ComponentEvents.h"
 #include "components/shared/StructureRecords.h"
+#include "components/structure/StoredEntry.h"
 #include "components/structure/TableIndex.h"
 #include "platform/engine/Database.h"
 
@@ -91,6 +92,10 @@ class TDBStruct : public TDatabase {
   virtual void Loaded();
 
   void ConnectStructure();
+  // Reads the structure again from the database for the views, which it
+  // closes first. The new structure replaces the old one only when the read
+  // succeeded; a failed read leaves the structure and its cache entry as
+  // they were.
   void RereadStructure();
   void GetTableList(QStringList& strings) const;
   QString DisplayToTableName(const QString& name) const;
@@ -120,6 +125,10 @@ class TDBStruct : public TDatabase {
 
   // ---- cache ----
   void LoadStructure();
+  // Writes what changed since the entry was last read or written: nothing
+  // after a load that changed nothing, the whole entry after a read from
+  // the database. Never fails visibly; what the person must know of the
+  // store is shown as a message.
   void SaveStructure();
   // Removes the current entry with all its subkeys.
   void DeleteCacheEntry();
@@ -137,9 +146,13 @@ class TDBStruct : public TDatabase {
   void setOption(bool& field, bool value, Apply passOn, const TNotifyEvent& event);
   void raise(const TNotifyEvent& event);
   void readFromDatabase();
+  // The catalogue's structure as a new list; the current one is untouched.
+  TDepTableNode* readCatalogue();
   TDepTableNode* readTables(TRegistry& reg, const QString& tablesPath);
   void readTrees(TRegistry& reg, const QString& tablesPath);
-  bool loadFromEntry(TRegistry& reg, const QString& entry);
+  bool loadFromEntry(TRegistry& reg, const QString& entry, TStoredOptions& read);
+  TStoredOptions currentOptions() const;
+  void ShowStoreNotices();
 
   bool extended_ = false;
   QString cacheKey_;
@@ -164,6 +177,7 @@ class TDBStruct : public TDatabase {
   TStructureSource lastLoadSource_ = TStructureSource::None;
   int lastCatalogueQueries_ = 0;
   mutable TTableIndex tableIndex_;
+  TStoredEntry stored_;  // what the store holds of the current entry
 };
 
 }  // namespace strandix

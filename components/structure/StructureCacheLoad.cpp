@@ -1,10 +1,16 @@
 // Loading the structure from its cache entry, falling back to the database
-// when there is no usable entry.
+// when there is no usable entry. Loading writes nothing to the store.
+#include <memory>
+
 #include "components/shared/TextHelpers.h"
 #include "components/structure/CacheEntryNames.h"
 #include "components/structure/CacheKey.h"
 #include "components/structure/CacheStore.h"
+#include "components/structure/CacheTableKeys.h"
 #include "components/structure/DBStruct.h"
+#include "components/structure/StoredEntry.h"
+#include "platform/store/StoreNotices.h"
+#include "platform/ui/Dialogs.h"
 
 namespace strandix {
 
@@ -12,16 +18,17 @@ namespace {
 
 const QString kRootPrefix = QStringLiteral("t1 : ");
 
-TMasterLinkNode* ReadLinks(TRegistry& reg, const QString& linksPath) {
-  TMasterLinkNode *head = nullptr, *tail = nullptr;
+// Appends to a record's own list, so that a failure part-way leaves nothing
+// unowned.
+void ReadLinks(TRegistry& reg, const QString& linksPath, TMasterLinkNode*& head) {
+  TMasterLinkNode* tail = nullptr;
   for (const QString& p : ListEntryPaths(reg, linksPath)) {
     OpenExistingKey(reg, p);
     auto* link = new TMasterLinkNode;
+    AppendNode(head, tail, link);
     link->DepField = reg.ReadString(QStringLiteral("DepField"));
     link->MastField = reg.ReadString(QStringLiteral("MastField"));
-    AppendNode(head, tail, link);
   }
-  return head;
 }
 
 // Fills a table record from its key. The record is released by the caller
@@ -61,7 +68,7 @@ void ReadTable(TRegistry& reg, const QString& tablePath, TDepTableNode* t) {
     r->AlreadyDone = reg.ReadBool(QStringLiteral("AlreadyDone"));
     r->DependentLinkName = reg.ReadString(QStringLiteral("DependentLinkName"));
     r->ReferenceConstraint = reg.ReadString(QStringLiteral("ReferenceConstraint"));
-    r->Links = ReadLinks(reg, SubPath(p, cache::Fields));
+    ReadLinks(reg, SubPath(p, cache::Fields), r->Links);
   }
 }
 
@@ -72,13 +79,15 @@ QString MasterKeyText(const TMasterTableNode* r) {
   return r->TableName + QStringLiteral(" (") + deps.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// A node is handed over only once all its values are read: a missing one
+// raises before anything needs releasing.
 TTVNode* NewNode(TRegistry& reg, TTVNode* parent) {
-  auto* n = new TTVNode;
+  auto n = std::make_unique<TTVNode>();
   n->Parent = parent;
   n->name = reg.ReadString(QStringLiteral("name"));
   n->InternalName = reg.ReadString(QStringLiteral("InternalName"));
   n->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
-  return n;
+  return n.release();
 }
 
 void LinkSibling(TTVNode*& last, TTVNode* node) {
@@ -128,9 +137,11 @@ static void ReadNodeChildren(const TDBStruct& s, TRegistry& reg, const QString& 
 }
 
 // The record of table X that a master entry stands for: same master name
-// (with case) and the same dependent fields as far as both lists go.
-static TMasterTableNode* FindMasterTable(const TDBStruct& s, TRegistry& reg,
-                                         const QString& entryPath, const QString& tableName) {
+// (with case) and the same dependent fields as far as both lists go. X is the
+// record read from the same table key (a lookup by name could find its case
+// twin).
+static TMasterTableNode* FindMasterTable(TRegistry& reg, const QString& entryPath,
+                                         TDepTableNode* table) {
   OpenExistingKey(reg, entryPath);
   const QString masterName = reg.ReadString(QStringLiteral("TableName"));
   QStringList deps;
@@ -138,7 +149,7 @@ static TMasterTableNode* FindMasterTable(const TDBStruct& s, TRegistry& reg,
     OpenExistingKey(reg, p);
     deps.append(reg.ReadString(QStringLiteral("DepField")));
   }
-  for (TMasterTableNode* r = s.FindTable(tableName)->MasterTables; r; r = r->Next) {
+  for (TMasterTableNode* r = table->MasterTables; r; r = r->Next) {
     if (r->TableName != masterName) continue;
     bool same = true;
     int i = 0;
@@ -181,8 +192,12 @@ TDepTableNode* TDBStruct::readTables(TRegistry& reg, const QString& tablesPath) 
     for (const QString& name : names) {
       auto* t = new TDepTableNode;
       AppendNode(head, tail, t);
-      t->TableName = name;
-      ReadTable(reg, SubPath(tablesPath, name), t);
+      const QString tablePath = SubPath(tablesPath, name);
+      // A key that is not the table's name holds the name (CacheTableKeys.h).
+      OpenExistingKey(reg, tablePath);
+      t->TableName =
+          reg.ValueExists(cache::TableNameValue) ? reg.ReadString(cache::TableNameValue) : name;
+      ReadTable(reg, tablePath, t);
     }
     if (head) CheckServerVersion();
   } catch (...) {
@@ -214,8 +229,7 @@ void TDBStruct::readTrees(TRegistry& reg, const QString& tablesPath) {
     const QString mastersPath = SubPath(tablePath, cache::MasterTables);
     if (reg.KeyExists(mastersPath))
       for (const QString& p : ListEntryPaths(reg, mastersPath))
-        if (TMasterTableNode* r = FindMasterTable(*this, reg, p, t->TableName))
-          ReadTreeList(*this, reg, p, r);
+        if (TMasterTableNode* r = FindMasterTable(reg, p, t)) ReadTreeList(*this, reg, p, r);
     t = t->Next;
   }
 }
@@ -224,18 +238,20 @@ QString TDBStruct::CacheEntryPath() const {
   return SubPath(cache::ProductPath, CacheEntryKeyName(cacheKey_));
 }
 
-// Steps 2 to 6 of a load; false when the entry is too old to be used.
-bool TDBStruct::loadFromEntry(TRegistry& reg, const QString& entry) {
+// Steps 2 to 6 of a load; false when the entry is too old to be used. Each
+// option is applied as soon as it is read, and what was read is kept in
+// `read`.
+bool TDBStruct::loadFromEntry(TRegistry& reg, const QString& entry, TStoredOptions& read) {
   OpenExistingKey(reg, SubPath(entry, cache::Options));
-  SetShowPrimaryKeyFields(reg.ReadBool(cache::ShowPrimaryKeyFields));
-  SetShowForeignKeyFields(reg.ReadBool(cache::ShowForeignKeyFields));
-  SetPreFiltered(reg.ReadBool(cache::Prefiltered));
-  SetSelection(reg.ReadBool(cache::Selection));
-  SetShowTree(reg.ReadBool(cache::ShowTree));
-  SetTreeLocked(reg.ReadBool(cache::TreeLocked));
-  SetShowSQL(reg.ReadBool(cache::ShowSQL));
-  SetOuterJoin(reg.ReadBool(cache::OuterJoin));
-  const bool extended = reg.ReadBool(cache::Extended);
+  SetShowPrimaryKeyFields(read.showPrimaryKeyFields = reg.ReadBool(cache::ShowPrimaryKeyFields));
+  SetShowForeignKeyFields(read.showForeignKeyFields = reg.ReadBool(cache::ShowForeignKeyFields));
+  SetPreFiltered(read.preFiltered = reg.ReadBool(cache::Prefiltered));
+  SetSelection(read.selection = reg.ReadBool(cache::Selection));
+  SetShowTree(read.showTree = reg.ReadBool(cache::ShowTree));
+  SetTreeLocked(read.treeLocked = reg.ReadBool(cache::TreeLocked));
+  SetShowSQL(read.showSQL = reg.ReadBool(cache::ShowSQL));
+  SetOuterJoin(read.outerJoin = reg.ReadBool(cache::OuterJoin));
+  read.extended = reg.ReadBool(cache::Extended);
   // Entries of release 1.38 and before lack parts of the layout.
   if (!reg.ValueExists(cache::Release) ||
       reg.ReadInteger(cache::Release) * 100 + reg.ReadInteger(cache::SubRelease) <= 138)
@@ -244,7 +260,7 @@ bool TDBStruct::loadFromEntry(TRegistry& reg, const QString& entry) {
   FreeTables();
   const QString tablesPath = SubPath(entry, cache::Tables);
   SetTables(readTables(reg, tablesPath));
-  SetExtended(extended);
+  SetExtended(read.extended);
   readTrees(reg, tablesPath);
   return true;
 }
@@ -254,25 +270,35 @@ void TDBStruct::readFromDatabase() {
   MarkLinkKeys();
 }
 
+void TDBStruct::ShowStoreNotices() {
+  for (const QString& notice : TakeStoreNotices()) Dialogs().showMessage(notice);
+}
+
 void TDBStruct::LoadStructure() {
   bool useEntry = false;
-  {
+  TStoredOptions read;
+  try {
     TRegistry reg;
-    reg.OpenKey(cache::ProductPath, true);
     const QString entry = CacheEntryPath();
     if (reg.KeyExists(entry)) {
       try {
-        useEntry = loadFromEntry(reg, entry);
+        useEntry = loadFromEntry(reg, entry, read);
       } catch (const ERegistryException&) {
-        useEntry = false;
+        useEntry = false;  // an unusable entry: the database is read instead
       }
     }
-    reg.Commit();
+  } catch (const ERegistryException& e) {
+    // No store to read (another program's file, or none can be made): the
+    // structure comes from the database, and the person is told why.
+    PostStoreNotice(e.Message());
   }
-  if (useEntry)
+  ShowStoreNotices();
+  if (useEntry) {
     lastLoadSource_ = TStructureSource::Cache;
-  else
+    stored_ = StoredEntryOf(tables_, cacheKey_, read);
+  } else {
     readFromDatabase();
+  }
 }
 
 }  // namespace strandix

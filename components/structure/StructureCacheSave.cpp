@@ -1,16 +1,26 @@
 // Writing the structure's cache entry in one store transaction: a failure
-// part-way leaves no half-written entry behind.
+// part-way leaves no half-written entry behind. The entry is written whole
+// when the store may hold anything else; otherwise only what changed since
+// it was last read or written goes out, and a run that changed nothing
+// writes nothing at all.
 #include <memory>
 
 #include "components/structure/CacheEntryNames.h"
 #include "components/structure/CacheStore.h"
+#include "components/structure/CacheTableKeys.h"
 #include "components/structure/DBStruct.h"
+#include "components/structure/StoredEntry.h"
+#include "platform/store/StoreNotices.h"
 
 namespace strandix {
 
 namespace {
 
-void WriteNodeValues(TRegistry& reg, const TTVNode* n) {
+// The writers below take any sink with the TRegistry writing calls: the
+// store itself, or a digest of what would be written (TEntryDigest), so
+// that what is compared is exactly what is stored.
+template <class Out>
+void WriteNodeValues(Out& reg, const TTVNode* n) {
   reg.WriteString(QStringLiteral("name"), n->name);
   reg.WriteString(QStringLiteral("InternalName"), n->InternalName);
   reg.WriteInteger(QStringLiteral("StateIndex"), n->StateIndex);
@@ -19,7 +29,8 @@ void WriteNodeValues(TRegistry& reg, const TTVNode* n) {
 // The tree-node form of N into its own (open or creatable) key. A node whose
 // children were never read (a saved master node that matched no reference)
 // is written with empty "Fields" and "Master tables".
-void WriteTreeNodeForm(TRegistry& reg, const QString& nodePath, const TTVNode* node) {
+template <class Out>
+void WriteTreeNodeForm(Out& reg, const QString& nodePath, const TTVNode* node) {
   reg.OpenKey(nodePath, true);
   reg.WriteString(QStringLiteral("Name"), node->name);
   reg.WriteInteger(QStringLiteral("StateIndex"), node->StateIndex);
@@ -43,7 +54,8 @@ void WriteTreeNodeForm(TRegistry& reg, const QString& nodePath, const TTVNode* n
   }
 }
 
-void WriteMasterTable(TRegistry& reg, const QString& entryPath, const TMasterTableNode* r) {
+template <class Out>
+void WriteMasterTable(Out& reg, const QString& entryPath, const TMasterTableNode* r) {
   reg.OpenKey(entryPath, true);
   reg.WriteString(QStringLiteral("TableName"), r->TableName);
   reg.WriteBool(QStringLiteral("AlreadyDone"), r->AlreadyDone);
@@ -72,7 +84,13 @@ void WriteMasterTable(TRegistry& reg, const QString& entryPath, const TMasterTab
   }
 }
 
-void WriteTable(TRegistry& reg, const QString& tablePath, const TDepTableNode* t) {
+// Everything of table T under its key: its exact name when the key is not
+// the name, then "OrderFields", "Fields", "Tree view" and "Master tables".
+template <class Out>
+void WriteTable(Out& reg, const QString& tablePath, const QString& keyName,
+                const TDepTableNode* t) {
+  reg.OpenKey(tablePath, true);
+  if (keyName != t->TableName) reg.WriteString(cache::TableNameValue, t->TableName);
   const QString orderPath = SubPath(tablePath, cache::OrderFields);
   reg.OpenKey(orderPath, true);
   reg.WriteBool(QStringLiteral("OrderDesc"), t->OrderDesc);
@@ -105,67 +123,183 @@ void WriteTable(TRegistry& reg, const QString& tablePath, const TDepTableNode* t
     WriteMasterTable(reg, SubPath(mastersPath, EntryName(++n)), r);
 }
 
+// A 64-bit digest of a sequence of writes: keys opened and values written,
+// each with its kind and length, so that no two different sequences are
+// told apart only by chance.
+class TEntryDigest {
+ public:
+  bool OpenKey(const QString& path, bool) {
+    mix(1, path);
+    return true;
+  }
+  void WriteString(const QString& name, const QString& value) {
+    mix(2, name);
+    mix(3, value);
+  }
+  void WriteInteger(const QString& name, int value) {
+    mix(4, name);
+    h_ = qHashMulti(h_, value);
+  }
+  void WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+  quint64 value() const { return h_; }
+
+ private:
+  void mix(int kind, QStringView text) {
+    h_ = qHashMulti(h_, kind, text.size());
+    h_ = qHash(text, h_);
+  }
+  size_t h_ = 0;
+};
+
+void WriteOptions(TRegistry& reg, const QString& optionsPath, const TStoredOptions& o, int release,
+                  int subRelease) {
+  reg.OpenKey(optionsPath, true);
+  reg.WriteInteger(cache::Release, release);
+  reg.WriteInteger(cache::SubRelease, subRelease);
+  reg.WriteBool(cache::ShowPrimaryKeyFields, o.showPrimaryKeyFields);
+  reg.WriteBool(cache::ShowForeignKeyFields, o.showForeignKeyFields);
+  reg.WriteBool(cache::Prefiltered, o.preFiltered);
+  reg.WriteBool(cache::Selection, o.selection);
+  reg.WriteBool(cache::ShowTree, o.showTree);
+  reg.WriteBool(cache::TreeLocked, o.treeLocked);
+  reg.WriteBool(cache::ShowSQL, o.showSQL);
+  reg.WriteBool(cache::OuterJoin, o.outerJoin);
+  reg.WriteBool(cache::Extended, o.extended);
+}
+
 void DeleteEntry(TRegistry& reg, const QString& entry) {
   if (reg.KeyExists(entry) && !reg.DeleteKey(entry)) DeleteKeyTree(reg, entry);
 }
 
+// The store's table keys of the entry still are the ones we last wrote or
+// read, in the same order: otherwise another program rewrote or removed the
+// entry, and only a whole write leaves it complete.
+bool TableKeysAsStored(TRegistry& reg, const QString& tablesPath,
+                       const QVector<TStoredTable>& stored) {
+  if (!reg.OpenKey(tablesPath, false)) return false;
+  QStringList names;
+  reg.GetKeyNamesOnly(names);
+  if (names.size() != stored.size()) return false;
+  for (qsizetype i = 0; i < names.size(); ++i)
+    if (names[i] != stored[i].keyName) return false;
+  return true;
+}
+
 }  // namespace
 
+quint64 TableEntryDigest(const QString& keyName, const TDepTableNode* table) {
+  TEntryDigest digest;
+  WriteTable(digest, keyName, keyName, table);
+  return digest.value();
+}
+
+TStoredEntry StoredEntryOf(const TDepTableNode* tables, const QString& cacheKey,
+                           const TStoredOptions& options) {
+  TStoredEntry entry;
+  entry.known = true;
+  entry.cacheKey = cacheKey;
+  entry.options = options;
+  const QStringList keys = TableKeyNames(tables);
+  qsizetype i = 0;
+  for (const TDepTableNode* t = tables; t; t = t->Next, ++i)
+    entry.tables.append({t, keys[i], TableEntryDigest(keys[i], t)});
+  return entry;
+}
+
 void TDBStruct::DeleteCacheEntry() {
+  stored_ = TStoredEntry();
   if (cacheKey_.isEmpty()) return;  // no entry of ours; never the product key itself
-  TRegistry reg;
-  if (!reg.OpenKey(cache::ProductPath, false)) return;
-  DeleteEntry(reg, CacheEntryPath());
-  reg.Commit();
+  try {
+    TRegistry reg;
+    if (reg.OpenKey(cache::ProductPath, false)) {
+      DeleteEntry(reg, CacheEntryPath());
+      reg.Commit();
+    }
+  } catch (const ERegistryException& e) {
+    // The entry stays; the person learns why the store cannot be changed.
+    PostStoreNotice(e.Message());
+  }
+  ShowStoreNotices();
 }
 
 void TDBStruct::SaveStructure() {
   if (!tables_ || cacheKey_.isEmpty()) return;
+  const TStoredEntry now = StoredEntryOf(tables_, cacheKey_, currentOptions());
+  // Written in place only over an entry this component knows, for the same
+  // tables in the same order under the same keys.
+  bool inPlace =
+      stored_.known && stored_.cacheKey == cacheKey_ && stored_.tables.size() == now.tables.size();
+  QVector<qsizetype> changed;
+  for (qsizetype i = 0; inPlace && i < now.tables.size(); ++i) {
+    const TStoredTable& was = stored_.tables[i];
+    const TStoredTable& is = now.tables[i];
+    if (was.record != is.record || was.keyName != is.keyName)
+      inPlace = false;
+    else if (was.digest != is.digest)
+      changed.append(i);
+  }
+  const bool optionsChanged = !(stored_.options == now.options);
+  if (inPlace && changed.isEmpty() && !optionsChanged) return;  // nothing to write
+
   const QString entry = CacheEntryPath();
+  const QString tablesPath = SubPath(entry, cache::Tables);
   std::unique_ptr<TRegistry> reg;
   try {
     reg = std::make_unique<TRegistry>();
     reg->OpenKey(cache::ProductPath, true);
-    DeleteEntry(*reg, entry);
-
-    reg->OpenKey(SubPath(entry, cache::Options), true);
-    reg->WriteInteger(cache::Release, Release());
-    reg->WriteInteger(cache::SubRelease, SubRelease());
-    reg->WriteBool(cache::ShowPrimaryKeyFields, showPrimaryKeyFields_);
-    reg->WriteBool(cache::ShowForeignKeyFields, showForeignKeyFields_);
-    reg->WriteBool(cache::Prefiltered, preFiltered_);
-    reg->WriteBool(cache::Selection, selection_);
-    reg->WriteBool(cache::ShowTree, showTree_);
-    reg->WriteBool(cache::TreeLocked, treeLocked_);
-    reg->WriteBool(cache::ShowSQL, showSQL_);
-    reg->WriteBool(cache::OuterJoin, outerJoin_);
-    reg->WriteBool(cache::Extended, extended_);
-
-    const QString tablesPath = SubPath(entry, cache::Tables);
-    reg->OpenKey(tablesPath, true);
-    for (const TDepTableNode* t = tables_; t; t = t->Next) {
-      const QString tablePath = SubPath(tablesPath, t->TableName);
-      // Key names ignore case: a second table whose name differs only in
-      // case would be merged into the first's key and corrupt it. Such a
-      // database is not cached; it is read from the database each time.
-      if (reg->KeyExists(tablePath))
-        throw ERegistryException(
-            QStringLiteral("Two tables named '%1' apart from case").arg(t->TableName));
-      reg->OpenKey(tablePath, true);
-      WriteTable(*reg, tablePath, t);
+    if (inPlace && !(reg->KeyExists(SubPath(entry, cache::Options)) &&
+                     TableKeysAsStored(*reg, tablesPath, stored_.tables)))
+      inPlace = false;
+    if (inPlace) {
+      if (optionsChanged)
+        WriteOptions(*reg, SubPath(entry, cache::Options), now.options, Release(), SubRelease());
+      for (qsizetype i : changed) {
+        const TStoredTable& t = now.tables[i];
+        const QString tablePath = SubPath(tablesPath, t.keyName);
+        // The key stays where it is: tables are read back in key order.
+        for (const QString& part :
+             {cache::OrderFields, cache::Fields, cache::TreeView, cache::MasterTables})
+          reg->DeleteKey(SubPath(tablePath, part));
+        WriteTable(*reg, tablePath, t.keyName, t.record);
+      }
+    } else {
+      DeleteEntry(*reg, entry);
+      WriteOptions(*reg, SubPath(entry, cache::Options), now.options, Release(), SubRelease());
+      reg->OpenKey(tablesPath, true);
+      for (const TStoredTable& t : now.tables) {
+        const QString tablePath = SubPath(tablesPath, t.keyName);
+        // Keys are made to differ; a clash would merge two tables into one.
+        if (reg->KeyExists(tablePath))
+          throw ERegistryException(
+              QStringLiteral("Two tables share the cache key '%1'").arg(t.keyName));
+        WriteTable(*reg, tablePath, t.keyName, t.record);
+      }
     }
     reg->Commit();
-  } catch (const std::exception&) {
+    stored_ = now;
+  } catch (const std::exception& e) {
+    stored_ = TStoredEntry();
     // Nothing of a failed save may stay: drop the batch, then remove any
     // entry the store still holds (the old one, when the batch removed it).
+    // The next connection reads the structure from the database.
+    const auto* registryError = dynamic_cast<const ERegistryException*>(&e);
+    const QString why = registryError ? registryError->Message() : QString::fromLocal8Bit(e.what());
+    if (!reg)
+      PostStoreNotice(why);     // no store to use: the same words as when loading
+    else if (!reg->ReadOnly())  // a store that is only read was told when opened
+      PostStoreNotice(
+          QStringLiteral("The structure of %1 could not be saved in the settings store: %2")
+              .arg(DisplayName(), why));
     try {
       if (reg) reg->Rollback();
       TRegistry cleanup;
       if (cleanup.OpenKey(cache::ProductPath, false)) DeleteEntry(cleanup, entry);
       cleanup.Commit();
     } catch (const std::exception&) {
+      // The store refuses even that: its notice says why.
     }
   }
+  ShowStoreNotices();
 }
 
 }  // namespace strandix

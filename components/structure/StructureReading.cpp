@@ -72,6 +72,10 @@ TDepTableNode* ReadTableStructure(const TCatalogueTable& facts) {
 TDepTableNode* TDBStruct::ReadStructure() {
   FreeTables();
   DeleteCacheEntry();
+  return readCatalogue();
+}
+
+TDepTableNode* TDBStruct::readCatalogue() {
   EnsureOpen();
 
   TWaitCursor wait;

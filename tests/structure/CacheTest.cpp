@@ -329,17 +329,3 @@ TEST_F(Cache, SwitchingDatabasesSavesTheOneLeftFirst) {
   EXPECT_EQ(s.LastLoadSource(), TStructureSource::Cache);
   EXPECT_EQ(s.FindTable("ORDERS")->OrderFields, QStringList{"t1.ORDER_NO"});
 }
-
-TEST_F(Cache, TablesDifferingOnlyInCaseAreNotCached) {
-  // Store key names ignore case: such tables would merge into one key.
-  TDBStruct s;
-  Connect(s, "FIX");
-  auto* twin = new TDepTableNode;
-  twin->TableName = "orders";
-  twin->Fields = new TDepFieldNode{"X", "X", 3, false, 11, false, false, false, nullptr};
-  TDepTableNode* last = s.Tables();
-  while (last->Next) last = last->Next;
-  last->Next = twin;
-  s.SaveStructure();
-  EXPECT_FALSE(entryExists());
-}

@@ -1,8 +1,15 @@
 // The strandix tool, run as a person or a script runs it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "SqliteFixture.h"
 
@@ -20,18 +27,42 @@ struct TRun {
 
 class Cli : public SqliteFixture {
  protected:
-  TRun run(const QStringList& args) {
+  // asAnotherUser: as a user who owns none of the files (root passes every
+  // permission check), when the tests run as root.
+  TRun run(const QStringList& args, bool asAnotherUser = false) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("STRANDIX_REGISTRY", files.registryPath());
+    env.insert("STRANDIX_REGISTRY", registry);
     env.insert("STRANDIX_ALIASES", files.aliasPath());
     p.setProcessEnvironment(env);
-    p.start(STRANDIX_CLI_PATH, args);
+    if (asAnotherUser && ::geteuid() == 0)
+      p.start("setpriv",
+              QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", STRANDIX_CLI_PATH} +
+                  args);
+    else
+      p.start(STRANDIX_CLI_PATH, args);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
   }
+  void runOnFixture(const QString& sql) {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "change");
+      db.setDatabaseName(dbPath);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QSqlDatabase::removeDatabase("change");
+  }
+  QString registry = files.registryPath();
 };
+
+QByteArray FileDigest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
 
 }  // namespace
 
@@ -88,6 +119,74 @@ TEST_F(Cli, FailuresGoToStderrWithANonZeroExit) {
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
   }
+}
+
+TEST_F(Cli, RereadAfterASchemaChange) {
+  ASSERT_EQ(run({"structure", "FIX"}).exitCode, 0);
+  runOnFixture(
+      "CREATE TABLE SHIPMENT (ID INTEGER PRIMARY KEY, ORDER_NO INTEGER "
+      "REFERENCES ORDERS (ORDER_NO))");
+  const TRun cached = run({"--verbose", "structure", "FIX"});
+  EXPECT_TRUE(cached.err.contains("loaded from the cache")) << cached.err.toStdString();
+  EXPECT_FALSE(cached.out.contains("TABLE SHIPMENT"));
+
+  const TRun reread = run({"--verbose", "structure", "FIX", "--reread"});
+  ASSERT_EQ(reread.exitCode, 0) << reread.err.toStdString();
+  EXPECT_TRUE(reread.err.contains("read again from the database")) << reread.err.toStdString();
+  EXPECT_TRUE(reread.out.contains("TABLE SHIPMENT\n  FIELD ID type=3"));
+  EXPECT_TRUE(reread.out.contains("  MASTER ORDERS (ORDER_NO) -> (ORDER_NO)"));
+
+  const TRun after = run({"--verbose", "structure", "FIX"});
+  EXPECT_TRUE(after.err.contains("loaded from the cache")) << after.err.toStdString();
+  EXPECT_EQ(after.out, reread.out);
+}
+
+TEST_F(Cli, AFailedRereadKeepsTheCachedEntry) {
+  const TRun first = run({"structure", "FIX"});
+  ASSERT_EQ(first.exitCode, 0);
+  QFile db(dbPath);
+  ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+  const QByteArray sound = db.readAll();
+  db.close();
+  ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  db.write(QByteArray("not a database\n").repeated(400));
+  db.close();
+
+  const TRun failed = run({"structure", "FIX", "--reread"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+  EXPECT_TRUE(failed.err.contains(dbPath)) << failed.err.toStdString();
+
+  const TRun later = run({"--verbose", "structure", "FIX"});
+  EXPECT_TRUE(later.err.contains("loaded from the cache")) << later.err.toStdString();
+  EXPECT_EQ(later.out, first.out);
+}
+
+TEST_F(Cli, AStoreInAFolderThatCannotBeWrittenIsStillRead) {
+  const QString folder = files.dir() + "/settings";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  registry = folder + "/registry.sqlite";
+  const TRun first = run({"structure", "FIX"});
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+  // Everything readable by the other user; the store's folder not writable.
+  for (const QString& path : {files.dir(), folder})
+    ::chmod(QFile::encodeName(path).constData(), 0755);
+  for (const QString& path : {files.aliasPath(), dbPath})
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+  ::chmod(QFile::encodeName(registry).constData(), 0666);  // only the folder stops writing
+  ::chmod(QFile::encodeName(folder).constData(), 0555);
+  const QByteArray before = FileDigest(registry);
+
+  const TRun r = run({"--verbose", "structure", "FIX"}, true);
+  ::chmod(QFile::encodeName(folder).constData(), 0755);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("loaded from the cache")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("The settings store '" + registry +
+                             "' cannot be written (its folder '" + folder + "' cannot be written)"))
+      << r.err.toStdString();
+  EXPECT_EQ(r.err.count("cannot be written ("), 1) << "said once: " << r.err.toStdString();
+  EXPECT_EQ(r.out, first.out);
+  EXPECT_EQ(FileDigest(registry), before);
 }
 
 #endif  // STRANDIX_CLI_PATH

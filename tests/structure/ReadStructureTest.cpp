@@ -112,7 +112,7 @@ TEST_F(ReadStructure, FailedReadLeavesNoStructureNoWindowAndNoEntry) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(4096, 'x'));
   }
-  EXPECT_THROW(s.RereadStructure(), EDatabaseError);
+  EXPECT_THROW(s.ReadStructure(), EDatabaseError);
   EXPECT_EQ(s.Tables(), nullptr);
   EXPECT_EQ(dialogs.progressOpen, 0);
   EXPECT_FALSE(entryExists());

@@ -7,12 +7,18 @@
 
 namespace strandix::cli {
 
+namespace {
+const char* const kUsage = "usage: strandix structure ALIAS [--reread]\n";
+}
+
 int RunStructure(const QStringList& args, TCliContext& context) {
-  if (args.size() != 1) {
-    context.err << "usage: strandix structure ALIAS\n";
+  QStringList rest = args;
+  const bool reread = rest.removeAll(QStringLiteral("--reread")) > 0;
+  if (rest.size() != 1) {
+    context.err << kUsage;
     return 2;
   }
-  const QString alias = args.first();
+  const QString alias = rest.first();
   if (!Session().IsAlias(alias)) {
     context.err << "strandix: unknown alias '" << alias << "' (see 'strandix aliases')\n";
     return 1;
@@ -25,13 +31,23 @@ int RunStructure(const QStringList& args, TCliContext& context) {
   db.SetDatabaseName(QStringLiteral("strandix-cli"));
   db.SetAliasName(alias);
   db.SetConnected(true);
-  if (context.verbose) {
-    const bool cached = db.LastLoadSource() == TStructureSource::Cache;
+  const bool cached = db.LastLoadSource() == TStructureSource::Cache;
+  if (context.verbose)
     context.err << "structure of " << alias
                 << (cached ? " loaded from the cache" : " read from the database") << " in "
-                << timer.elapsed() << " ms";
-    if (!cached) context.err << " (" << db.LastCatalogueQueries() << " catalogue queries)";
-    context.err << "\n";
+                << timer.elapsed() << " ms"
+                << (cached
+                        ? QString()
+                        : QStringLiteral(" (%1 catalogue queries)").arg(db.LastCatalogueQueries()))
+                << "\n";
+  // A structure just read from the database needs no second read.
+  if (reread && cached) {
+    timer.restart();
+    db.RereadStructure();  // a failure keeps the cached structure and its entry
+    if (context.verbose)
+      context.err << "structure of " << alias << " read again from the database in "
+                  << timer.elapsed() << " ms (" << db.LastCatalogueQueries()
+                  << " catalogue queries)\n";
   }
   WriteStructureText(db.Tables(), context.out);
   return 0;
