@@ -28,6 +28,8 @@ class TQuery;
 extern const QString kGridHint;
 extern const QString kPrefilteredHint;
 extern const QString kSelectionHint;
+// Asked before the structure is read again from the database.
+extern const QString kReadStructureQuestion;
 
 class TFMain : public QMainWindow {
   Q_OBJECT
@@ -86,6 +88,7 @@ class TFMain : public QMainWindow {
   void ComboBox2Change();
   void ComboBox1Change();
   void ShowAllTables1Click();
+  void Read1Click();
 
   // The option mirror: per option, the check box's handler, the structure
   // component's event handler and the view's event handler.

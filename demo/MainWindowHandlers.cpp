@@ -25,6 +25,11 @@ const QString kHideTableQuestion = QStringLiteral(
 
 }  // namespace
 
+const QString kReadStructureQuestion = QStringLiteral(
+    "The structure of this database will be read again from the database.\n\rIts labels, "
+    "trees, hidden tables and sort orders will be read afresh: what was changed in them is "
+    "lost.\n\rDo you want to continue ?");
+
 void TFMain::FillTableList() {
   QStringList tables;
   DBStruct1->GetTableList(tables);
@@ -66,9 +71,11 @@ void TFMain::ComboBox2Change() {
     FillTableList();
   } catch (const EDatabaseError&) {
     ComboBox1->clear();
+    ReadStructure1->setEnabled(false);
     throw;
   }
   ComboBox1->setCurrentIndex(-1);
+  ReadStructure1->setEnabled(true);
   if (FirstConnection) {
     FirstConnection = false;
     for (QCheckBox* box : OptionBoxes()) box->setEnabled(true);
@@ -157,6 +164,18 @@ void TFMain::Strandix1ChangeFieldState(int fieldIndex, bool visible) {
 void TFMain::Strandix1AfterOpen() {
   // The history captions of navigation steps (none until navigation comes).
   Memo1->setPlainText(Strandix1->HistoryCaptions().join(QLatin1Char('\n')));
+}
+
+void TFMain::Read1Click() {
+  if (Dialogs().messageDlg(kReadStructureQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
+      mrYes)
+    return;
+  // The views are closed first; a failed read keeps the old structure, and
+  // with it the table list, and its error reaches the person.
+  ComboBox1->setCurrentIndex(-1);
+  Memo1->clear();
+  DBStruct1->RereadStructure();
+  FillTableList();
 }
 
 void TFMain::ShowAllTables1Click() {

@@ -12,9 +12,17 @@
 #include "components/view/SqlPreview.h"
 #include "components/view/View.h"
 #include "platform/engine/EngineErrors.h"
+#include "platform/engine/MissingObjects.h"
 #include "platform/ui/Dialogs.h"
 
 namespace strandix {
+
+namespace {
+// Added to the server's words when a table or column the query names is gone.
+const QString kStructureChanged = QStringLiteral(
+    "The database changed since its structure was read: a table or column named here is gone. "
+    "Use \"Read Structure\" in the Utilities menu to read it again.");
+}  // namespace
 
 void TView::PrepareTree() {
   ChooseTree();
@@ -82,7 +90,12 @@ void TView::OpenCursor() {
 
   const auto runCursor = [this] {
     TWaitCursor wait;
-    TDBDataSet::OpenCursor();
+    try {
+      TDBDataSet::OpenCursor();
+    } catch (const EDBEngineError& e) {
+      if (!NamesAMissingTableOrColumn(e.ServerText())) throw;
+      throw EDBEngineError(e.Message() + LineBreak + kStructureChanged, e.ServerText());
+    }
   };
   if (Refreshing) {
     if (GoingBack) {
