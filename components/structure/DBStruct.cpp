@@ -98,6 +98,7 @@ void TDBStruct::SetTreeLocked(bool value) {
 void TDBStruct::SetTables(TDepTableNode* first) {
   tables_ = first;
   tableIndex_.invalidate();
+  stored_ = TStoredEntry();  // another list: what the store holds is not known for it
 }
 
 void TDBStruct::FreeTables() {
@@ -185,13 +186,17 @@ void TDBStruct::RereadStructure() {
     v->ClearTreeItems();
     v->SetTableName(QString());
   }
+  const TStructureSource source = lastLoadSource_;
   TDepTableNode* fresh = readCatalogue();
   TDepTableNode* old = tables_;
+  const TStoredEntry stored = stored_;
   SetTables(fresh);
   try {
     MarkLinkKeys();
   } catch (...) {
     SetTables(old);
+    stored_ = stored;
+    lastLoadSource_ = source;
     FreeTableList(fresh);
     throw;
   }

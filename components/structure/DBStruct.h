@@ -71,7 +71,7 @@ class TDBStruct : public TDatabase {
   TStructureSource LastLoadSource() const { return lastLoadSource_; }
 
   // The structure model. SetTables takes the list over (the previous one is
-  // not released: FreeTables does that).
+  // not released: FreeTables does that); the next save writes it whole.
   TDepTableNode* Tables() const { return tables_; }
   void SetTables(TDepTableNode* first);
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 
 #include "SqliteFixture.h"
 #include "platform/engine/EngineErrors.h"
@@ -78,32 +79,53 @@ TEST_F(Reread, TheViewsLetGoThenTheNewStructureReplacesTheOld) {
 }
 
 TEST_F(Reread, AFailedReadKeepsTheStructureAndItsEntry) {
-  TDBStruct s;
-  TRecordingView view;
-  ConnectShaped(s, view);
-  const QString before = ModelText(s.Tables());
-  const TDepTableNode* ordersBefore = s.FindTable("ORDERS");
-  // The database file is no database any more.
-  QFile db(dbPath);
-  ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  db.write(QByteArray("not a database at all\n").repeated(300));
-  db.close();
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    QString says;
+  } cases[] = {
+      {"the file is no database",
+       [&] {
+         QFile db(dbPath);
+         ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         db.write(QByteArray("not a database at all\n").repeated(300));
+       },
+       dbPath},
+      {"a reference to a table that is not there",
+       [&] {
+         RunOnFixture(
+             "CREATE TABLE DANGLING (ID INTEGER PRIMARY KEY, G INTEGER "
+             "REFERENCES GHOST (ID))");
+       },
+       "Table 'GHOST' not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(dbPath);
+    CreateSqliteDatabase(dbPath, FixtureSchema());
+    TDBStruct s;
+    TRecordingView view;
+    ConnectShaped(s, view);
+    const QString before = ModelText(s.Tables());
+    const TDepTableNode* ordersBefore = s.FindTable("ORDERS");
+    c.damage();
 
-  try {
-    s.RereadStructure();
-    FAIL() << "reading a broken database succeeded";
-  } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.Message().contains(dbPath)) << e.what();
+    try {
+      s.RereadStructure();
+      ADD_FAILURE() << "the read succeeded";
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.says)) << e.what();
+    }
+    EXPECT_EQ(view.calls,
+              (QStringList{"CloseView", "ClearHistory", "ClearTreeItems", "SetTableName()"}));
+    EXPECT_EQ(s.FindTable("ORDERS"), ordersBefore) << "the same records";
+    EXPECT_EQ(ModelText(s.Tables()), before);
+    EXPECT_EQ(s.LastLoadSource(), TStructureSource::Cache);
+    ASSERT_TRUE(entryExists());
+
+    TDBStruct later;  // the entry still holds the shaped structure
+    Connect(later, "FIX");
+    EXPECT_EQ(later.LastLoadSource(), TStructureSource::Cache);
+    EXPECT_EQ(ModelText(later.Tables()), before);
   }
-  EXPECT_EQ(view.calls,
-            (QStringList{"CloseView", "ClearHistory", "ClearTreeItems", "SetTableName()"}));
-  EXPECT_EQ(s.FindTable("ORDERS"), ordersBefore) << "the same records";
-  EXPECT_EQ(ModelText(s.Tables()), before);
-  EXPECT_EQ(s.LastLoadSource(), TStructureSource::Cache);
-  ASSERT_TRUE(entryExists());
-
-  TDBStruct later;  // the entry still holds the shaped structure
-  Connect(later, "FIX");
-  EXPECT_EQ(later.LastLoadSource(), TStructureSource::Cache);
-  EXPECT_EQ(ModelText(later.Tables()), before);
 }
