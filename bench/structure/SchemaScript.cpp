@@ -6,9 +6,15 @@ namespace {
 QString TableName(int n) { return QStringLiteral("t%1").arg(n, 5, 10, QLatin1Char('0')); }
 }  // namespace
 
-QString SchemaScript(TBenchEngine engine, int tables) {
+QString SchemaScript(TBenchEngine engine, int tables, const QString& schema) {
   QString sql;
-  sql.reserve(tables * 700);
+  sql.reserve(tables * 760);
+  const bool postgres = engine == TBenchEngine::PostgreSQL;
+  if (postgres) {
+    const QString quoted =
+        QLatin1Char('"') + QString(schema).replace("\"", "\"\"") + QLatin1Char('"');
+    sql += "CREATE SCHEMA IF NOT EXISTS " + quoted + ";\nSET search_path TO " + quoted + ";\n";
+  }
   // PostgreSQL keeps a lock per created table until the commit, and its
   // lock table (max_locks_per_transaction 64 x max_connections) holds a few
   // thousand: the tables are created in transactions of kBatch tables.
@@ -24,6 +30,7 @@ QString SchemaScript(TBenchEngine engine, int tables) {
     if (n > 1) sql += ", prev_id integer REFERENCES " + TableName(n - 1) + " (id)";
     if (n > 2 && n % 2 == 0) sql += ", half_id integer REFERENCES " + TableName(n / 2) + " (id)";
     sql += ");\n";
+    if (postgres) sql += "COMMENT ON TABLE " + TableName(n) + " IS '" + kBenchTableComment + "';\n";
     if (n % batch == 0 && n < tables) sql += "COMMIT;\nBEGIN;\n";
   }
   sql += "COMMIT;\n";

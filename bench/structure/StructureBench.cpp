@@ -1,13 +1,19 @@
 // Times reading the structure from the catalogue, saving it to the cache and
 // loading it back, for generated schemas of 1,000 and 25,000 tables on SQLite
 // and PostgreSQL, beside the engine's own time for set-based catalogue
-// queries run by its shell. Prints figures; asserts nothing.
+// queries run by its shell; then a whole program run (connect, then exit with
+// its save) on a fresh read and on a cached start. Prints figures; asserts
+// nothing.
 //
 //   strandix_structure_bench [--engine sqlite|postgresql|all] [--tables 1000,25000]
+//                            [--pg-database NAME] [--pg-schema NAME]
 //
-// Data go to $STRANDIX_BENCH_DIR (default /tmp/strandix-structure-bench);
-// PostgreSQL uses the database strandix_structure_bench of the test engines
-// (source build/engines/env first).
+// Data go to $STRANDIX_BENCH_DIR (default /tmp/strandix-structure-bench).
+// PostgreSQL (source build/engines/env first) uses the database and schema
+// given, or $STRANDIX_BENCH_PG_DATABASE and $STRANDIX_BENCH_PG_SCHEMA
+// (defaults strandix_structure_bench and strandix_bench). The schema is made
+// when missing; the bench's tables carry a comment of their own, and only
+// tables carrying it are ever dropped.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,21 +65,50 @@ TShell RunShell(const QString& program, const QStringList& args, const QByteArra
 
 QString Env(const char* name) { return qEnvironmentVariable(name); }
 
+// Where the PostgreSQL schema goes. Names reach SQL through psql variables,
+// which psql quotes (:'name' as a literal).
+struct TPgPlace {
+  QString database;
+  QString schema;
+};
+TPgPlace pgPlace;
+
 QStringList PsqlArgs() {
   return {"-X", "-q",
           "-v", "ON_ERROR_STOP=1",
+          "-v", "schema=" + pgPlace.schema,
+          "-v", "marker=" + kBenchTableComment,
           "-h", Env("STRANDIX_PG_HOST"),
           "-p", Env("STRANDIX_PG_PORT"),
           "-U", Env("STRANDIX_PG_USER"),
-          "-d", "strandix_structure_bench"};
+          "-d", pgPlace.database};
 }
 
 TShell Psql(const QStringList& extra, const QByteArray& input = {}) {
   return RunShell("psql", PsqlArgs() + extra, input);
 }
 
-int PgTableCount() {
-  const TShell r = Psql({"-tAc", "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"});
+// A script on psql's input, where its variables are interpolated.
+TShell PsqlScript(const QByteArray& script) { return Psql({"-tA", "-f", "-"}, script); }
+
+const QByteArray kBenchTables =
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+    " WHERE c.relkind = 'r' AND n.nspname = :'schema'"
+    " AND obj_description(c.oid, 'pg_class') = :'marker'";
+
+// The tables the bench made in its schema.
+int PgBenchTableCount() {
+  return PsqlScript("SELECT count(*) " + kBenchTables + ";\n").output.trimmed().toInt();
+}
+
+// Every other user table of the database: the reader reads them too.
+int PgOtherTableCount() {
+  const TShell r = PsqlScript(
+      "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+      " WHERE c.relkind IN ('r', 'p') AND n.nspname !~ '^pg_'"
+      " AND n.nspname <> 'information_schema'"
+      " AND NOT (n.nspname = :'schema'"
+      " AND obj_description(c.oid, 'pg_class') IS NOT DISTINCT FROM :'marker');\n");
   return r.output.trimmed().toInt();
 }
 
@@ -97,30 +132,37 @@ void EnsureSchema(const TTarget& t) {
     if (r.exitCode) out << r.output;
     return;
   }
-  if (PgTableCount() == t.tables) return;
-  // Dropping is batched for the same lock-table reason as creating.
+  if (PgBenchTableCount() == t.tables) return;
+  // Only the bench's own tables go, each on its own, newest first: a table
+  // is referenced only by later ones. Without CASCADE, anything of someone
+  // else's that depends on them stops the bench instead of being dropped.
   QElapsedTimer timer;
   timer.start();
-  while (PgTableCount() > 0)
-    Psql({"-c",
-          "DO $$DECLARE r record; BEGIN FOR r IN SELECT tablename FROM pg_tables WHERE "
-          "schemaname = 'public' ORDER BY tablename DESC LIMIT 500 LOOP EXECUTE 'DROP TABLE "
-          "IF EXISTS ' || quote_ident(r.tablename) || ' CASCADE'; END LOOP; END$$"});
+  const TShell drop = PsqlScript("SELECT format('DROP TABLE %I.%I', n.nspname, c.relname) " +
+                                 kBenchTables + " ORDER BY c.relname DESC \\gexec\n");
+  if (drop.exitCode) {
+    out << "  could not drop the bench's previous tables:\n" << drop.output;
+    return;
+  }
   const qint64 dropMs = timer.elapsed();
   const QString script = QDir(t.dir).filePath(QStringLiteral("schema-pg-%1.sql").arg(t.tables));
   {
     QFile f(script);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(("SET client_min_messages = warning;\n" + SchemaScript(t.engine, t.tables)).toUtf8());
+    f.write(
+        ("SET client_min_messages = warning;\n" + SchemaScript(t.engine, t.tables, pgPlace.schema))
+            .toUtf8());
   }
   const TShell r = Psql({"-f", script});
   out << QStringLiteral(
-             "  generated %1 tables on PostgreSQL in %2 ms (psql, generated script, "
-             "transactions of %3 tables; dropping the previous schema took %4 ms)\n")
+             "  generated %1 tables in schema %5 of database %6 in %2 ms (psql, generated "
+             "script, transactions of %3 tables; dropping the bench's previous tables took %4 "
+             "ms)\n")
              .arg(t.tables)
              .arg(r.ms)
              .arg(kPostgresBatch)
-             .arg(dropMs);
+             .arg(dropMs)
+             .arg(pgPlace.schema, pgPlace.database);
   if (r.exitCode) out << r.output;
 }
 
@@ -150,9 +192,9 @@ void WriteAliases(const QString& dir, const QList<TTarget>& targets) {
           QStringLiteral("[%1]\nTYPE=STANDARD\nPATH=%2\n").arg(t.alias, t.sqlitePath()).toUtf8());
     else
       f.write(QStringLiteral("[%1]\nTYPE=POSTGRESQL\nSERVER NAME=%2:%3\nDATABASE "
-                             "NAME=strandix_structure_bench\nUSER NAME=%4\nPASSWORD=%5\n")
+                             "NAME=%6\nUSER NAME=%4\nPASSWORD=%5\n")
                   .arg(t.alias, Env("STRANDIX_PG_HOST"), Env("STRANDIX_PG_PORT"),
-                       Env("STRANDIX_PG_USER"), Env("STRANDIX_PG_PASSWORD"))
+                       Env("STRANDIX_PG_USER"), Env("STRANDIX_PG_PASSWORD"), pgPlace.database)
                   .toUtf8());
   }
   f.close();
@@ -191,6 +233,38 @@ int LoadOnly(const QString& alias) {
   return 0;
 }
 
+// One program run in a fresh process: connect (from the cache when it has an
+// entry, else from the catalogue), then go away as the program does at exit,
+// which saves what needs saving.
+int WholeRun(const QString& alias) {
+  QElapsedTimer t;
+  t.start();
+  qint64 connectMs = 0;
+  bool cached = false;
+  {
+    TDBStruct s;
+    s.SetLoginPrompt(false);
+    s.SetAliasName(alias);
+    s.SetConnected(true);
+    connectMs = t.elapsed();
+    cached = s.LastLoadSource() == TStructureSource::Cache;
+  }
+  out << connectMs << ' ' << t.elapsed() - connectMs << ' ' << (cached ? "cache" : "database")
+      << "\n";
+  out.flush();
+  return 0;
+}
+
+// "connect + exit = total" of one whole run, or what went wrong.
+QString WholeRunFigures(const TTarget& t) {
+  const TShell run = RunShell(QCoreApplication::applicationFilePath(), {"--whole-run", t.alias});
+  const QList<QByteArray> f = run.output.trimmed().split(' ');
+  if (f.size() < 3) return "failed: " + QString::fromUtf8(run.output);
+  return QStringLiteral("%1 ms (connect %2 ms from the %3, exit %4 ms)")
+      .arg(f[0].toLong() + f[1].toLong())
+      .arg(QString::fromUtf8(f[0]), QString::fromUtf8(f[2]), QString::fromUtf8(f[1]));
+}
+
 void RunTarget(const TTarget& t) {
   const char* label = t.engine == TBenchEngine::SQLite ? "SQLite" : "PostgreSQL";
   out << QStringLiteral("\n%1, %2 tables\n").arg(label).arg(t.tables);
@@ -201,6 +275,15 @@ void RunTarget(const TTarget& t) {
   for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(registry + suffix);
   qputenv("STRANDIX_REGISTRY", registry.toUtf8());
 
+  if (t.engine == TBenchEngine::PostgreSQL) {
+    const int others = PgOtherTableCount();
+    if (others > 0)
+      out << QStringLiteral(
+                 "  note: database %1 holds %2 other tables, which the reader reads too; use a "
+                 "database of the bench's own for clean figures\n")
+                 .arg(pgPlace.database)
+                 .arg(others);
+  }
   const qint64 bare = BareCatalogueMs(t);
   out << QStringLiteral("  engine shell, set-based catalogue queries: %1 ms\n").arg(bare);
   out.flush();
@@ -262,6 +345,14 @@ void RunTarget(const TTarget& t) {
   else
     out << "  LoadStructure failed: " << load.output << "\n";
   out.flush();
+
+  // Whole runs, as a person starts and quits the program: the first reads
+  // the catalogue and writes the entry at exit, the second starts cached.
+  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(registry + suffix);
+  out << "  run on a fresh read: " << WholeRunFigures(t) << "\n";
+  out.flush();
+  out << "  run on a cached start: " << WholeRunFigures(t) << "\n";
+  out.flush();
 }
 
 }  // namespace
@@ -270,11 +361,16 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.value(0) == "--load-only") return LoadOnly(args.value(1));
+  if (args.value(0) == "--whole-run") return WholeRun(args.value(1));
 
   QString engines = "all";
+  pgPlace = {qEnvironmentVariable("STRANDIX_BENCH_PG_DATABASE", "strandix_structure_bench"),
+             qEnvironmentVariable("STRANDIX_BENCH_PG_SCHEMA", "strandix_bench")};
   QList<int> sizes{1000, 25000};
   for (int i = 0; i + 1 < args.size(); i += 2) {
     if (args[i] == "--engine") engines = args[i + 1];
+    if (args[i] == "--pg-database") pgPlace.database = args[i + 1];
+    if (args[i] == "--pg-schema") pgPlace.schema = args[i + 1];
     if (args[i] == "--tables") {
       sizes.clear();
       for (const QString& n : args[i + 1].split(',')) sizes << n.toInt();

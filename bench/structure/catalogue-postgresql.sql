@@ -1,5 +1,6 @@
 -- Set-based catalogue queries of the kind the PostgreSQL reader sends:
--- tables, columns, keys and foreign keys of every user table at once.
+-- tables, columns, keys and foreign keys of every user table at once (run
+-- with psql -v schema=NAME: the columns are those of that schema).
 \o /dev/null
 SELECT c.oid, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
  WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition
@@ -8,7 +9,7 @@ SELECT c.oid, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relname
 SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, a.atttypmod
   FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
   JOIN pg_namespace n ON n.oid = c.relnamespace
- WHERE c.relkind IN ('r', 'p') AND n.nspname = 'public' AND a.attnum > 0 AND NOT a.attisdropped
+ WHERE c.relkind IN ('r', 'p') AND n.nspname = :'schema' AND a.attnum > 0 AND NOT a.attisdropped
  ORDER BY c.relname COLLATE "C", a.attnum;
 SELECT c.relname, k.ord, a.attname FROM pg_constraint p JOIN pg_class c ON c.oid = p.conrelid
   CROSS JOIN LATERAL unnest(p.conkey) WITH ORDINALITY k(attnum, ord)
