@@ -110,8 +110,8 @@ TEST_F(MainWindowReadStructure, AChangedDatabaseIsToldAndReadingItAgainMendsIt) 
     ADD_FAILURE() << "the query named a column that is gone";
   } catch (const EDatabaseError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("PHONE"))) << e.what();
-    EXPECT_TRUE(e.Message().contains(
-        QStringLiteral("The database changed since its structure was read")))
+    EXPECT_TRUE(
+        e.Message().contains(QStringLiteral("The database changed since its structure was read")))
         << e.what();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("\"Read Structure\""))) << e.what();
   }
