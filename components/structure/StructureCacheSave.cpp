@@ -16,11 +16,9 @@ namespace strandix {
 
 namespace {
 
-// The writers below take any sink with the TRegistry writing calls: the
-// store itself, or a digest of what would be written (TEntryDigest), so
-// that what is compared is exactly what is stored.
-template <class Out>
-void WriteNodeValues(Out& reg, const TTVNode* n) {
+// What the writers below store, TableEntryDigest (StoredEntry.cpp) takes
+// in: a value added here goes there too.
+void WriteNodeValues(TRegistry& reg, const TTVNode* n) {
   reg.WriteString(QStringLiteral("name"), n->name);
   reg.WriteString(QStringLiteral("InternalName"), n->InternalName);
   reg.WriteInteger(QStringLiteral("StateIndex"), n->StateIndex);
@@ -29,8 +27,7 @@ void WriteNodeValues(Out& reg, const TTVNode* n) {
 // The tree-node form of N into its own (open or creatable) key. A node whose
 // children were never read (a saved master node that matched no reference)
 // is written with empty "Fields" and "Master tables".
-template <class Out>
-void WriteTreeNodeForm(Out& reg, const QString& nodePath, const TTVNode* node) {
+void WriteTreeNodeForm(TRegistry& reg, const QString& nodePath, const TTVNode* node) {
   reg.OpenKey(nodePath, true);
   reg.WriteString(QStringLiteral("Name"), node->name);
   reg.WriteInteger(QStringLiteral("StateIndex"), node->StateIndex);
@@ -54,8 +51,7 @@ void WriteTreeNodeForm(Out& reg, const QString& nodePath, const TTVNode* node) {
   }
 }
 
-template <class Out>
-void WriteMasterTable(Out& reg, const QString& entryPath, const TMasterTableNode* r) {
+void WriteMasterTable(TRegistry& reg, const QString& entryPath, const TMasterTableNode* r) {
   reg.OpenKey(entryPath, true);
   reg.WriteString(QStringLiteral("TableName"), r->TableName);
   reg.WriteBool(QStringLiteral("AlreadyDone"), r->AlreadyDone);
@@ -86,8 +82,7 @@ void WriteMasterTable(Out& reg, const QString& entryPath, const TMasterTableNode
 
 // Everything of table T under its key: its exact name when the key is not
 // the name, then "OrderFields", "Fields", "Tree view" and "Master tables".
-template <class Out>
-void WriteTable(Out& reg, const QString& tablePath, const QString& keyName,
+void WriteTable(TRegistry& reg, const QString& tablePath, const QString& keyName,
                 const TDepTableNode* t) {
   reg.OpenKey(tablePath, true);
   if (keyName != t->TableName) reg.WriteString(cache::TableNameValue, t->TableName);
@@ -122,34 +117,6 @@ void WriteTable(Out& reg, const QString& tablePath, const QString& keyName,
   for (const TMasterTableNode* r = t->MasterTables; r; r = r->Next)
     WriteMasterTable(reg, SubPath(mastersPath, EntryName(++n)), r);
 }
-
-// A 64-bit digest of a sequence of writes: keys opened and values written,
-// each with its kind and length, so that no two different sequences are
-// told apart only by chance.
-class TEntryDigest {
- public:
-  bool OpenKey(const QString& path, bool) {
-    mix(1, path);
-    return true;
-  }
-  void WriteString(const QString& name, const QString& value) {
-    mix(2, name);
-    mix(3, value);
-  }
-  void WriteInteger(const QString& name, int value) {
-    mix(4, name);
-    h_ = qHashMulti(h_, value);
-  }
-  void WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
-  quint64 value() const { return h_; }
-
- private:
-  void mix(int kind, QStringView text) {
-    h_ = qHashMulti(h_, kind, text.size());
-    h_ = qHash(text, h_);
-  }
-  size_t h_ = 0;
-};
 
 void WriteOptions(TRegistry& reg, const QString& optionsPath, const TStoredOptions& o, int release,
                   int subRelease) {
@@ -186,25 +153,6 @@ bool TableKeysAsStored(TRegistry& reg, const QString& tablesPath,
 }
 
 }  // namespace
-
-quint64 TableEntryDigest(const QString& keyName, const TDepTableNode* table) {
-  TEntryDigest digest;
-  WriteTable(digest, keyName, keyName, table);
-  return digest.value();
-}
-
-TStoredEntry StoredEntryOf(const TDepTableNode* tables, const QString& cacheKey,
-                           const TStoredOptions& options) {
-  TStoredEntry entry;
-  entry.known = true;
-  entry.cacheKey = cacheKey;
-  entry.options = options;
-  const QStringList keys = TableKeyNames(tables);
-  qsizetype i = 0;
-  for (const TDepTableNode* t = tables; t; t = t->Next, ++i)
-    entry.tables.append({t, keys[i], TableEntryDigest(keys[i], t)});
-  return entry;
-}
 
 void TDBStruct::DeleteCacheEntry() {
   stored_ = TStoredEntry();

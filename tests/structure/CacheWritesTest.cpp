@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 
 #include "SqliteFixture.h"
 #include "components/structure/CacheEntryNames.h"
@@ -36,6 +37,9 @@ class CacheWrites : public SqliteFixture {
       s.FindTable(name)->Tree = BuildTreeByHand(s, s.FindTable(name), 1);
     s.FindTable("ORDERS")->OrderFields << "t1.ORDER_NO";
     s.FindField("CUSTOMER", "NAME")->FieldLabel = "Customer name";
+    auto* context = new TListTVNode{"FROM x", "WHERE y = 1", "CUSTOMER", nullptr, nullptr};
+    context->Tree = BuildTreeByHand(s, s.FindTable("CUSTOMER"), 0);
+    s.FindTable("ORDERS")->MasterTables->TreeList = context;
   }
 
   // The ids of every key below each table key of the entry, by key name, as
@@ -127,6 +131,74 @@ TEST_F(CacheWrites, OnlyTheChangedTablesAndOptionsAreWrittenInPlace) {
   ASSERT_EQ(s.LastLoadSource(), TStructureSource::Cache);
   EXPECT_EQ(ModelText(s.Tables()), expected);
   EXPECT_TRUE(s.ShowSQL());
+}
+
+// Every value the entry stores, changed alone, reaches the store.
+TEST_F(CacheWrites, EveryStoredChangeIsSaved) {
+  const struct {
+    const char* what;
+    std::function<void(TDBStruct&)> change;
+  } cases[] = {
+      {"a field's label", [](TDBStruct& s) { s.FindField("PART", "DESCR")->FieldLabel = "Text"; }},
+      {"a field's type", [](TDBStruct& s) { s.FindField("PART", "DESCR")->FieldType = 16; }},
+      {"a field's width", [](TDBStruct& s) { s.FindField("PART", "DESCR")->Width = 41; }},
+      {"a link key", [](TDBStruct& s) { s.FindField("PART", "DESCR")->LinkKey = true; }},
+      {"a sort order", [](TDBStruct& s) { s.FindTable("ORDERS")->OrderFields << "t1.CUST_NO"; }},
+      {"a sort direction", [](TDBStruct& s) { s.FindTable("ORDERS")->OrderDesc = true; }},
+      {"a table's label", [](TDBStruct& s) { s.FindTable("ORDERS")->Tree->name = "Sales"; }},
+      {"a hidden table",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->Tree->StateIndex = nsTableHidden; }},
+      {"a hidden column",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->Tree->FirstChild->FirstChild->StateIndex++; }},
+      {"a column's label in a tree",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->Tree->FirstChild->FirstChild->name = "No."; }},
+      {"an unchecked master",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->Tree->FirstChild->Next->StateIndex++; }},
+      {"a master's label",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->Tree->FirstChild->Next->name = "Buyer"; }},
+      {"a tree dropped",
+       [](TDBStruct& s) {
+         FreeTree(s.FindTable("CUSTOMER")->Tree);
+         s.FindTable("CUSTOMER")->Tree = nullptr;
+       }},
+      {"a link's name",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->MasterTables->DependentLinkName = "Buyer"; }},
+      {"a constraint's text",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->MasterTables->ReferenceConstraint = "x = y"; }},
+      {"a reference done",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->MasterTables->AlreadyDone = true; }},
+      {"a navigation context",
+       [](TDBStruct& s) {
+         s.FindTable("ORDERS")->MasterTables->TreeList->WhereSt = "WHERE y = 2";
+       }},
+      {"a navigation context's tree",
+       [](TDBStruct& s) { s.FindTable("ORDERS")->MasterTables->TreeList->Tree->StateIndex++; }},
+      {"an option", [](TDBStruct& s) { s.SetTreeLocked(true); }},
+  };
+  const auto state = [](const TDBStruct& s) {
+    return ModelText(s.Tables()) + QStringLiteral("TreeLocked=%1").arg(s.TreeLocked());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      TRegistry reg;  // each case starts from a fresh read, shaped
+      reg.DeleteKey(entryPath());
+    }
+    SaveShapedEntry();
+    QString expected;
+    {
+      TDBStruct s;
+      Connect(s, "FIX");
+      ASSERT_EQ(s.LastLoadSource(), TStructureSource::Cache);
+      const QString before = state(s);
+      c.change(s);
+      expected = state(s);
+      ASSERT_NE(expected, before);
+    }
+    TDBStruct s;
+    Connect(s, "FIX");
+    EXPECT_EQ(state(s), expected);
+  }
 }
 
 TEST_F(CacheWrites, AnEntryChangedByAnotherProgramIsWrittenWhole) {

@@ -103,6 +103,10 @@ TEST_F(Reread, AFailedReadKeepsTheStructureAndItsEntry) {
     SCOPED_TRACE(c.what);
     QFile::remove(dbPath);
     CreateSqliteDatabase(dbPath, FixtureSchema());
+    {
+      TRegistry reg;  // and an entry written afresh
+      reg.DeleteKey(entryPath());
+    }
     TDBStruct s;
     TRecordingView view;
     ConnectShaped(s, view);

@@ -1,0 +1,101 @@
+// Digests of what a save writes for each table. They walk the records in the
+// writer's order and take every value the writer stores (StructureCacheSave),
+// with the counts that give the keys their shape; nothing else.
+#include "components/structure/StoredEntry.h"
+
+#include <QHashFunctions>
+
+#include "components/structure/CacheTableKeys.h"
+
+namespace strandix {
+
+namespace {
+
+class TDigest {
+ public:
+  TDigest& operator<<(QStringView text) {
+    h_ = qHash(text, qHashMulti(h_, text.size()));
+    return *this;
+  }
+  TDigest& operator<<(qint64 number) {
+    h_ = qHashMulti(h_, number);
+    return *this;
+  }
+  quint64 value() const { return h_; }
+
+ private:
+  size_t h_ = 0;
+};
+
+void NodeValues(TDigest& d, const TTVNode* n) { d << n->name << n->InternalName << n->StateIndex; }
+
+// The tree-node form: "Name", "StateIndex", the folder's children, then the
+// master-table nodes after the folder, each with its own form.
+void TreeNodeForm(TDigest& d, const TTVNode* node) {
+  d << node->name << node->StateIndex;
+  const TTVNode* folder = node->FirstChild;
+  if (!folder) {
+    d << -1;
+    return;
+  }
+  qint64 n = 0;
+  for (const TTVNode* c = folder->FirstChild; c; c = c->Next, ++n) NodeValues(d, c);
+  d << n;
+  n = 0;
+  for (const TTVNode* m = folder->Next; m; m = m->Next, ++n) {
+    NodeValues(d, m);
+    TreeNodeForm(d, m);
+  }
+  d << n;
+}
+
+}  // namespace
+
+quint64 TableEntryDigest(const QString& keyName, const TDepTableNode* t) {
+  TDigest d;
+  d << keyName << (keyName != t->TableName ? t->TableName : QString());
+  d << t->OrderDesc << t->OrderFields.size();
+  for (const QString& item : t->OrderFields) d << item;
+  qint64 n = 0;
+  for (const TDepFieldNode* f = t->Fields; f; f = f->Next, ++n)
+    d << f->FieldName << f->FieldLabel << f->FieldType << f->Required << f->Width << f->PrimaryKey
+      << f->ForeignKey << f->LinkKey;
+  d << n;
+  if (t->Tree)
+    TreeNodeForm(d, t->Tree);
+  else
+    d << -2;
+  n = 0;
+  for (const TMasterTableNode* r = t->MasterTables; r; r = r->Next, ++n) {
+    d << r->TableName << r->AlreadyDone << r->ReferenceConstraint << r->DependentLinkName;
+    qint64 items = 0;
+    for (const TListTVNode* item = r->TreeList; item; item = item->Next) {
+      if (!item->Tree) continue;  // not written either
+      d << item->TableName << item->FromSt << item->WhereSt;
+      TreeNodeForm(d, item->Tree);
+      ++items;
+    }
+    d << items;
+    qint64 links = 0;
+    for (const TMasterLinkNode* l = r->Links; l; l = l->Next, ++links)
+      d << l->DepField << l->MastField;
+    d << links;
+  }
+  d << n;
+  return d.value();
+}
+
+TStoredEntry StoredEntryOf(const TDepTableNode* tables, const QString& cacheKey,
+                           const TStoredOptions& options) {
+  TStoredEntry entry;
+  entry.known = true;
+  entry.cacheKey = cacheKey;
+  entry.options = options;
+  const QStringList keys = TableKeyNames(tables);
+  qsizetype i = 0;
+  for (const TDepTableNode* t = tables; t; t = t->Next, ++i)
+    entry.tables.append({t, keys[i], TableEntryDigest(keys[i], t)});
+  return entry;
+}
+
+}  // namespace strandix
