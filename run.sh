@@ -17,7 +17,12 @@ headless=0
 ensure_packages "${BUILD_PACKAGES[@]}" fonts-dejavu-core
 [ $headless = 1 ] && ensure_packages xvfb xauth
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Warnings stay warnings here (CI treats them as errors). A build folder that
+# ./test.sh has not set up yet is configured without the test suites, so
+# that running the program needs no test framework.
+options=(-DSTRANDIX_WERROR=OFF)
+[ -f build/CMakeCache.txt ] || options+=(-DSTRANDIX_TESTS=OFF)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
 cmake --build build --target DemoStrandix strandix-demo-db -j "$(nproc)"
 
 # The DEMO alias opens this file.

@@ -35,10 +35,12 @@ ensure_packages() {
   fi
 }
 
-# What building Strandix needs (the test framework too: the one CMake
-# project configures its tests).
+# What building the program, the command-line tool and the demo loader
+# needs.
 BUILD_PACKAGES=(
-  g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
+  g++ cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-ibase
-  libqt6sql6-odbc libpq-dev libmariadb-dev
+  libqt6sql6-odbc libpq-dev libmariadb-dev libsqlite3-dev
 )
+# What building the tests adds (the STRANDIX_TESTS option).
+TEST_PACKAGES=(libgtest-dev libgmock-dev)

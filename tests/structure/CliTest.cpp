@@ -13,7 +13,9 @@
 
 #include "SqliteFixture.h"
 
-#ifdef STRANDIX_CLI_PATH
+#ifndef STRANDIX_CLI_PATH
+#error "STRANDIX_CLI_PATH must name the strandix executable (see tests/structure/CMakeLists.txt)"
+#endif
 
 using namespace strandix;
 using namespace strandix::testing;
@@ -188,5 +190,3 @@ TEST_F(Cli, AStoreInAFolderThatCannotBeWrittenIsStillRead) {
   EXPECT_EQ(r.out, first.out);
   EXPECT_EQ(FileDigest(registry), before);
 }
-
-#endif  // STRANDIX_CLI_PATH

@@ -12,8 +12,6 @@
 #include "StructureTestSupport.h"
 #include "components/shared/TextHelpers.h"
 #include "tests/common/TestEngines.h"
-
-#ifdef STRANDIX_HAVE_DEMODB
 #include "tools/demo-db/DemoDatabase.h"
 
 using namespace strandix;
@@ -143,5 +141,3 @@ TEST_F(Engines, FirebirdGivesTheSameModel) {
       ReadThroughAlias(files, "FB", "INTRBASE", {"SERVER NAME=" + path, "USER NAME=" + fb.user});
   EXPECT_EQ(model, SqliteModel(files));
 }
-
-#endif  // STRANDIX_HAVE_DEMODB
