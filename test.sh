@@ -33,7 +33,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
 
 # Every tracked C++ file as the repository's .clang-format writes it; lists
 # the files that are not, and how to fix them.
-format_status=0
+source_status=0
 check_format() {
   local format=clang-format files bad
   command -v clang-format-14 >/dev/null && format=clang-format-14
@@ -53,8 +53,29 @@ check_format() {
   echo "  $format -i ${listed[*]}" >&2
   return 1
 }
+# Every tracked C++ file named in the CMakeLists.txt of its folder or of a
+# folder above it: the build lists its sources, and a file left out would
+# silently not be built.
+check_listed() {
+  local f d rel found missing=()
+  while read -r f; do
+    d=$(dirname "$f") rel=$(basename "$f") found=0
+    while [ "$d" != . ]; do
+      if [ -f "$d/CMakeLists.txt" ] && grep -qwF -- "$rel" "$d/CMakeLists.txt"; then
+        found=1 && break
+      fi
+      rel=$(basename "$d")/$rel d=$(dirname "$d")
+    done
+    [ $found = 1 ] || missing+=("$f")
+  done < <(git ls-files -- '*.cpp' '*.h')
+  [ ${#missing[@]} = 0 ] && return 0
+  echo "test.sh: these files are in no CMakeLists.txt source list, so nothing builds them:" >&2
+  printf '  %s\n' "${missing[@]}" >&2
+  return 1
+}
 if [ $under_ci = 1 ]; then
-  check_format || format_status=1
+  check_format || source_status=1
+  check_listed || source_status=1
 fi
 
 build=$root/${STRANDIX_BUILD_DIR:-build}
@@ -120,8 +141,8 @@ finished_at=$(date +%s)
 echo "test.sh: build $((built_at - started_at)) s, tests $((finished_at - built_at)) s," \
   "total $((finished_at - started_at)) s; build status $build_status, ctest status $status"
 [ $status = 0 ] && [ $build_status != 0 ] && status=$build_status
-if [ $format_status != 0 ]; then
-  echo "test.sh: the format check failed (files listed at the start of this run)" >&2
+if [ $source_status != 0 ]; then
+  echo "test.sh: the source checks failed (files listed at the start of this run)" >&2
   [ $status = 0 ] && status=1
 fi
 exit $status
