@@ -7,7 +7,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#ifdef STRANDIX_CLI_PATH
+#ifndef STRANDIX_CLI_PATH
+#error "STRANDIX_CLI_PATH must name the strandix executable (see tests/tools/CMakeLists.txt)"
+#endif
 
 namespace strandix::testing {
 namespace {
@@ -70,5 +72,3 @@ TEST(AliasesCommand, ListsTheUsableAliasesAndWarnsOfTheRest) {
 
 }  // namespace
 }  // namespace strandix::testing
-
-#endif  // STRANDIX_CLI_PATH
