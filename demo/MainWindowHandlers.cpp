@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
@@ -164,6 +165,13 @@ void TFMain::Strandix1ChangeFieldState(int fieldIndex, bool visible) {
 void TFMain::Strandix1AfterOpen() {
   // The history captions of navigation steps (none until navigation comes).
   Memo1->setPlainText(Strandix1->HistoryCaptions().join(QLatin1Char('\n')));
+  // Masters the engine's join limit left out of the tree; the status bar
+  // appears with the first such note.
+  const QString note = Strandix1->LeftOutNote();
+  if (!note.isEmpty())
+    statusBar()->showMessage(note);
+  else if (auto* bar = findChild<QStatusBar*>())
+    bar->clearMessage();
 }
 
 void TFMain::Read1Click() {

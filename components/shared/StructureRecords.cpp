@@ -2,6 +2,15 @@
 
 namespace strandix {
 
+TDepFieldNode* FieldNamed(const TDepTableNode* table, const QString& name, TNameCase rule) {
+  for (TDepFieldNode* f = table->Fields; f; f = f->Next)
+    if (f->FieldName == name) return f;
+  if (rule == TNameCase::Sensitive) return nullptr;
+  for (TDepFieldNode* f = table->Fields; f; f = f->Next)
+    if (SameName(f->FieldName, name, rule)) return f;
+  return nullptr;
+}
+
 void FreeTree(TTVNode* node) {
   // Children recursively (depth of the tree), siblings iteratively, so a
   // long row of siblings cannot exhaust the stack.

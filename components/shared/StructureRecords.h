@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include "components/shared/TreeNode.h"
+#include "platform/engine/NameCase.h"
 
 namespace strandix {
 
@@ -55,7 +56,11 @@ struct TDepFieldNode {
 };
 
 struct TDepTableNode {
-  QString TableName;
+  QString TableName;  // as the catalogue lists it, "schema.table" outside the default schema
+  // The schema part of a schema-qualified TableName, which is Schema + "." +
+  // the table's own name; empty when TableName is the table's own name
+  // (which may hold full stops of its own).
+  QString Schema;
   QStringList OrderFields;  // the last sort items a view used
   bool OrderDesc = false;
   TTVNode* Tree = nullptr;  // owned
@@ -64,6 +69,16 @@ struct TDepTableNode {
   TMasterTableNode* MasterTables = nullptr;
   TDepTableNode* Next = nullptr;
 };
+
+// The table's own name: TableName without its schema part.
+inline QString OwnTableName(const TDepTableNode* table) {
+  return table->Schema.isEmpty() ? table->TableName
+                                 : table->TableName.mid(table->Schema.size() + 1);
+}
+
+// The field of table that name names: the field of that very spelling,
+// else the first the engine reads as the same name; nullptr when none.
+TDepFieldNode* FieldNamed(const TDepTableNode* table, const QString& name, TNameCase rule);
 
 void FreeTreeList(TListTVNode* first);
 void FreeLinks(TMasterLinkNode* first);

@@ -9,6 +9,7 @@
 
 namespace strandix {
 
+struct TDepTableNode;
 struct TMasterTableNode;
 
 // StateIndex values: node kind and state, also the tree control's images.
@@ -36,6 +37,11 @@ struct TTVNode {
   bool ContentOpen = false;  // a field's content window is open; never stored
   qint8 StateIndex = 0;
   TMasterTableNode* MasterTable = nullptr;  // for a master-table node only; not owned
+  // For a root or master-table node: the table it stands for and its alias
+  // number (1 for "t1"), set when the tree is built or read from the cache,
+  // so that nothing parses the key back into a name. Not owned.
+  TDepTableNode* Table = nullptr;
+  quint8 AliasNumber = 0;
   TTVNode* FirstChild = nullptr;            // owned
   TTVNode* Parent = nullptr;
   TTVNode* Prev = nullptr;  // previous sibling

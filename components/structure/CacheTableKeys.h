@@ -15,6 +15,9 @@ namespace strandix {
 
 namespace cache {
 inline const QString TableNameValue = QStringLiteral("TableName");
+// The schema part of a table name with a full stop ("" when the full stop
+// belongs to the table's own name).
+inline const QString SchemaValue = QStringLiteral("Schema");
 }
 
 // One key per table, in list order, no two the same name to the store.

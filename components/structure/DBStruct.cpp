@@ -97,6 +97,7 @@ void TDBStruct::SetTreeLocked(bool value) {
 
 void TDBStruct::SetTables(TDepTableNode* first) {
   tables_ = first;
+  ++tablesGeneration_;
   tableIndex_.invalidate();
   stored_ = TStoredEntry();  // another list: what the store holds is not known for it
 }

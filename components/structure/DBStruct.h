@@ -74,6 +74,9 @@ class TDBStruct : public TDatabase {
   // not released: FreeTables does that); the next save writes it whole.
   TDepTableNode* Tables() const { return tables_; }
   void SetTables(TDepTableNode* first);
+  // Counts the replacements of the table list, so that a holder of a table
+  // record can tell that its record may be gone.
+  quint64 TablesGeneration() const { return tablesGeneration_; }
 
   // ---- views ----
   const QList<IStructureView*>& Views() const { return views_; }
@@ -101,8 +104,13 @@ class TDBStruct : public TDatabase {
   QString DisplayToTableName(const QString& name) const;
 
   // ---- lookups ----
+  // Names are found by their exact spelling first; case is folded only as
+  // the engine folds it (no driver: the letters A to Z).
+  TNameCase TableNameCase() const;
+  TNameCase FieldNameCase() const;
   TDepTableNode* FindTable(const QString& tableName) const;
   TDepFieldNode* FindField(const QString& tableName, const QString& fieldName) const;
+  TDepFieldNode* FindField(const TDepTableNode* table, const QString& fieldName) const;
   TDepTableNode* FindTableByTree(const TTVNode* node) const;
   QString TableNameOfTree(const TTVNode* node) const;
   // Tree control items carry their node as this data value; the widget side
@@ -170,6 +178,7 @@ class TDBStruct : public TDatabase {
   quint8 serverVersion_ = 0;
   QString dialect_;
   TDepTableNode* tables_ = nullptr;
+  quint64 tablesGeneration_ = 0;
   QList<IStructureView*> views_;
 
   bool loading_ = false;

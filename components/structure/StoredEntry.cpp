@@ -53,7 +53,7 @@ void TreeNodeForm(TDigest& d, const TTVNode* node) {
 
 quint64 TableEntryDigest(const QString& keyName, const TDepTableNode* t) {
   TDigest d;
-  d << keyName << (keyName != t->TableName ? t->TableName : QString());
+  d << keyName << (keyName != t->TableName ? t->TableName : QString()) << t->Schema;
   d << t->OrderDesc << t->OrderFields.size();
   for (const QString& item : t->OrderFields) d << item;
   qint64 n = 0;

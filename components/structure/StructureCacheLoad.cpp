@@ -18,6 +18,19 @@ namespace {
 
 const QString kRootPrefix = QStringLiteral("t1 : ");
 
+// The key of a root node: the table name in upper case, as trees are built.
+QString RootKey(const TDepTableNode* t) { return kRootPrefix + t->TableName.toUpper(); }
+
+// The alias number a stored table node's key begins with ("t12 : ...").
+quint8 StoredAliasNumber(const QString& key) {
+  bool ok = false;
+  const int n = TextBefore(key, QStringLiteral(" : ")).mid(1).toInt(&ok);
+  if (!ok || n < 1 || n > 255)
+    throw ERegistryException(
+        QStringLiteral("The tree node '%1' of the structure cache has no table alias").arg(key));
+  return quint8(n);
+}
+
 // Appends to a record's own list, so that a failure part-way leaves nothing
 // unowned.
 void ReadLinks(TRegistry& reg, const QString& linksPath, TMasterLinkNode*& head) {
@@ -34,6 +47,20 @@ void ReadLinks(TRegistry& reg, const QString& linksPath, TMasterLinkNode*& head)
 // Fills a table record from its key. The record is released by the caller
 // when this raises.
 void ReadTable(TRegistry& reg, const QString& tablePath, TDepTableNode* t) {
+  OpenExistingKey(reg, tablePath);
+  if (reg.ValueExists(cache::SchemaValue)) {
+    t->Schema = reg.ReadString(cache::SchemaValue);
+  } else if (t->TableName.contains(u'.')) {
+    // Written before the schema part was kept: where the table's own name
+    // begins cannot be told from the text.
+    throw ERegistryException(
+        QStringLiteral("The structure cache does not say whether '%1' names a schema")
+            .arg(t->TableName));
+  }
+  if (!t->Schema.isEmpty() && !t->TableName.startsWith(t->Schema + u'.'))
+    throw ERegistryException(
+        QStringLiteral("The schema '%1' of table '%2' in the structure cache is not its own")
+            .arg(t->Schema, t->TableName));
   TDepFieldNode* fieldTail = nullptr;
   for (const QString& p : ListEntryPaths(reg, SubPath(tablePath, cache::Fields))) {
     OpenExistingKey(reg, p);
@@ -126,11 +153,13 @@ static void ReadNodeChildren(const TDBStruct& s, TRegistry& reg, const QString& 
     OpenExistingKey(reg, p);
     TTVNode* m = NewNode(reg, node);
     LinkSibling(last, m);
+    m->AliasNumber = StoredAliasNumber(m->InternalName);
     const QString key = TextAfter(m->InternalName, QStringLiteral(" : "));
     for (TMasterTableNode* r = table->MasterTables; r; r = r->Next)
       if (QString::compare(MasterKeyText(r), key, Qt::CaseInsensitive) == 0) {
         m->MasterTable = r;
-        ReadNodeChildren(s, reg, p, m, s.FindTable(r->TableName));
+        m->Table = s.FindTable(r->TableName);
+        ReadNodeChildren(s, reg, p, m, m->Table);
         break;
       }
   }
@@ -178,8 +207,10 @@ static void ReadTreeList(const TDBStruct& s, TRegistry& reg, const QString& entr
     item->Tree = root;
     root->name = reg.ReadString(QStringLiteral("Name"));
     root->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
-    root->InternalName = kRootPrefix + UpperAscii(item->TableName);
-    ReadNodeChildren(s, reg, p, root, s.FindTable(item->TableName));
+    root->Table = s.FindTable(item->TableName);
+    root->AliasNumber = 1;
+    root->InternalName = RootKey(root->Table);
+    ReadNodeChildren(s, reg, p, root, root->Table);
   }
 }
 
@@ -223,7 +254,9 @@ void TDBStruct::readTrees(TRegistry& reg, const QString& tablesPath) {
       t->Tree = root;
       root->name = reg.ReadString(QStringLiteral("Name"));
       root->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
-      root->InternalName = kRootPrefix + UpperAscii(t->TableName);
+      root->Table = t;
+      root->AliasNumber = 1;
+      root->InternalName = RootKey(t);
       ReadNodeChildren(*this, reg, treePath, root, t);
     }
     const QString mastersPath = SubPath(tablePath, cache::MasterTables);

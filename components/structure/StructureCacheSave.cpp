@@ -81,11 +81,14 @@ void WriteMasterTable(TRegistry& reg, const QString& entryPath, const TMasterTab
 }
 
 // Everything of table T under its key: its exact name when the key is not
-// the name, then "OrderFields", "Fields", "Tree view" and "Master tables".
+// the name, the schema part of a name with a full stop (so that a load can
+// tell "schema.table" from a table whose own name holds the full stop),
+// then "OrderFields", "Fields", "Tree view" and "Master tables".
 void WriteTable(TRegistry& reg, const QString& tablePath, const QString& keyName,
                 const TDepTableNode* t) {
   reg.OpenKey(tablePath, true);
   if (keyName != t->TableName) reg.WriteString(cache::TableNameValue, t->TableName);
+  if (t->TableName.contains(u'.')) reg.WriteString(cache::SchemaValue, t->Schema);
   const QString orderPath = SubPath(tablePath, cache::OrderFields);
   reg.OpenKey(orderPath, true);
   reg.WriteBool(QStringLiteral("OrderDesc"), t->OrderDesc);

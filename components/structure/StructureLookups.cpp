@@ -2,20 +2,36 @@
 #include "components/shared/StrandixError.h"
 #include "components/shared/TextHelpers.h"
 #include "components/structure/DBStruct.h"
+#include "platform/engine/Drivers.h"
 
 namespace strandix {
 
+TNameCase TDBStruct::TableNameCase() const {
+  const TDriverInfo* driver = Driver();
+  return driver ? driver->tableNameCase : TNameCase::AsciiInsensitive;
+}
+
+TNameCase TDBStruct::FieldNameCase() const {
+  const TDriverInfo* driver = Driver();
+  return driver ? driver->fieldNameCase : TNameCase::AsciiInsensitive;
+}
+
 TDepTableNode* TDBStruct::FindTable(const QString& tableName) const {
-  if (TDepTableNode* t = tableIndex_.find(tables_, tableName)) return t;
+  if (TDepTableNode* t = tableIndex_.find(tables_, tableName, TableNameCase())) return t;
   throw EStrandixError(QStringLiteral("Table '") + tableName + QStringLiteral("' not found") +
                        LineBreak + QStringLiteral("Try to read structure again."));
 }
 
 TDepFieldNode* TDBStruct::FindField(const QString& tableName, const QString& fieldName) const {
-  for (TDepFieldNode* f = FindTable(tableName)->Fields; f; f = f->Next)
-    if (SameTextAscii(f->FieldName, fieldName)) return f;
+  if (TDepFieldNode* f = FieldNamed(FindTable(tableName), fieldName, FieldNameCase())) return f;
   throw EStrandixError(QStringLiteral("Field '") + fieldName +
                        QStringLiteral("' not found in table ") + tableName);
+}
+
+TDepFieldNode* TDBStruct::FindField(const TDepTableNode* table, const QString& fieldName) const {
+  if (TDepFieldNode* f = FieldNamed(table, fieldName, FieldNameCase())) return f;
+  throw EStrandixError(QStringLiteral("Field '") + fieldName +
+                       QStringLiteral("' not found in table ") + table->TableName);
 }
 
 TDepTableNode* TDBStruct::FindTableByTree(const TTVNode* node) const {

@@ -31,28 +31,21 @@ TMasterTableNode* NewMasterTables(const QList<TCatalogueForeignKey>& foreignKeys
   return head;
 }
 
-void MarkPrimaryKeys(TDepTableNode* table, const QStringList& keyFields) {
+void MarkPrimaryKeys(TDepTableNode* table, const QStringList& keyFields, TNameCase fieldCase) {
   for (const QString& name : keyFields)
-    for (TDepFieldNode* f = table->Fields; f; f = f->Next)
-      if (f->FieldName == name) {
-        f->PrimaryKey = true;
-        break;
-      }
+    if (TDepFieldNode* f = FieldNamed(table, name, fieldCase)) f->PrimaryKey = true;
 }
 
-void MarkForeignKeys(TDepTableNode* table) {
-  for (TDepFieldNode* f = table->Fields; f; f = f->Next)
-    for (TMasterTableNode* r = table->MasterTables; r && !f->ForeignKey; r = r->Next)
-      for (TMasterLinkNode* l = r->Links; l; l = l->Next)
-        if (SameTextAscii(l->DepField, f->FieldName)) {
-          f->ForeignKey = true;
-          break;
-        }
+void MarkForeignKeys(TDepTableNode* table, TNameCase fieldCase) {
+  for (TMasterTableNode* r = table->MasterTables; r; r = r->Next)
+    for (TMasterLinkNode* l = r->Links; l; l = l->Next)
+      if (TDepFieldNode* f = FieldNamed(table, l->DepField, fieldCase)) f->ForeignKey = true;
 }
 
-TDepTableNode* ReadTableStructure(const TCatalogueTable& facts) {
+TDepTableNode* ReadTableStructure(const TCatalogueTable& facts, TNameCase fieldCase) {
   auto* table = new TDepTableNode;
   table->TableName = facts.name;
+  table->Schema = facts.schema;
   TDepFieldNode* fieldTail = nullptr;
   for (const TCatalogueField& cf : facts.fields) {
     auto* f = new TDepFieldNode;
@@ -64,8 +57,8 @@ TDepTableNode* ReadTableStructure(const TCatalogueTable& facts) {
     AppendNode(table->Fields, fieldTail, f);
   }
   table->MasterTables = NewMasterTables(facts.foreignKeys);
-  MarkPrimaryKeys(table, facts.keyFields);
-  MarkForeignKeys(table);
+  MarkPrimaryKeys(table, facts.keyFields, fieldCase);
+  MarkForeignKeys(table, fieldCase);
   return table;
 }
 
@@ -90,7 +83,7 @@ TDepTableNode* TDBStruct::readCatalogue() {
           Dialogs().showProgress(QStringLiteral(" Please Wait ..."),
                                  QStringLiteral("Reading database structure."), int(facts.size())));
       for (qsizetype i = 0; i < facts.size(); ++i) {
-        AppendNode(head, tail, ReadTableStructure(facts[i]));
+        AppendNode(head, tail, ReadTableStructure(facts[i], FieldNameCase()));
         if (i >= 1 && progress) progress->setPosition(int(i + 1));
       }
     }
@@ -104,15 +97,12 @@ TDepTableNode* TDBStruct::readCatalogue() {
 }
 
 void TDBStruct::MarkLinkKeys() {
+  const TNameCase fieldCase = FieldNameCase();
   for (TDepTableNode* t = tables_; t; t = t->Next)
     for (TMasterTableNode* r = t->MasterTables; r; r = r->Next) {
       TDepTableNode* master = FindTable(r->TableName);
       for (TMasterLinkNode* l = r->Links; l; l = l->Next)
-        for (TDepFieldNode* f = master->Fields; f; f = f->Next)
-          if (f->FieldName == l->MastField) {
-            f->LinkKey = true;
-            break;
-          }
+        if (TDepFieldNode* f = FieldNamed(master, l->MastField, fieldCase)) f->LinkKey = true;
     }
 }
 

@@ -1,29 +1,33 @@
-// Name index over a table list for FindTable: keyed by the name upper-cased
-// in the letters a..z, holding the first record of each name in list order,
-// so it answers as a walk from the head would. Rebuilt lazily when the list
-// it was built for is replaced.
+// Name index over a table list for FindTable. It answers as a walk from the
+// head would: the first record of the exact spelling, else, where the
+// engine folds case, the first record whose name folds to the same text.
+// Rebuilt lazily when the list it was built for is replaced.
 #pragma once
 
 #include <QHash>
 #include <QString>
 
 #include "components/shared/StructureRecords.h"
+#include "platform/engine/NameCase.h"
 
 namespace strandix {
 
 class TTableIndex {
  public:
-  TDepTableNode* find(TDepTableNode* head, const QString& name);
+  TDepTableNode* find(TDepTableNode* head, const QString& name, TNameCase rule);
   void invalidate() {
     built_ = false;
-    byName_.clear();
+    exact_.clear();
+    folded_.clear();
   }
 
  private:
-  void build(TDepTableNode* head);
+  void build(TDepTableNode* head, TNameCase rule);
   bool built_ = false;
   TDepTableNode* head_ = nullptr;
-  QHash<QString, TDepTableNode*> byName_;
+  TNameCase rule_ = TNameCase::Sensitive;
+  QHash<QString, TDepTableNode*> exact_;
+  QHash<QString, TDepTableNode*> folded_;
 };
 
 }  // namespace strandix

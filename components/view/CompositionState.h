@@ -54,6 +54,9 @@ struct TCompositionState {
 struct TComposeSettings {
   TDialect Dialect;
   QString TableName;
+  // The record of TableName when the caller has it; else the composer
+  // finds it once.
+  TDepTableNode* Table = nullptr;
   bool OuterJoin = true;
   bool PreFiltered = false;
   bool ShowPrimaryKeyFields = true;

@@ -7,6 +7,7 @@ namespace strandix {
 namespace {
 
 using F = TJoinForm;
+using N = TNameQuote;
 using Q = TQualifyRule;
 using D = TDateLiteralForm;
 
@@ -16,42 +17,34 @@ using D = TDateLiteralForm;
 // any other driver) writes dates in ISO form, the one form every such engine
 // reads the same way: a date typed as 07/03/1999 in a day-first locale would
 // otherwise reach PostgreSQL as 3 July.
+// Names: double quotes are the standard's identifier quote; MariaDB reads
+// them as string literals unless the session says otherwise, as Sybase
+// and MS SQL Server do with their quoted-identifier setting off and MS
+// Access always does: those take the quote their server always reads as
+// an identifier quote.
 constexpr TDialectRow kRows[] = {
-    // name        join form              tables cols   qualify              outer  keys   dates
-    // backsl legacy
-    {"STANDARD", F::JoinsInFrom, true, true, Q::QuotedTableField, true, false, D::Iso, false, 0,
-     nullptr},
-    {"ORACLE", F::TableListPlusMarks, true, true, Q::QuotedField, true, false, D::AsTyped, false, 0,
-     nullptr},
-    {"INFORMIX", F::TableListOuter, true, false, Q::Unchanged, true, false, D::AsTyped, false, 0,
-     nullptr},
-    {"SYBASE", F::TableListInnerOnly, false, false, Q::Unchanged, false, false, D::AsTyped, false,
+    // name        join form              quote            qualify              outer  keys
+    // dates       backsl legacy
+    {"STANDARD", F::JoinsInFrom, N::DoubleQuotes, Q::QuotedTableField, true, false, D::Iso, false,
      0, nullptr},
-    {"MSSQL", F::JoinsInFrom, false, false, Q::Unchanged, true, false, D::AsTyped, false, 65,
+    {"ORACLE", F::TableListPlusMarks, N::DoubleQuotes, Q::QuotedField, true, false, D::AsTyped,
+     false, 0, nullptr},
+    {"INFORMIX", F::TableListOuter, N::DoubleQuotes, Q::QuotedField, true, false, D::AsTyped, false,
+     0, nullptr},
+    {"SYBASE", F::TableListInnerOnly, N::Brackets, Q::QuotedField, false, false, D::AsTyped, false,
+     0, nullptr},
+    {"MSSQL", F::JoinsInFrom, N::Brackets, Q::QuotedField, true, false, D::AsTyped, false, 65,
      "SYBASE"},
-    {"DB2", F::JoinsInFrom, false, false, Q::Unchanged, true, false, D::AsTyped, false, 0, nullptr},
-    {"MSACCESS", F::NestedJoins, false, false, Q::Unchanged, true, true, D::AsTyped, false, 0,
+    {"DB2", F::JoinsInFrom, N::DoubleQuotes, Q::QuotedField, true, false, D::AsTyped, false, 0,
      nullptr},
-    {"INTRBASE", F::JoinsInFrom, false, false, Q::Unchanged, true, false, D::MonthDayYear, false, 0,
+    {"MSACCESS", F::NestedJoins, N::Brackets, Q::QuotedField, true, true, D::AsTyped, false, 0,
      nullptr},
-    {"MYSQL", F::JoinsInFrom, false, false, Q::Unchanged, true, false, D::Iso, true, 0, nullptr},
-    {nullptr, F::JoinsInFrom, false, false, Q::Unchanged, true, false, D::Iso, false, 0, nullptr},
+    {"INTRBASE", F::JoinsInFrom, N::DoubleQuotes, Q::QuotedField, true, false, D::MonthDayYear,
+     false, 0, nullptr},
+    {"MYSQL", F::JoinsInFrom, N::Backquotes, Q::QuotedField, true, false, D::Iso, true, 0, nullptr},
+    {nullptr, F::JoinsInFrom, N::DoubleQuotes, Q::QuotedField, true, false, D::Iso, false, 0,
+     nullptr},
 };
-
-const QChar kQuote = u'"';
-
-// A double quote inside a name is doubled, so that a name read from a
-// database file someone else made cannot end the identifier and go on as SQL.
-QString Quoted(const QString& text) {
-  QString inner = text;
-  inner.replace(kQuote, QStringLiteral("\"\""));
-  return kQuote + inner + kQuote;
-}
-
-// Text up to and including the first full stop, the rest between double quotes.
-QString QuoteAfterFirstStop(const QString& text, qsizetype stop) {
-  return text.left(stop + 1) + Quoted(text.mid(stop + 1));
-}
 
 }  // namespace
 
@@ -76,24 +69,45 @@ TJoinForm TDialect::JoinForm() const { return EffectiveRow().joinForm; }
 
 bool TDialect::HasOuterJoins() const { return EffectiveRow().hasOuterJoins; }
 
-QString TDialect::QuoteTableName(const QString& name) const {
-  if (!row_->quotesTableNames) return name;
-  const qsizetype stop = name.indexOf(u'.');
-  return stop < 0 ? Quoted(name) : QuoteAfterFirstStop(name, stop);
+QString TDialect::QuoteName(const QString& name) const {
+  QChar open = u'"', close = u'"';
+  if (row_->nameQuote == TNameQuote::Backquotes) open = close = u'`';
+  if (row_->nameQuote == TNameQuote::Brackets) open = u'[', close = u']';
+  // The closing quote inside a name is doubled, so that a name read from a
+  // database file someone else made cannot end the identifier and go on as SQL.
+  QString quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += open;
+  for (const QChar c : name) {
+    if (c == close) quoted += close;
+    quoted += c;
+  }
+  quoted += close;
+  return quoted;
 }
 
-QString TDialect::QuoteColumn(const QString& reference) const {
-  if (!row_->quotesColumns) return reference;
-  const qsizetype stop = reference.indexOf(u'.');
-  return stop < 0 ? Quoted(reference) : QuoteAfterFirstStop(reference, stop);
+QString TDialect::QuoteTableName(const QString& schema, const QString& ownName) const {
+  if (schema.isEmpty()) return QuoteName(ownName);
+  return QuoteName(schema) + u'.' + QuoteName(ownName);
 }
 
-QString TDialect::QualifyColumn(const QString& tableName, const QString& field) const {
-  if (row_->qualifyRule == TQualifyRule::Unchanged) return field;
-  const qsizetype stop = field.indexOf(u'.');
-  if (stop >= 0) return QuoteAfterFirstStop(field, stop);
-  if (row_->qualifyRule == TQualifyRule::QuotedField) return Quoted(field);
-  return Quoted(tableName) + u'.' + Quoted(field);
+QString TDialect::QuoteTableName(const TDepTableNode* table) const {
+  return QuoteTableName(table->Schema, OwnTableName(table));
+}
+
+QString TDialect::QuoteColumn(const QString& alias, const QString& field) const {
+  return alias + u'.' + QuoteName(field);
+}
+
+QString TDialect::QuoteColumnKey(const QString& key) const {
+  const qsizetype stop = key.indexOf(u'.');
+  if (stop < 0) return QuoteName(key);
+  return QuoteColumn(key.left(stop), key.mid(stop + 1));
+}
+
+QString TDialect::QualifyColumn(const TDepTableNode* table, const QString& field) const {
+  if (row_->qualifyRule == TQualifyRule::QuotedField) return QuoteName(field);
+  return QuoteTableName(table) + u'.' + QuoteName(field);
 }
 
 }  // namespace strandix

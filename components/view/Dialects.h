@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "components/shared/StructureRecords.h"
+
 namespace strandix {
 
 // The five ways a view joins its checked master tables.
@@ -17,11 +19,19 @@ enum class TJoinForm {
   NestedJoins,         // nested "inner join"/"right join" with the master on the left
 };
 
+// The identifier quote of a dialect's server. Every name part a view
+// writes (schema, table, column) stands between them, the closing quote
+// doubled inside the name.
+enum class TNameQuote {
+  DoubleQuotes,  // "name"
+  Backquotes,    // `name`
+  Brackets,      // [name]
+};
+
 // How a column qualified with its table name is written.
 enum class TQualifyRule {
-  Unchanged,         // the field as it stands
-  QuotedField,       // the field between double quotes, no table name
-  QuotedTableField,  // "TABLE"."FIELD"
+  QuotedField,       // the quoted field, no table name
+  QuotedTableField,  // the quoted table, a full stop, the quoted field
 };
 
 // How a date or timestamp value becomes a literal.
@@ -34,8 +44,7 @@ enum class TDateLiteralForm {
 struct TDialectRow {
   const char* name;  // nullptr on the last row: any other name
   TJoinForm joinForm;
-  bool quotesTableNames;
-  bool quotesColumns;
+  TNameQuote nameQuote;
   TQualifyRule qualifyRule;
   bool hasOuterJoins;         // false: OuterJoin has no effect, joins are inner
   bool rootColumnsCarryKeys;  // root columns are written "key as key"
@@ -64,15 +73,26 @@ class TDialect {
   TJoinForm JoinForm() const;
   bool HasOuterJoins() const;
   bool RootColumnsCarryKeys() const { return row_->rootColumnsCarryKeys; }
-  bool QuotesTableNames() const { return row_->quotesTableNames; }
   TDateLiteralForm DateForm() const { return row_->dateForm; }
   bool BackslashEscapes() const { return row_->backslashEscapes; }
 
-  // Names come from the database catalogue; no character is escaped and a
-  // name is split only at its first full stop.
-  QString QuoteTableName(const QString& name) const;
-  QString QuoteColumn(const QString& reference) const;
-  QString QualifyColumn(const QString& tableName, const QString& field) const;
+  // Names come from the database catalogue, which someone else may have
+  // written: each part is quoted whole, whatever it holds (blanks, quotes,
+  // full stops, semicolons), so that no name can change the statement.
+  // One name part: a schema, a table's own name, a field, a column alias.
+  QString QuoteName(const QString& name) const;
+  // A table: its schema part, when it has one, and its own name, each
+  // quoted; the full stop between them stays outside the quotes.
+  QString QuoteTableName(const QString& schema, const QString& ownName) const;
+  QString QuoteTableName(const TDepTableNode* table) const;
+  // A column of a table of the SELECT: the view's own alias ("t2", "ti1")
+  // as it stands, a full stop, the quoted field.
+  QString QuoteColumn(const QString& alias, const QString& field) const;
+  // A column key "t2.FIELD": the alias is the text before the first full
+  // stop, the field everything after it (full stops included).
+  QString QuoteColumnKey(const QString& key) const;
+  // A field of a statement that names the table itself instead of an alias.
+  QString QualifyColumn(const TDepTableNode* table, const QString& field) const;
 
  private:
   const TDialectRow& EffectiveRow() const;

@@ -1,5 +1,6 @@
 #include "components/view/JoinForms.h"
 
+#include "components/shared/StrandixError.h"
 #include "components/shared/StructureRecords.h"
 #include "components/view/NodeKeys.h"
 
@@ -7,13 +8,14 @@ namespace strandix {
 
 namespace {
 
-const QString kQuote = QStringLiteral("\"");
-
 class TJoinWriter {
  public:
   explicit TJoinWriter(const TJoinInput& in) : in_(in) {}
 
   QString Compose() {
+    if (!Tree()[0].node->Table)
+      throw EStrandixError(QStringLiteral("The tree '%1' stands for no table")
+                               .arg(Tree()[0].node->InternalName));
     switch (in_.dialect.JoinForm()) {
       case TJoinForm::TableListPlusMarks:
         return TableList(true);
@@ -31,13 +33,23 @@ class TJoinWriter {
 
  private:
   const TComposeTree& Tree() const { return in_.tree; }
-  QString Alias(int i) const { return AliasOfKey(Tree()[i].node->InternalName); }
+  QString Alias(int i) const { return AliasOfNode(Tree()[i].node); }
   QString ParentAlias(int i) const { return Alias(Tree()[i].parent); }
-  bool Joins(int i) const { return Tree()[i].state == nsMasterChecked; }
-  QString QT(const QString& name) const { return in_.dialect.QuoteTableName(name); }
-  const TMasterLinkNode* Links(int i) const {
-    const TMasterTableNode* m = Tree()[i].node->MasterTable;
-    return m ? m->Links : nullptr;
+  // A checked master node joins; one read from an old cache that matches
+  // no reference of the structure any more has nothing to join on.
+  bool Joins(int i) const {
+    const TTVNode* n = Tree()[i].node;
+    return Tree()[i].state == nsMasterChecked && n->Table && n->MasterTable;
+  }
+  // The table of a table item as the FROM clause names it, then its alias.
+  QString TableAndAlias(int i) const {
+    return in_.dialect.QuoteTableName(Tree()[i].node->Table) + QLatin1Char(' ') + Alias(i);
+  }
+  const TMasterLinkNode* Links(int i) const { return Tree()[i].node->MasterTable->Links; }
+  // parent alias . dependent field = alias . master field
+  QString Condition(int i, const TMasterLinkNode* l) const {
+    return in_.dialect.QuoteColumn(ParentAlias(i), l->DepField) + QLatin1Char('=') +
+           in_.dialect.QuoteColumn(Alias(i), l->MastField);
   }
 
   // The walk: calls join for every checked master item in pre-order, notes
@@ -60,9 +72,8 @@ class TJoinWriter {
     return list;
   }
 
-  QString Head(const QString& rootTable) {
-    return QStringLiteral("select ") + SelectList() + QStringLiteral(" from ") + rootTable +
-           QLatin1Char(' ') + Alias(0);
+  QString Head() {
+    return QStringLiteral("select ") + SelectList() + QStringLiteral(" from ") + TableAndAlias(0);
   }
 
   static QString WhereText(QString conditions) {
@@ -71,9 +82,8 @@ class TJoinWriter {
     return QStringLiteral("where ") + conditions;
   }
 
-  // Forms 1 and 2: FROM list with quoted tables; the conditions quote their
-  // field names themselves. Form 1 marks outer joins with "(+)" in WHERE,
-  // form 2 with OUTER in the FROM list.
+  // Forms 1 and 2: FROM list, conditions in WHERE. Form 1 marks outer joins
+  // with "(+)" in WHERE, form 2 with OUTER in the FROM list.
   QString TableList(bool plusForm) {
     in_.collectColumns(0);
     QString separator = QStringLiteral(",");
@@ -81,37 +91,32 @@ class TJoinWriter {
     const QString conditionEnd =
         plusForm && in_.outerJoin ? QStringLiteral("(+) and ") : QStringLiteral(" and ");
     QString tail;
-    Walk([&](int i) { tail += separator + QT(in_.tableName(i)) + QLatin1Char(' ') + Alias(i); });
+    Walk([&](int i) { tail += separator + TableAndAlias(i); });
     QString conditions;
     for (int i = 1; i < Tree().Count(); ++i) {
       if (!Joins(i)) continue;
       for (const TMasterLinkNode* l = Links(i); l; l = l->Next)
-        conditions += ParentAlias(i) + QStringLiteral(".") + kQuote + l->DepField + kQuote +
-                      QStringLiteral("=") + Alias(i) + QStringLiteral(".") + kQuote + l->MastField +
-                      kQuote + conditionEnd;
+        conditions += Condition(i, l) + conditionEnd;
     }
-    return Head(QT(in_.tableName(0))) + tail + QLatin1Char(' ') + WhereText(conditions);
+    return Head() + tail + QLatin1Char(' ') + WhereText(conditions);
   }
 
-  // Form 3: names as they are, inner joins only.
+  // Form 3: table list, inner joins only.
   QString PlainTableList() {
     in_.collectColumns(0);
     QString tail;
     QString conditions;
     Walk([&](int i) {
-      tail += QLatin1Char(',') + in_.tableName(i) + QLatin1Char(' ') + Alias(i);
+      tail += QLatin1Char(',') + TableAndAlias(i);
       for (const TMasterLinkNode* l = Links(i); l; l = l->Next)
-        conditions += ParentAlias(i) + QLatin1Char('.') + l->DepField + QLatin1Char('=') +
-                      Alias(i) + QLatin1Char('.') + l->MastField + QStringLiteral(" and ");
+        conditions += Condition(i, l) + QStringLiteral(" and ");
     });
-    return Head(in_.tableName(0)) + tail + QLatin1Char(' ') + WhereText(conditions);
+    return Head() + tail + QLatin1Char(' ') + WhereText(conditions);
   }
 
   QString Conditions(int i, const QString& separator) {
     QString text;
-    for (const TMasterLinkNode* l = Links(i); l; l = l->Next)
-      text += ParentAlias(i) + QLatin1Char('.') + QT(l->DepField) + QLatin1Char('=') + Alias(i) +
-              QLatin1Char('.') + QT(l->MastField) + separator;
+    for (const TMasterLinkNode* l = Links(i); l; l = l->Next) text += Condition(i, l) + separator;
     text.chop(separator.size());
     return text;
   }
@@ -122,18 +127,17 @@ class TJoinWriter {
     QString joins;
     Walk([&](int i) {
       joins += (in_.outerJoin ? QStringLiteral(" left join ") : QStringLiteral(" join ")) +
-               QT(in_.tableName(i)) + QLatin1Char(' ') + Alias(i) + QStringLiteral(" on ") +
-               Conditions(i, QStringLiteral(" and "));
+               TableAndAlias(i) + QStringLiteral(" on ") + Conditions(i, QStringLiteral(" and "));
     });
-    return Head(QT(in_.tableName(0))) + joins;
+    return Head() + joins;
   }
 
   // Form 5: each master wraps the joins so far, standing on their left.
   QString NestedJoins() {
     in_.collectColumns(0);
-    QString text = QT(in_.tableName(0)) + QLatin1Char(' ') + Alias(0);
+    QString text = TableAndAlias(0);
     Walk([&](int i) {
-      text = QLatin1Char('(') + QT(in_.tableName(i)) + QLatin1Char(' ') + Alias(i) +
+      text = QLatin1Char('(') + TableAndAlias(i) +
              (in_.outerJoin ? QStringLiteral(" right join ") : QStringLiteral(" inner join ")) +
              text + QStringLiteral(" on ") + Conditions(i, QStringLiteral(" and on ")) +
              QLatin1Char(')');

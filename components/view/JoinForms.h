@@ -1,7 +1,9 @@
 // The five ways a view joins its checked master tables to its table, each
 // producing the SELECT up to its WHERE conditions. The walk visits the
 // items after the root in depth-first pre-order; only checked master items
-// join, every other item is noted in the unchecked aliases.
+// join, every other item is noted in the unchecked aliases. Tables come
+// from the nodes' own table records, and every name is quoted by the
+// dialect.
 #pragma once
 
 #include <QString>
@@ -21,8 +23,6 @@ struct TJoinInput {
   std::function<void(int tableIndex)> collectColumns;
   // The select list collected so far, trailing "," included.
   std::function<QString()> selectList;
-  // The table name of a table item as the SQL writes it.
-  std::function<QString(int tableIndex)> tableName;
   // Receives the key prefix of every visited item that does not join.
   QStringList& uncheckedAliases;
 };

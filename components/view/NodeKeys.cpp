@@ -27,7 +27,9 @@ QString FieldKey(const QString& alias, const QString& fieldName) {
 
 QString AliasOfKey(const QString& key) { return TextBefore(key, kTableSep); }
 
-QString TableOfKey(const QString& key) { return TextBetween(key, kTableSep, QStringLiteral(" (")); }
+QString AliasOfNode(const TTVNode* node) {
+  return node->AliasNumber ? AliasText(node->AliasNumber) : AliasOfKey(node->InternalName);
+}
 
 QString AliasOfColumn(const QString& columnKey) {
   return TextBefore(columnKey, QStringLiteral("."));

@@ -11,6 +11,8 @@ namespace strandix {
 
 struct TMasterTableNode;
 
+// Keys are labels (shown with Extended off) and stored with a tree; nothing
+// reads a table back out of them: a table node carries its table record.
 // "t1 : ORDERS"
 QString RootNodeKey(const QString& alias, const QString& tableName);
 // "t2 : CUSTOMER (cust_no)": the master's name in upper case, the dependent
@@ -21,8 +23,9 @@ QString FieldKey(const QString& alias, const QString& fieldName);
 
 // The alias of a table node's key, or the whole key of any other node.
 QString AliasOfKey(const QString& key);
-// The table name of a table node's key.
-QString TableOfKey(const QString& key);
+// The alias of a root or master-table node: from its alias number, or from
+// its key when it has none (a node made by hand).
+QString AliasOfNode(const TTVNode* node);
 QString AliasOfColumn(const QString& columnKey);
 QString FieldOfColumn(const QString& columnKey);
 

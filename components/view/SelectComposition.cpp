@@ -21,31 +21,29 @@ void SpliceCondition(QString& text, const QString& condition, bool alsoUpperCase
     text += kWhere + condition;
 }
 
-void SortListChanged(const TSortList& sortList, const TDBStruct& dbStruct,
-                     const QString& tableName) {
+void SortListChanged(const TSortList& sortList, TDepTableNode* table) {
   if (TakeSortListSuppression()) return;
-  dbStruct.FindTable(tableName)->OrderFields = sortList.Items();
+  table->OrderFields = sortList.Items();
 }
 
 TSelectComposer::TSelectComposer(TCompositionState& state, const TComposeSettings& settings,
                                  const TDBStruct& dbStruct)
-    : state_(state), settings_(settings), dbStruct_(dbStruct) {}
+    : state_(state), settings_(settings), dbStruct_(dbStruct), table_(settings.Table) {}
+
+TDepTableNode* TSelectComposer::Table() {
+  if (!table_) table_ = dbStruct_.FindTable(settings_.TableName);
+  return table_;
+}
 
 void TSelectComposer::ComposeSQL(const TComposeTree& tree) {
   state_.ColumnKeys.clear();
   state_.ColumnLabels.clear();
   QString selectList;
-  // The catalogue's spelling of a table, which case-sensitive engines need;
-  // the key holds the name in upper case.
-  auto tableName = [&](int i) {
-    return dbStruct_.FindTable(TableOfKey(tree[i].node->InternalName))->TableName;
-  };
   const TJoinInput input{tree,
                          settings_.Dialect,
                          settings_.OuterJoin,
                          [&](int i) { CollectColumns(tree, i, selectList); },
                          [&] { return selectList; },
-                         tableName,
                          state_.UncheckedAliases};
   state_.QueryText = tree.IsEmpty() ? QString() : ComposeJoins(input);
 
@@ -75,7 +73,7 @@ void TSelectComposer::ComposeSQL(const TComposeTree& tree) {
 
 void TSelectComposer::CollectColumns(const TComposeTree& tree, int tableIndex,
                                      QString& selectList) {
-  const QString alias = AliasOfKey(tree[tableIndex].node->InternalName);
+  const QString alias = AliasOfNode(tree[tableIndex].node);
   const bool carryKeys = settings_.Dialect.RootColumnsCarryKeys() && alias == QLatin1String("t1");
   for (int f : tree.FieldItems(tableIndex)) {
     const TComposeItem& field = tree[f];
@@ -85,8 +83,9 @@ void TSelectComposer::CollectColumns(const TComposeTree& tree, int tableIndex,
         (s == nsPrimaryKeyShown && !settings_.ShowPrimaryKeyFields))
       state_.HiddenColumns.append(key);
     if (s == nsForeignKeyShown || s == nsForeignKeyHidden) state_.ForeignKeyColumns.append(key);
-    selectList += settings_.Dialect.QuoteColumn(key);
-    if (carryKeys) selectList += QStringLiteral(" as ") + key;
+    selectList += settings_.Dialect.QuoteColumnKey(key);
+    // The key names the column; it holds the field's name, so it is quoted too.
+    if (carryKeys) selectList += QStringLiteral(" as ") + settings_.Dialect.QuoteName(key);
     selectList += QLatin1Char(',');
     state_.ColumnKeys.append(key);
     state_.ColumnLabels.append({field.node->name, field.item});
@@ -94,7 +93,7 @@ void TSelectComposer::CollectColumns(const TComposeTree& tree, int tableIndex,
 }
 
 void TSelectComposer::BuildKeyFields() {
-  const TDepTableNode* table = dbStruct_.FindTable(settings_.TableName);
+  const TDepTableNode* table = Table();
   state_.KeyFields.clear();
   for (const TDepFieldNode* f = table->Fields; f; f = f->Next)
     if (f->PrimaryKey) state_.KeyFields.append(f->FieldName);
@@ -113,9 +112,9 @@ void TSelectComposer::BuildDefaultOrder(const TComposeTree& tree) {
     ~TDisarm() { TakeSortListSuppression(); }
   } disarmAtEnd;
 
-  QString alias = tree.IsEmpty() ? QStringLiteral("t1") : AliasOfKey(tree[0].node->InternalName);
+  QString alias = tree.IsEmpty() ? QStringLiteral("t1") : AliasOfNode(tree[0].node);
   if (state_.AliasOffset != 0) alias = AliasText(AliasNumber(alias) - state_.AliasOffset);
-  TDepTableNode* table = dbStruct_.FindTable(settings_.TableName);
+  TDepTableNode* table = Table();
   if (!table->OrderFields.isEmpty()) {
     state_.SortList.Assign(table->OrderFields);
     return;
@@ -133,7 +132,7 @@ void TSelectComposer::BuildDefaultOrder(const TComposeTree& tree) {
         state_.SortList.Add(FieldKey(alias, f->FieldName));
     return;
   }
-  const QString rootAlias = tree.IsEmpty() ? alias : AliasOfKey(tree[0].node->InternalName);
+  const QString rootAlias = tree.IsEmpty() ? alias : AliasOfNode(tree[0].node);
   for (const TDepFieldNode* f = table->Fields; f; f = f->Next) {
     if (f->PrimaryKey || !IsNonBlobType(f->FieldType) || !rootItemShown(f->FieldName)) continue;
     if (settings_.ShowForeignKeyFields) {
@@ -154,12 +153,12 @@ void TSelectComposer::BuildOrderBy() {
       key = AliasText(AliasNumber(AliasOfColumn(entry)) + state_.AliasOffset) + QLatin1Char('.') +
             FieldOfColumn(entry);
     if (state_.ColumnKeys.contains(key))
-      state_.OrderByText += settings_.Dialect.QuoteColumn(key) + QStringLiteral(", ");
+      state_.OrderByText += settings_.Dialect.QuoteColumnKey(key) + QStringLiteral(", ");
   }
   if (state_.OrderByText.isEmpty()) return;
   state_.OrderByText.chop(2);
   state_.OrderByText = QStringLiteral("order by ") + state_.OrderByText;
-  if (dbStruct_.FindTable(settings_.TableName)->OrderDesc)
+  if (Table()->OrderDesc)
     state_.OrderByText += QStringLiteral(" DESC");
 }
 

@@ -24,15 +24,18 @@ class TSelectComposer {
   void BuildOrderBy();
 
  private:
+  // The view's table record, found by name at most once.
+  TDepTableNode* Table();
+
   TCompositionState& state_;
   const TComposeSettings& settings_;
   const TDBStruct& dbStruct_;
+  TDepTableNode* table_ = nullptr;
 };
 
 // The SortList notification: writes the list into the saved order of the
 // table, unless the suppression switch is armed (then only disarms it).
-void SortListChanged(const TSortList& sortList, const TDBStruct& dbStruct,
-                     const QString& tableName);
+void SortListChanged(const TSortList& sortList, TDepTableNode* table);
 
 // Inserts condition + " and " behind the first " where " of text (else the
 // first " WHERE " when alsoUpperCase), or appends " where " + condition.

@@ -23,9 +23,8 @@ void TView::TreeLabelEdited(QTreeWidgetItem* item, QString& text) {
     if (grandparent && grandparent->MasterTable)
       grandparent->MasterTable->ReferenceConstraint = text;
   } else if (IsFieldState(s)) {
-    const QString fieldName = FieldOfColumn(node->InternalName);
-    const QString tableName = grandparent ? TableOfKey(grandparent->InternalName) : QString();
-    TDepFieldNode* field = dbs.FindField(tableName, fieldName);
+    if (!grandparent || !grandparent->Table) return;
+    TDepFieldNode* field = dbs.FindField(grandparent->Table, FieldOfColumn(node->InternalName));
     const bool ofRoot = grandparent && IsRootState(grandparent->StateIndex);
     if (field->FieldLabel == field->FieldName || ofRoot) field->FieldLabel = text;
     const int column = int(lists_.ColumnKeys.indexOf(node->InternalName));
@@ -53,7 +52,7 @@ void TView::TreeLabelClicked() {
     if (!lists_.HiddenColumns.contains(node->InternalName))
       position = int(keys.indexOf(node->InternalName));
   } else if (IsMasterState(s)) {
-    const QString alias = AliasOfKey(node->InternalName);
+    const QString alias = AliasOfNode(node);
     for (int i = 0; i < keys.size() && position < 0; ++i)
       if (AliasOfColumn(keys[i]) == alias && !lists_.HiddenColumns.contains(keys[i])) position = i;
   }

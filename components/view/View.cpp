@@ -1,6 +1,7 @@
 #include "components/view/View.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -22,7 +23,7 @@ TView::TPrefilterHook& PrefilterHook() {
 
 TView::TView(QObject* owner) : TDBDataSet(owner) {
   lists_.SortList.OnChange = [this] {
-    if (dbStruct_) SortListChanged(lists_.SortList, *dbStruct_, tableName_);
+    if (dbStruct_) SortListChanged(lists_.SortList, Table());
   };
   CreateControls();
   SetSelection(false);
@@ -42,6 +43,10 @@ void TView::CreateControls() {
   layout->setContentsMargins(0, 0, 0, 0);
   treeControl_ = new TTreeViewCheck(treeWindow_);
   layout->addWidget(treeControl_);
+  noteLabel_ = new QLabel(treeWindow_);
+  noteLabel_->setWordWrap(true);
+  noteLabel_->hide();
+  layout->addWidget(noteLabel_);
   auto* panel = new QWidget(treeWindow_);
   auto* buttons = new QHBoxLayout(panel);
   okButton_ = new QPushButton(QStringLiteral("OK"), panel);
@@ -94,6 +99,7 @@ TDBStruct& TView::RequireDBStruct() const {
 void TView::SetDBStruct(TDBStruct* value) {
   if (value == dbStruct_) return;
   if (dbStruct_) dbStruct_->RemoveView(this);
+  table_ = nullptr;
   if (value) {
     SetDatabase(value);
     value->AddView(this);
@@ -106,7 +112,17 @@ void TView::SetDBStruct(TDBStruct* value) {
 void TView::SetTableName(const QString& value) {
   CheckInactive();
   tableName_ = value;
+  table_ = nullptr;
   Raise(OnChangeTableName);
+}
+
+TDepTableNode* TView::Table() const {
+  TDBStruct& dbs = RequireDBStruct();
+  if (!table_ || tableGeneration_ != dbs.TablesGeneration()) {
+    table_ = dbs.FindTable(tableName_);
+    tableGeneration_ = dbs.TablesGeneration();
+  }
+  return table_;
 }
 
 void TView::SetExtended(bool value) {
@@ -196,6 +212,7 @@ TComposeSettings TView::ComposeSettings() const {
   TComposeSettings s;
   if (dbStruct_) s.Dialect = TDialect(dbStruct_->Dialect(), dbStruct_->ServerVersion());
   s.TableName = tableName_;
+  if (dbStruct_) s.Table = Table();
   s.OuterJoin = outerJoin_;
   s.PreFiltered = preFiltered_;
   s.ShowPrimaryKeyFields = showPrimaryKeyFields_;

@@ -22,6 +22,7 @@
 #include "components/view/TreeBuilding.h"
 #include "platform/data/DBDataSet.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
 class QWidget;
@@ -50,6 +51,10 @@ class TView : public TDBDataSet, public IStructureView {
   void SetDBStruct(TDBStruct* value) override;
   QString TableName() const override { return tableName_; }
   void SetTableName(const QString& value) override;
+  // The record of TableName, found once for each table name and structure
+  // and then used by tree choice, composition and ordering; raises
+  // EStrandixError when the structure has no such table.
+  TDepTableNode* Table() const;
 
   // ---- options ----
   bool Extended() const { return extended_; }
@@ -104,8 +109,14 @@ class TView : public TDBDataSet, public IStructureView {
 
   // ---- the tree ----
   virtual TTVNode* RebuildTree();
-  TTVNode* BuildTableTree(const QString& tableName);
+  TTVNode* BuildTableTree(TDepTableNode* table);
   void ChooseTree();
+  // Masters the engine's join limit (or the 255 aliases) left out of the
+  // tree shown, and the note that says so ("" when none); shown below the
+  // tree and by the main window.
+  int LeftOutMasters() const { return leftOutMasters_; }
+  QString LeftOutNote() const;
+  QLabel* NoteLabel() const { return noteLabel_; }
   void FillTreeControl(TTVNode* root);
   // The tree as it stands in the control, for composition.
   TComposeTree ControlTree() const;
@@ -189,6 +200,8 @@ class TView : public TDBDataSet, public IStructureView {
   TDBStruct& RequireDBStruct() const;
   TTreeBuildSettings BuildSettings() const;
   void SetCaption();
+  // Counts the masters left out of the tree shown and updates the note.
+  void NoteLeftOutMasters(const TTVNode* root);
   void Raise(const TNotifyEvent& event) {
     if (event) event(this);
   }
@@ -209,12 +222,16 @@ class TView : public TDBDataSet, public IStructureView {
   quint8 maxPassInDepth_ = 2;
   bool fieldsLabelled_ = false;
   TCompositionState lists_;
+  mutable TDepTableNode* table_ = nullptr;
+  mutable quint64 tableGeneration_ = 0;
+  int leftOutMasters_ = 0;
 
   QWidget* treeWindow_ = nullptr;  // owned
   TTreeViewCheck* treeControl_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* upButton_ = nullptr;
   QPushButton* downButton_ = nullptr;
+  QLabel* noteLabel_ = nullptr;
 };
 
 }  // namespace strandix

@@ -48,7 +48,7 @@ QString TView::TableAlias() const {
   if (extended_ && dbStruct_) {
     const TDepTableNode* table = nullptr;
     try {
-      table = dbStruct_->FindTable(tableName_);
+      table = Table();
     } catch (const EStrandixError&) {
       return tableName_;
     }
@@ -61,11 +61,11 @@ void TView::SetTableAlias(const QString& value) {
   if (value.isEmpty() || tableName_.isEmpty() || !dbStruct_) return;
   TDepTableNode* table = nullptr;
   try {
-    table = dbStruct_->FindTable(tableName_);
+    table = Table();
   } catch (const EStrandixError&) {
     return;
   }
-  if (!table->Tree) table->Tree = BuildTableTree(tableName_);
+  if (!table->Tree) table->Tree = BuildTableTree(table);
   table->Tree->name = value;
 }
 
@@ -131,9 +131,8 @@ quint8 StructureTypeOf(const TDBStruct& dbStruct, const QTreeWidgetItem* fieldIt
   const QTreeWidgetItem* folder = fieldItem ? fieldItem->parent() : nullptr;
   const QTreeWidgetItem* tableItem = folder ? folder->parent() : nullptr;
   const TTVNode* tableNode = tableItem ? TTreeViewCheck::NodeOf(tableItem) : nullptr;
-  if (!tableNode) return ftUnknown;
-  return dbStruct.FindField(TableOfKey(tableNode->InternalName), FieldOfColumn(columnKey))
-      ->FieldType;
+  if (!tableNode || !tableNode->Table) return ftUnknown;
+  return dbStruct.FindField(tableNode->Table, FieldOfColumn(columnKey))->FieldType;
 }
 
 }  // namespace

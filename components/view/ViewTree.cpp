@@ -1,5 +1,6 @@
 // A view's tree: building, the per-table and per-navigation caches, and
 // bringing a tree into the tree control.
+#include <QLabel>
 #include <QWidget>
 
 #include "components/browse/TreeViewCheck.h"
@@ -13,6 +14,7 @@ namespace strandix {
 TTreeBuildSettings TView::BuildSettings() const {
   TTreeBuildSettings s;
   s.MaxPassInDepth = maxPassInDepth_;
+  if (dbStruct_) s.MaxTableNodes = TableNodeBound(*dbStruct_);
   s.UncheckedAliases = lists_.UncheckedAliases;
   s.InNavigation = InNavigation();
   s.NavigationPath = lists_.NavigationPath;
@@ -20,11 +22,11 @@ TTreeBuildSettings TView::BuildSettings() const {
   return s;
 }
 
-TTVNode* TView::BuildTableTree(const QString& tableName) {
+TTVNode* TView::BuildTableTree(TDepTableNode* table) {
   const TTreeBuildSettings settings = BuildSettings();
   TTreeBuilder builder(RequireDBStruct(), settings);
   builder.Reset();
-  return builder.BuildTableTree(tableName);
+  return builder.BuildTableTree(table);
 }
 
 void TView::SetCaption() {
@@ -33,10 +35,30 @@ void TView::SetCaption() {
 
 TTVNode* TView::RebuildTree() {
   if (!GoingBack) lists_.UncheckedAliases.clear();
-  TTVNode* root = BuildTableTree(tableName_);
+  TTVNode* root = BuildTableTree(Table());
   FillTreeControl(root);
   SetCaption();
+  NoteLeftOutMasters(root);
   return root;
+}
+
+void TView::NoteLeftOutMasters(const TTVNode* root) {
+  leftOutMasters_ = dbStruct_ ? strandix::LeftOutMasters(*dbStruct_, root, BuildSettings()) : 0;
+  const QString note = LeftOutNote();
+  noteLabel_->setText(note);
+  noteLabel_->setVisible(!note.isEmpty());
+}
+
+QString TView::LeftOutNote() const {
+  if (leftOutMasters_ == 0) return QString();
+  const int bound = dbStruct_ ? TableNodeBound(*dbStruct_) : kMaxTableNodes;
+  const QString why = bound < kMaxTableNodes
+                          ? QStringLiteral("this database joins at most %1 tables in a query")
+                          : QStringLiteral("a tree holds at most %1 tables");
+  return QStringLiteral("%1 master table%2 left out: %3")
+      .arg(leftOutMasters_)
+      .arg(leftOutMasters_ == 1 ? QString() : QStringLiteral("s"))
+      .arg(why.arg(bound));
 }
 
 void TView::ChooseTree() {
@@ -61,9 +83,13 @@ void TView::ChooseTree() {
       return;
     }
   } else {
-    TDepTableNode* table = dbs.FindTable(tableName_);
-    if (!table->Tree) {
+    TDepTableNode* table = Table();
+    // A tree kept from before the engine's join limit was known may hold
+    // more tables than any query of this database can join.
+    if (!table->Tree || TableNodeCount(table->Tree) > TableNodeBound(dbs)) {
+      TTVNode* old = table->Tree;
       table->Tree = RebuildTree();
+      FreeTree(old);
       return;
     }
     shown = table->Tree;
@@ -71,6 +97,7 @@ void TView::ChooseTree() {
   FillTreeControl(shown);
   treeWindow_->update();
   SetCaption();
+  NoteLeftOutMasters(shown);
   if (treeControl_->topLevelItemCount() > 0) ExpandTableNodes(treeControl_->topLevelItem(0));
 }
 
@@ -92,8 +119,8 @@ QString ItemText(const TTVNode* node, bool extended, const TDBStruct& dbs) {
   const QString fieldName = FieldOfColumn(node->InternalName);
   if (node->name != fieldName) return node->name;
   const TTVNode* table = node->Parent ? node->Parent->Parent : nullptr;
-  const QString tableName = table ? TableOfKey(table->InternalName) : QString();
-  return dbs.FindField(tableName, fieldName)->FieldLabel;
+  if (!table || !table->Table) return node->name;
+  return dbs.FindField(table->Table, fieldName)->FieldLabel;
 }
 
 }  // namespace

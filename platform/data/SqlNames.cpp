@@ -1,7 +1,5 @@
 #include "platform/data/SqlNames.h"
 
-#include <QStringList>
-
 namespace strandix {
 
 QString QuoteSqlName(const QString& driver, const QString& name) {
@@ -11,14 +9,9 @@ QString QuoteSqlName(const QString& driver, const QString& name) {
   return q + inner + q;
 }
 
-QString QuoteSqlTable(const QString& driver, const QString& table) {
-  if (driver == QLatin1String("POSTGRESQL")) {
-    const qsizetype dot = table.indexOf(QLatin1Char('.'));
-    if (dot > 0)
-      return QuoteSqlName(driver, table.left(dot)) + QLatin1Char('.') +
-             QuoteSqlName(driver, table.mid(dot + 1));
-  }
-  return QuoteSqlName(driver, table);
+QString QuoteSqlTable(const QString& driver, const TCatalogueTable& table) {
+  const QString own = QuoteSqlName(driver, OwnTableName(table));
+  return table.schema.isEmpty() ? own : QuoteSqlName(driver, table.schema) + u'.' + own;
 }
 
 }  // namespace strandix

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 
 #include "platform/data/SqlNames.h"
+#include "platform/engine/Drivers.h"
+#include "platform/engine/catalogue/CatalogueQuery.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/catalogue/FieldTypes.h"
 
@@ -78,12 +80,12 @@ QString TTable::DisplayName() const {
 QString TTable::Quote(const QString& name) const { return QuoteSqlName(driver_, name); }
 
 void TTable::ReadCatalogue(TDatabase* db) {
-  const QList<TCatalogueTable> tables = db->Catalogue().readAll(db->Connection());
-  for (const TCatalogueTable& t : tables) {
-    if (t.name.compare(tableName_, Qt::CaseInsensitive) == 0) {
-      catalogueTable_ = t;
-      return;
-    }
+  QList<TCatalogueTable> tables = db->Catalogue().readAll(db->Connection());
+  const TDriverInfo* driver = db->Driver();
+  const TTableLookup lookup(tables, driver ? driver->tableNameCase : TNameCase::Sensitive);
+  if (const TCatalogueTable* t = lookup.find(tableName_)) {
+    catalogueTable_ = *t;
+    return;
   }
   throw EDatabaseError(
       QStringLiteral("Table '%1' not found in database %2").arg(tableName_, DatabaseLabel(db)));
@@ -107,7 +109,7 @@ std::unique_ptr<TCursor> TTable::CreateHandle() {
   else
     identity_ = TIdentity::AllColumnsLimit;
 
-  const QString table = QuoteSqlTable(driver_, catalogueTable_.name);
+  const QString table = QuoteSqlTable(driver_, catalogueTable_);
   QStringList columns;
   for (const TCatalogueField& f : catalogueTable_.fields) columns << Quote(f.name);
   hiddenColumns_ = 1;
@@ -148,6 +150,9 @@ quint8 TTable::FieldTypeOf(int column, const TCursorColumn& c) const {
 }
 
 int TTable::ColumnOf(const QString& fieldName) const {
+  // The key's own spelling first: two columns may differ in case only.
+  for (int i = 0; i < catalogueTable_.fields.size(); ++i)
+    if (catalogueTable_.fields[i].name == fieldName) return i;
   for (int i = 0; i < catalogueTable_.fields.size(); ++i)
     if (catalogueTable_.fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
   throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(DisplayName(), fieldName));
@@ -230,7 +235,7 @@ void TTable::InternalDelete() {
   TDatabase* db = Database();
   const TRowCondition cond = ConditionOf(RowAt(CurrentIndex()));
   const QString sql =
-      QStringLiteral("DELETE FROM ") + QuoteSqlTable(driver_, catalogueTable_.name) + cond.sql;
+      QStringLiteral("DELETE FROM ") + QuoteSqlTable(driver_, catalogueTable_) + cond.sql;
   QSqlQuery q = RunBound(db, ChangeConnection(db), sql, cond.bindings,
                          QStringLiteral("Deleting a row of table %1").arg(catalogueTable_.name));
   if (q.numRowsAffected() == 0)
@@ -254,7 +259,7 @@ void TTable::InternalPost() {
   TDatabase* db = Database();
   const QVector<QVariant> before = RowAt(CurrentIndex());
   const TRowCondition cond = ConditionOf(before);
-  QString sql = QStringLiteral("UPDATE ") + QuoteSqlTable(driver_, catalogueTable_.name) +
+  QString sql = QStringLiteral("UPDATE ") + QuoteSqlTable(driver_, catalogueTable_) +
                 QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + cond.sql;
   // An updated PostgreSQL row moves: its new ctid identifies it from now on.
   if (identity_ == TIdentity::Ctid) sql += QStringLiteral(" RETURNING ctid");

@@ -28,7 +28,16 @@ struct TCatalogueTable {
   QList<TCatalogueField> fields;  // table order
   QList<TCatalogueForeignKey> foreignKeys;  // order reported by the engine
   QStringList keyFields;                    // primary key, else first unique index; key order
+  // The schema part of a schema-qualified name: name is schema + "." + the
+  // table's own name. Empty when name is the table's own name, which may
+  // hold full stops of its own.
+  QString schema;
 };
+
+// The table's own name, without its schema part.
+inline QString OwnTableName(const TCatalogueTable& t) {
+  return t.schema.isEmpty() ? t.name : t.name.mid(t.schema.size() + 1);
+}
 
 class ICatalogueReader {
  public:

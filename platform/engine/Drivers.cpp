@@ -59,6 +59,12 @@ void configureFirebird(QSqlDatabase& db, const TParams& params) {
   db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
 }
 
+// Join limits: SQLite joins at most 64 tables, MariaDB and MySQL 61;
+// Firebird takes 255 tables in one SELECT (256 contexts, the statement
+// itself one of them); PostgreSQL has no limit. Names: SQLite reads names
+// without regard to the case of A..Z; MariaDB reads column names without
+// regard to case and, on a server that keeps its tables as files with
+// their own spelling (lower_case_table_names=0), table names with case.
 const std::array<TDriverInfo, 4>& driverTable() {
   static const std::array<TDriverInfo, 4> table{{
       {QStringLiteral("STANDARD"),
@@ -68,7 +74,10 @@ const std::array<TDriverInfo, 4>& driverTable() {
        &MakeSqliteCatalogueReader,
        &configureSqlite,
        &OpenQtCursor,
-       QStringLiteral("PATH")},
+       QStringLiteral("PATH"),
+       64,
+       TNameCase::AsciiInsensitive,
+       TNameCase::AsciiInsensitive},
       {QStringLiteral("INTRBASE"),
        QStringLiteral("QIBASE"),
        true,
@@ -76,7 +85,10 @@ const std::array<TDriverInfo, 4>& driverTable() {
        &MakeFirebirdCatalogueReader,
        &configureFirebird,
        &OpenFirebirdCursor,
-       QString()},
+       QString(),
+       255,
+       TNameCase::Sensitive,
+       TNameCase::Sensitive},
       {QStringLiteral("POSTGRESQL"),
        QStringLiteral("QPSQL"),
        true,
@@ -84,7 +96,10 @@ const std::array<TDriverInfo, 4>& driverTable() {
        &MakePostgresCatalogueReader,
        &configureServer,
        &OpenPostgresCursor,
-       QString()},
+       QString(),
+       0,
+       TNameCase::Sensitive,
+       TNameCase::Sensitive},
       {QStringLiteral("MYSQL"),
        QStringLiteral("QMYSQL"),
        true,
@@ -92,7 +107,10 @@ const std::array<TDriverInfo, 4>& driverTable() {
        &MakeMariaDbCatalogueReader,
        &configureServer,
        &OpenMariaDbCursor,
-       QString()},
+       QString(),
+       61,
+       TNameCase::Sensitive,
+       TNameCase::Insensitive},
   }};
   return table;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/engine/NameCase.h"
+
 class QSqlDatabase;
 
 namespace strandix {
@@ -30,6 +32,12 @@ struct TDriverInfo {
   // The parameter naming a database file (a file engine creates a missing
   // file when it opens it; an alias must name one that exists).
   QString databaseFileParam;
+  // The most tables one SELECT may name (the engine refuses more); 0 for
+  // an engine without such a limit.
+  int maxJoinTables = 0;
+  // How the engine compares quoted table and column names.
+  TNameCase tableNameCase = TNameCase::Sensitive;
+  TNameCase fieldNameCase = TNameCase::Sensitive;
 };
 
 // nullptr for an unknown driver name (compared without regard to case).

@@ -15,7 +15,7 @@ class OrderFixture {
   OrderFixture() : dbs("DB2") {
     state.SortList.OnChange = [this] {
       ++notifications;
-      SortListChanged(state.SortList, dbs, table);
+      SortListChanged(state.SortList, dbs.FindTable(table));
     };
   }
   ~OrderFixture() { FreeTree(root); }
@@ -66,14 +66,14 @@ TEST(DefaultOrder, UnderEachOptionCombination) {
     bool showPrimary, showForeign;
     const char* expected;
   } cases[] = {
-      {"T", true, true, "order by t1.ID"},
-      {"T", true, false, "order by t1.ID"},
-      {"T", false, true, "order by t1.REF"},  // a foreign key may be the first visible field
-      {"T", false, false, "order by t1.NAME"},
-      {"KEYS", true, false, "order by t1.K1, t1.K2"},
+      {"T", true, true, R"(order by t1."ID")"},
+      {"T", true, false, R"(order by t1."ID")"},
+      {"T", false, true, R"(order by t1."REF")"},  // a foreign key may be the first visible field
+      {"T", false, false, R"(order by t1."NAME")"},
+      {"KEYS", true, false, R"(order by t1."K1", t1."K2")"},
       {"KEYS", false, false, ""},  // only key fields: no default order
       {"NOKEY", true, true, ""},   // no primary key: none
-      {"NOKEY", false, false, "order by t1.TEXT"},
+      {"NOKEY", false, false, R"(order by t1."TEXT")"},
   };
   for (const auto& c : cases) {
     OrderFixture f;
@@ -99,7 +99,7 @@ TEST(DefaultOrder, HiddenRootFieldsAreSkipped) {
   TTVNode* ref = f.root->FirstChild->FirstChild->Next;
   ref->StateIndex = nsForeignKeyHidden;
   ref->Next->Next->StateIndex = nsFieldHidden;
-  EXPECT_EQ(f.Compose(false, true), "order by t1.CODE");
+  EXPECT_EQ(f.Compose(false, true), R"(order by t1."CODE")");
   f.dbs.FindTable("T")->OrderFields.clear();
   f.root->FirstChild->FirstChild->StateIndex = nsPrimaryKeyHidden;
   EXPECT_EQ(f.Compose(true, true), "") << "a hidden key field is no sort column";
@@ -127,10 +127,10 @@ TEST(DefaultOrder, SavedOrderWithDescendingAppliesToTheLastColumn) {
   f.Build("T");
   f.dbs.FindTable("T")->OrderFields = {"t1.NAME", "t1.CODE", "t2.ID"};
   f.dbs.FindTable("T")->OrderDesc = true;
-  EXPECT_EQ(f.Compose(true, true), "order by t1.NAME, t1.CODE, t2.ID DESC");
+  EXPECT_EQ(f.Compose(true, true), R"(order by t1."NAME", t1."CODE", t2."ID" DESC)");
   // A sort column of an unchecked master is dropped.
   f.root->FirstChild->Next->StateIndex = nsMasterUnchecked;
-  EXPECT_EQ(f.Compose(true, true), "order by t1.NAME, t1.CODE DESC");
+  EXPECT_EQ(f.Compose(true, true), R"(order by t1."NAME", t1."CODE" DESC)");
   EXPECT_EQ(f.dbs.FindTable("T")->OrderFields.size(), 3) << "a copied order is not written back";
 }
 
@@ -181,7 +181,7 @@ TEST(DefaultOrder, WriteBackFollowsTheNotifications) {
     f.state.SortList.Assign({"t1.OLD"});
     f.state.SortList.OnChange = [&f] {
       ++f.notifications;
-      SortListChanged(f.state.SortList, f.dbs, f.table);
+      SortListChanged(f.state.SortList, f.dbs.FindTable(f.table));
     };
     f.Compose(true, true);
     EXPECT_EQ(f.notifications, 2);
@@ -219,12 +219,12 @@ TEST(DefaultOrder, AliasOffsetMapsLookupAliases) {
   f.root = copy;
   f.table = "C";
   f.state.AliasOffset = 2;
-  EXPECT_EQ(f.Compose(false, false), "order by t3.NAME");
+  EXPECT_EQ(f.Compose(false, false), R"(order by t3."NAME")");
   EXPECT_EQ(f.state.SortList.Items(), QStringList({"t1.NAME"})) << "kept t1-based";
   EXPECT_EQ(f.state.QueryText, "select t3.ID,t3.NAME from C t3");
   // A saved order made in an ordinary view of C applies to the lookup view too.
   f.dbs.FindTable("C")->OrderFields = {"t1.ID", "t1.NAME"};
-  EXPECT_EQ(f.Compose(false, false), "order by t3.ID, t3.NAME");
+  EXPECT_EQ(f.Compose(false, false), R"(order by t3."ID", t3."NAME")");
 }
 
 }  // namespace

@@ -6,76 +6,57 @@
 namespace strandix {
 namespace {
 
-struct TNameCase {
+struct TQuotingCase {
   const char* dialect;
-  const char* input;
-  const char* table;   // QuoteTableName(input)
-  const char* column;  // QuoteColumn(input)
+  const char* schema;  // the table's schema part, "" for none
+  const char* table;   // the table's own name
+  const char* field;
+  const char* quotedTable;   // QuoteTableName
+  const char* column;        // QuoteColumn("t2", field)
+  const char* qualified;     // QualifyColumn(table, field)
 };
 
-// Every dialect name, a lower-case name that matches none, and names with
-// none, one and two full stops.
-const TNameCase kNameCases[] = {
-    {"STANDARD", "CUSTOMER", R"("CUSTOMER")", R"("CUSTOMER")"},
-    {"STANDARD", "CUSTOMER.DB", R"(CUSTOMER."DB")", R"(CUSTOMER."DB")"},
-    {"STANDARD", "t2.NAME", R"(t2."NAME")", R"(t2."NAME")"},
-    {"STANDARD", "A.B.C", R"(A."B.C")", R"(A."B.C")"},
-    {"ORACLE", "SCOTT.EMP", R"(SCOTT."EMP")", R"(SCOTT."EMP")"},
-    {"ORACLE", "CITY", R"("CITY")", R"("CITY")"},
-    {"ORACLE", "A.B", R"(A."B")", R"(A."B")"},
-    {"INFORMIX", "CUSTOMER", R"("CUSTOMER")", "CUSTOMER"},
-    {"INFORMIX", "t1.NAME", R"(t1."NAME")", "t1.NAME"},
-    {"SYBASE", "dbo.CUSTOMER", "dbo.CUSTOMER", "dbo.CUSTOMER"},
-    {"MSSQL", "CUSTOMER", "CUSTOMER", "CUSTOMER"},
-    {"DB2", "t2.NAME", "t2.NAME", "t2.NAME"},
-    {"MSACCESS", "CUSTOMER", "CUSTOMER", "CUSTOMER"},
-    {"INTRBASE", "t2.NAME", "t2.NAME", "t2.NAME"},
-    {"POSTGRESQL", "public.orders", "public.orders", "public.orders"},
-    {"oracle", "SCOTT.EMP", "SCOTT.EMP", "SCOTT.EMP"},
-    {"Standard", "CUSTOMER", "CUSTOMER", "CUSTOMER"},
-    {"", "CUSTOMER", "CUSTOMER", "CUSTOMER"},
-    // A double quote inside a name is doubled, so it cannot end the identifier.
-    {"STANDARD", R"(ODD"NAME)", R"("ODD""NAME")", R"("ODD""NAME")"},
-    {"STANDARD", R"(T" ; DROP TABLE X; --)", R"("T"" ; DROP TABLE X; --")",
-     R"("T"" ; DROP TABLE X; --")"},
-    {"STANDARD", "", R"("")", R"("")"},
+// Every dialect name, names that match none (lower case, empty), each
+// identifier quote with itself inside, and full stops that belong to a name.
+const TQuotingCase kQuotingCases[] = {
+    {"STANDARD", "", "CUSTOMER", "NAME", R"("CUSTOMER")", R"(t2."NAME")",
+     R"("CUSTOMER"."NAME")"},
+    {"STANDARD", "", "rel.dot", "a.b", R"("rel.dot")", R"(t2."a.b")", R"("rel.dot"."a.b")"},
+    {"STANDARD", "", R"(ODD"NAME)", R"(x"y)", R"("ODD""NAME")", R"(t2."x""y")",
+     R"("ODD""NAME"."x""y")"},
+    {"STANDARD", "", R"(T" ; DROP TABLE X; --)", "id", R"("T"" ; DROP TABLE X; --")", R"(t2."id")",
+     R"("T"" ; DROP TABLE X; --"."id")"},
+    {"STANDARD", "", "", "", R"("")", R"(t2."")", R"("".""")"},
+    {"ORACLE", "SCOTT", "EMP", "SAL", R"("SCOTT"."EMP")", R"(t2."SAL")", R"("SAL")"},
+    {"INFORMIX", "", "customer", "name", R"("customer")", R"(t2."name")", R"("name")"},
+    {"SYBASE", "dbo", "CUSTOMER", "NAME", "[dbo].[CUSTOMER]", "t2.[NAME]", "[NAME]"},
+    {"MSSQL", "dbo", "a]b", "c]d", "[dbo].[a]]b]", "t2.[c]]d]", "[c]]d]"},
+    {"MSSQL", "", "[x", R"(a"b)", "[[x]", R"(t2.[a"b])", R"([a"b])"},
+    {"DB2", "SCHEMA1", "T 1", "F", R"("SCHEMA1"."T 1")", R"(t2."F")", R"("F")"},
+    {"MSACCESS", "", "Order Details", "Unit Price", "[Order Details]", "t2.[Unit Price]",
+     "[Unit Price]"},
+    {"INTRBASE", "", "MixedCase", "Col", R"("MixedCase")", R"(t2."Col")", R"("Col")"},
+    {"MYSQL", "", "a`b", "id*0+sleep(3)", "`a``b`", "t2.`id*0+sleep(3)`", "`id*0+sleep(3)`"},
+    {"MYSQL", "", R"(a"b)", "select", R"(`a"b`)", "t2.`select`", "`select`"},
+    {"POSTGRESQL", "sch.x", "rel.dot", R"(a"b)", R"("sch.x"."rel.dot")", R"(t2."a""b")",
+     R"("a""b")"},
+    {"oracle", "SCOTT", "EMP", "SAL", R"("SCOTT"."EMP")", R"(t2."SAL")", R"("SAL")"},
+    {"", "", "CUSTOMER", "CITY", R"("CUSTOMER")", R"(t2."CITY")", R"("CITY")"},
 };
 
-TEST(Dialects, QuoteTableNameAndQuoteColumn) {
-  for (const TNameCase& c : kNameCases) {
+TEST(Dialects, EveryNamePartIsQuotedWhole) {
+  for (const TQuotingCase& c : kQuotingCases) {
     const TDialect dialect(QString::fromUtf8(c.dialect));
-    SCOPED_TRACE(std::string(c.dialect) + " / " + c.input);
-    EXPECT_EQ(dialect.QuoteTableName(QString::fromUtf8(c.input)).toStdString(), c.table);
-    EXPECT_EQ(dialect.QuoteColumn(QString::fromUtf8(c.input)).toStdString(), c.column);
-  }
-}
-
-TEST(Dialects, QualifyColumn) {
-  struct TCase {
-    const char* dialect;
-    const char* table;
-    const char* field;
-    const char* expected;
-  };
-  const TCase cases[] = {
-      {"STANDARD", "ORDERS", "CUST_NO", R"("ORDERS"."CUST_NO")"},
-      {"STANDARD", "ORDERS.DB", "CUST_NO", R"("ORDERS.DB"."CUST_NO")"},
-      {"STANDARD", "ORDERS", "t1.CUST_NO", R"(t1."CUST_NO")"},
-      {"ORACLE", "ORDERS", "CUST_NO", R"("CUST_NO")"},
-      {"ORACLE", "ORDERS", "A.B.C", R"(A."B.C")"},
-      {"INFORMIX", "ORDERS", "CUST_NO", "CUST_NO"},
-      {"SYBASE", "ORDERS", "CUST_NO", "CUST_NO"},
-      {"MSSQL", "ORDERS", "CUST_NO", "CUST_NO"},
-      {"DB2", "ORDERS", "CUST_NO", "CUST_NO"},
-      {"MSACCESS", "ORDERS", "CUST_NO", "CUST_NO"},
-      {"INTRBASE", "ORDERS", "CUST_NO", "CUST_NO"},
-      {"MYSQL", "ORDERS", "CUST_NO", "CUST_NO"},
-      {"oracle", "ORDERS", "CUST_NO", "CUST_NO"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(c.dialect) + " / " + c.table + " / " + c.field);
-    const TDialect dialect(QString::fromUtf8(c.dialect));
-    EXPECT_EQ(dialect.QualifyColumn(c.table, c.field).toStdString(), c.expected);
+    SCOPED_TRACE(std::string(c.dialect) + " / " + c.schema + " / " + c.table + " / " + c.field);
+    TDepTableNode table;
+    table.Schema = QString::fromUtf8(c.schema);
+    table.TableName = table.Schema.isEmpty() ? QString::fromUtf8(c.table)
+                                             : table.Schema + '.' + QString::fromUtf8(c.table);
+    const QString field = QString::fromUtf8(c.field);
+    EXPECT_EQ(dialect.QuoteTableName(&table).toStdString(), c.quotedTable);
+    EXPECT_EQ(dialect.QuoteColumn("t2", field).toStdString(), c.column);
+    EXPECT_EQ(dialect.QuoteColumnKey("t2." + field).toStdString(), c.column);
+    EXPECT_EQ(dialect.QualifyColumn(&table, field).toStdString(), c.qualified);
   }
 }
 
@@ -117,7 +98,8 @@ TEST(Dialects, JoinFormOuterJoinsAndColumnKeys) {
 // An old server changes only the join form; names follow the MSSQL row.
 TEST(Dialects, OldServerKeepsItsOwnNameRules) {
   const TDialect old(QStringLiteral("MSSQL"), 60);
-  EXPECT_EQ(old.QuoteTableName(QStringLiteral("dbo.ORDERS")), QStringLiteral("dbo.ORDERS"));
+  EXPECT_EQ(old.QuoteTableName(QStringLiteral("dbo"), QStringLiteral("ORDERS")),
+            QStringLiteral("[dbo].[ORDERS]"));
   EXPECT_STREQ(old.Row().name, "MSSQL");
 }
 

@@ -12,8 +12,16 @@ namespace strandix::testing {
 namespace {
 
 const QString kCols = QStringLiteral("t1.ID,t1.B_ID,t2.ID,t2.C_ID,t3.ID,t3.NAME");
-const QString kQuotedCols =
-    QStringLiteral(R"(t1."ID",t1."B_ID",t2."ID",t2."C_ID",t3."ID",t3."NAME")");
+
+// A text whose names stand in braces, {NAME}, with the names in a dialect's
+// quotes: double quotes, brackets (B) or backquotes (BQ).
+QString Q(QString text, QChar open = u'"', QChar close = u'"') {
+  return text.replace(u'{', open).replace(u'}', close);
+}
+QString B(const QString& text) { return Q(text, u'[', u']'); }
+QString BQ(const QString& text) { return Q(text, u'`', u'`'); }
+
+const QString kSelect = QStringLiteral("select t1.{ID},t1.{B_ID},t2.{ID},t2.{C_ID},t3.{ID},t3.{NAME}");
 
 struct TComposed {
   TCompositionState state;
@@ -82,50 +90,41 @@ TEST_P(JoinFormTest, ChainOfThreeTablesGivesTheDialectsText) {
   EXPECT_FALSE(r.state.UncheckedAliases.contains("t2"));
 }
 
-const QString kDb2Outer = "select " + kCols +
-                          " from A t1 left join B t2 on t1.B_ID=t2.ID left join C t3 on "
-                          "t2.C_ID=t3.ID";
-const QString kDb2Inner =
-    "select " + kCols + " from A t1 join B t2 on t1.B_ID=t2.ID join C t3 on t2.C_ID=t3.ID";
-const QString kSybase =
-    "select " + kCols + " from A t1,B t2,C t3 where t1.B_ID=t2.ID and t2.C_ID=t3.ID";
+const QString kJoinsOuter =
+    kSelect + " from {A} t1 left join {B} t2 on t1.{B_ID}=t2.{ID} left join {C} t3 on "
+              "t2.{C_ID}=t3.{ID}";
+const QString kJoinsInner =
+    kSelect + " from {A} t1 join {B} t2 on t1.{B_ID}=t2.{ID} join {C} t3 on t2.{C_ID}=t3.{ID}";
+const QString kTableList =
+    kSelect + " from {A} t1,{B} t2,{C} t3 where t1.{B_ID}=t2.{ID} and t2.{C_ID}=t3.{ID}";
+const QString kDb2Outer = Q(kJoinsOuter);
+const QString kNested =
+    "select t1.{ID} as {t1.ID},t1.{B_ID} as {t1.B_ID},t2.{ID},t2.{C_ID},t3.{ID},t3.{NAME} from "
+    "({C} t3 %1 join ({B} t2 %1 join {A} t1 on t1.{B_ID}=t2.{ID}) on t2.{C_ID}=t3.{ID})";
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, JoinFormTest,
     ::testing::Values(
-        TJoinCase{"DB2", 0, true, kDb2Outer}, TJoinCase{"DB2", 0, false, kDb2Inner},
-        TJoinCase{"SYBASE", 0, true, kSybase}, TJoinCase{"SYBASE", 0, false, kSybase},
-        TJoinCase{"MSACCESS", 0, true,
-                  "select t1.ID as t1.ID,t1.B_ID as t1.B_ID,t2.ID,t2.C_ID,t3.ID,t3.NAME from (C "
-                  "t3 right join (B t2 right join A t1 on t1.B_ID=t2.ID) on t2.C_ID=t3.ID)"},
-        TJoinCase{"MSACCESS", 0, false,
-                  "select t1.ID as t1.ID,t1.B_ID as t1.B_ID,t2.ID,t2.C_ID,t3.ID,t3.NAME from (C "
-                  "t3 inner join (B t2 inner join A t1 on t1.B_ID=t2.ID) on t2.C_ID=t3.ID)"},
-        TJoinCase{
-            "ORACLE", 0, true,
-            "select " + kQuotedCols +
-                R"( from "A" t1,"B" t2,"C" t3 where t1."B_ID"=t2."ID"(+) and t2."C_ID"=t3."ID"(+))"},
-        TJoinCase{
-            "ORACLE", 0, false,
-            "select " + kQuotedCols +
-                R"( from "A" t1,"B" t2,"C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
-        TJoinCase{
-            "INFORMIX", 0, true,
-            "select " + kCols +
-                R"( from "A" t1, OUTER "B" t2, OUTER "C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
-        TJoinCase{
-            "INFORMIX", 0, false,
-            "select " + kCols +
-                R"( from "A" t1, "B" t2, "C" t3 where t1."B_ID"=t2."ID" and t2."C_ID"=t3."ID")"},
-        TJoinCase{
-            "STANDARD", 0, true,
-            "select " + kQuotedCols +
-                R"( from "A" t1 left join "B" t2 on t1."B_ID"=t2."ID" left join "C" t3 on t2."C_ID"=t3."ID")"},
-        TJoinCase{"INTRBASE", 0, true, kDb2Outer}, TJoinCase{"POSTGRESQL", 0, false, kDb2Inner},
-        TJoinCase{"MYSQL", 0, true, kDb2Outer},
+        TJoinCase{"DB2", 0, true, kDb2Outer}, TJoinCase{"DB2", 0, false, Q(kJoinsInner)},
+        TJoinCase{"SYBASE", 0, true, B(kTableList)}, TJoinCase{"SYBASE", 0, false, B(kTableList)},
+        TJoinCase{"MSACCESS", 0, true, B(kNested.arg("right"))},
+        TJoinCase{"MSACCESS", 0, false, B(kNested.arg("inner"))},
+        TJoinCase{"ORACLE", 0, true,
+                  Q(kSelect +
+                    " from {A} t1,{B} t2,{C} t3 where t1.{B_ID}=t2.{ID}(+) and t2.{C_ID}=t3.{ID}(+)")},
+        TJoinCase{"ORACLE", 0, false, Q(kTableList)},
+        TJoinCase{"INFORMIX", 0, true,
+                  Q(kSelect + " from {A} t1, OUTER {B} t2, OUTER {C} t3 where t1.{B_ID}=t2.{ID} and "
+                              "t2.{C_ID}=t3.{ID}")},
+        TJoinCase{"INFORMIX", 0, false,
+                  Q(kSelect + " from {A} t1, {B} t2, {C} t3 where t1.{B_ID}=t2.{ID} and "
+                              "t2.{C_ID}=t3.{ID}")},
+        TJoinCase{"STANDARD", 0, true, kDb2Outer}, TJoinCase{"INTRBASE", 0, true, kDb2Outer},
+        TJoinCase{"POSTGRESQL", 0, false, Q(kJoinsInner)},
+        TJoinCase{"MYSQL", 0, true, BQ(kJoinsOuter)},
         TJoinCase{"oracle", 0, true, kDb2Outer},  // names match with case: the last row
-        TJoinCase{"MSSQL", 65, true, kDb2Outer}, TJoinCase{"MSSQL", 70, false, kDb2Inner},
-        TJoinCase{"MSSQL", 60, true, kSybase}, TJoinCase{"MSSQL", 60, false, kSybase}));
+        TJoinCase{"MSSQL", 65, true, B(kJoinsOuter)}, TJoinCase{"MSSQL", 70, false, B(kJoinsInner)},
+        TJoinCase{"MSSQL", 60, true, B(kTableList)}, TJoinCase{"MSSQL", 60, false, B(kTableList)}));
 
 TEST(JoinForms, UncheckedMasterLeavesItsSubtreeOutAndNotesItsAliases) {
   ComposeFixture f("DB2");
@@ -134,7 +133,7 @@ TEST(JoinForms, UncheckedMasterLeavesItsSubtreeOutAndNotesItsAliases) {
   m.AttachTo(f.dbs);
   f.unchecked = {"t2", "t3"};  // as the control's uncheck rule leaves them
   const TComposed r = f.Compose("A", f.Build("A"));
-  EXPECT_EQ(r.text, "select t1.ID,t1.B_ID from A t1");
+  EXPECT_EQ(r.text, Q("select t1.{ID},t1.{B_ID} from {A} t1"));
   EXPECT_TRUE(r.state.UncheckedAliases.contains("t2"));
   EXPECT_TRUE(r.state.UncheckedAliases.contains("t3"));
   EXPECT_EQ(r.state.ColumnKeys.join(','), "t1.ID,t1.B_ID");
@@ -142,16 +141,16 @@ TEST(JoinForms, UncheckedMasterLeavesItsSubtreeOutAndNotesItsAliases) {
 
 struct TNoMasterCase {
   const char* dialect;
-  const char* expected;
+  QString expected;
 };
 
 TEST(JoinForms, WithoutCheckedMastersTableListFormsEndWithOneBlank) {
   const TNoMasterCase cases[] = {
-      {"SYBASE", "select t1.ID,t1.B_ID from A t1 "},
-      {"ORACLE", R"(select t1."ID",t1."B_ID" from "A" t1 )"},
-      {"INFORMIX", R"(select t1.ID,t1.B_ID from "A" t1 )"},
-      {"DB2", "select t1.ID,t1.B_ID from A t1"},
-      {"MSACCESS", "select t1.ID as t1.ID,t1.B_ID as t1.B_ID from A t1"},
+      {"SYBASE", B("select t1.{ID},t1.{B_ID} from {A} t1 ")},
+      {"ORACLE", Q("select t1.{ID},t1.{B_ID} from {A} t1 ")},
+      {"INFORMIX", Q("select t1.{ID},t1.{B_ID} from {A} t1 ")},
+      {"DB2", Q("select t1.{ID},t1.{B_ID} from {A} t1")},
+      {"MSACCESS", B("select t1.{ID} as {t1.ID},t1.{B_ID} as {t1.B_ID} from {A} t1")},
   };
   for (const auto& c : cases) {
     ComposeFixture f(c.dialect);
@@ -159,31 +158,29 @@ TEST(JoinForms, WithoutCheckedMastersTableListFormsEndWithOneBlank) {
     BuildChainABC(m);
     m.AttachTo(f.dbs);
     // No master node at all (depth 0), or every master unchecked.
-    EXPECT_EQ(f.Compose("A", f.Build("A", 0)).text, QString::fromLatin1(c.expected)) << c.dialect;
+    EXPECT_EQ(f.Compose("A", f.Build("A", 0)).text, c.expected) << c.dialect;
     f.unchecked = {"t2", "t3"};
     const TComposed u = f.Compose("A", f.Build("A"));
-    EXPECT_EQ(u.text, QString::fromLatin1(c.expected)) << c.dialect;
+    EXPECT_EQ(u.text, c.expected) << c.dialect;
   }
 }
 
 TEST(JoinForms, TwoFieldLinkJoinsEveryPair) {
   for (const auto& [dialect, expected] :
-       {std::pair{"DB2",
-                  "select t1.K1,t1.K2,t2.K1,t2.K2 from A t1 left join B t2 on "
-                  "t1.K1=t2.K1 and t1.K2=t2.K2"},
+       {std::pair{"DB2", Q("select t1.{K1},t1.{K2},t2.{K1},t2.{K2} from {A} t1 left join {B} t2 "
+                           "on t1.{K1}=t2.{K1} and t1.{K2}=t2.{K2}")},
         std::pair{"MSACCESS",
-                  "select t1.K1 as t1.K1,t1.K2 as t1.K2,t2.K1,t2.K2 from (B t2 right "
-                  "join A t1 on t1.K1=t2.K1 and on t1.K2=t2.K2)"},
-        std::pair{"SYBASE",
-                  "select t1.K1,t1.K2,t2.K1,t2.K2 from A t1,B t2 where t1.K1=t2.K1 and "
-                  "t1.K2=t2.K2"}}) {
+                  B("select t1.{K1} as {t1.K1},t1.{K2} as {t1.K2},t2.{K1},t2.{K2} from ({B} t2 "
+                    "right join {A} t1 on t1.{K1}=t2.{K1} and on t1.{K2}=t2.{K2})")},
+        std::pair{"SYBASE", B("select t1.{K1},t1.{K2},t2.{K1},t2.{K2} from {A} t1,{B} t2 where "
+                              "t1.{K1}=t2.{K1} and t1.{K2}=t2.{K2}")}}) {
     ComposeFixture f(dialect);
     TModel m;
     auto* a = m.Table("A", {{"K1", false, true}, {"K2", false, true}});
     m.Table("B", {{"K1", true}, {"K2", true}});
     m.Reference(a, "B", {{"K1", "K1"}, {"K2", "K2"}});
     m.AttachTo(f.dbs);
-    EXPECT_EQ(f.Compose("A", f.Build("A")).text, QString::fromLatin1(expected)) << dialect;
+    EXPECT_EQ(f.Compose("A", f.Build("A")).text, expected) << dialect;
   }
 }
 
@@ -198,7 +195,7 @@ TEST(SelectComposition, WorkedExampleListsAndOrder) {
   EXPECT_EQ(r.state.ForeignKeyColumns.join(','), "t1.B_ID,t2.C_ID");
   EXPECT_EQ(r.state.HiddenColumns.join(','), "t2.ID,t3.ID");
   EXPECT_EQ(r.state.SortList.Items().join(','), "t1.ID");
-  EXPECT_EQ(r.state.SentText(), kDb2Outer + " order by t1.ID");
+  EXPECT_EQ(r.state.SentText(), kDb2Outer + Q(" order by t1.{ID}"));
   EXPECT_TRUE(r.state.HasPrimaryKey);
   EXPECT_EQ(r.state.KeyFields.join(','), "ID");
 }
@@ -212,23 +209,22 @@ struct TSpliceCase {
 };
 
 TEST(SelectComposition, PrefilterAndNavigationSplicing) {
-  const QString from3 = " from A t1,B t2,C t3 where ";
+  const QString from3 = B(kSelect + " from {A} t1,{B} t2,{C} t3 where ");
+  const QString joins3 = B("t1.{B_ID}=t2.{ID} and t2.{C_ID}=t3.{ID}");
   const TSpliceCase cases[] = {
       {"DB2", "X>0", "", "", kDb2Outer + " where X>0"},
-      {"SYBASE", "X>0", "", "",
-       "select " + kCols + from3 + "X>0 and t1.B_ID=t2.ID and t2.C_ID=t3.ID"},
-      {"SYBASE", "", "t1.B_ID=7", "",
-       "select " + kCols + from3 + "t1.B_ID=7 and t1.B_ID=t2.ID and t2.C_ID=t3.ID"},
+      {"SYBASE", "X>0", "", "", from3 + "X>0 and " + joins3},
+      {"SYBASE", "", "t1.B_ID=7", "", from3 + "t1.B_ID=7 and " + joins3},
       {"DB2", "", "t1.B_ID=7", "", kDb2Outer + " where t1.B_ID=7"},
       // The navigation conditions stand in front of the prefilter.
       {"DB2", "X>0", "t1.B_ID=7", "", kDb2Outer + " where t1.B_ID=7 and X>0"},
       {"ORACLE", "X>0", "", "",
-       "select " + kQuotedCols +
-           R"( from "A" t1,"B" t2,"C" t3 where X>0 and t1."B_ID"=t2."ID"(+) and t2."C_ID"=t3."ID"(+))"},
+       Q(kSelect + " from {A} t1,{B} t2,{C} t3 where ") + "X>0 and " +
+           Q("t1.{B_ID}=t2.{ID}(+) and t2.{C_ID}=t3.{ID}(+)")},
       {"DB2", "", "ti1.ID=7", "ITEMS ti1",
-       "select " + kCols +
-           " from ITEMS ti1, A t1 left join B t2 on t1.B_ID=t2.ID left join C t3 on "
-           "t2.C_ID=t3.ID where ti1.ID=7"},
+       Q(kSelect) + " from ITEMS ti1, " +
+           Q("{A} t1 left join {B} t2 on t1.{B_ID}=t2.{ID} left join {C} t3 on t2.{C_ID}=t3.{ID}") +
+           " where ti1.ID=7"},
   };
   for (const auto& c : cases) {
     ComposeFixture f(c.dialect);
@@ -261,9 +257,7 @@ TEST(SelectComposition, ExtraConditionIsAddedOnceAndLast) {
   state.ExtraCondition = "t2.ID=4";
   TSelectComposer composer(state, f.settings, f.dbs);
   composer.ComposeSQL(ComposeTreeFromNodes(root));
-  EXPECT_EQ(state.QueryText, "select " + kCols +
-                                 " from A t1,B t2,C t3 where t1.B_ID=t2.ID and "
-                                 "t2.C_ID=t3.ID and t2.ID=4");
+  EXPECT_EQ(state.QueryText, B(kTableList) + " and t2.ID=4");
   EXPECT_TRUE(state.ExtraCondition.isEmpty());
   composer.ComposeSQL(ComposeTreeFromNodes(root));
   EXPECT_FALSE(state.QueryText.contains("t2.ID=4"));

@@ -202,6 +202,57 @@ TEST(TreeBuilding, MoreThan255TableNodesStopAtT255) {
   EXPECT_EQ(keys.last(), "  t255 : M253 (id)");
 }
 
+// R references X and then Y; X starts a chain X -> X1 -> X2, Y references
+// Y1. Bounded trees keep the masters nearest R, level by level, and still
+// number them depth first.
+TEST(TreeBuilding, BoundKeepsNearerMastersFirstAndAliasesDepthFirst) {
+  struct TCase {
+    int maxTableNodes;
+    QStringList keys;
+    int leftOut;
+  };
+  const TCase cases[] = {
+      {3, {"t1 : R", "  t2 : X (x_id)", "  t3 : Y (y_id)"}, 2},
+      {4, {"t1 : R", "  t2 : X (x_id)", "    t3 : X1 (x1_id)", "  t4 : Y (y_id)"}, 2},
+      {5,
+       {"t1 : R", "  t2 : X (x_id)", "    t3 : X1 (x1_id)", "  t4 : Y (y_id)",
+        "    t5 : Y1 (y1_id)"},
+       1},
+      {255,
+       {"t1 : R", "  t2 : X (x_id)", "    t3 : X1 (x1_id)", "      t4 : X2 (x2_id)",
+        "  t5 : Y (y_id)", "    t6 : Y1 (y1_id)"},
+       0},
+  };
+  for (const TCase& c : cases) {
+    TreeFixture f;
+    TModel m;
+    auto* r = m.Table("R", {{"ID", true}, {"X_ID", false, true}, {"Y_ID", false, true}});
+    auto* x = m.Table("X", {{"ID", true}, {"X1_ID", false, true}});
+    auto* x1 = m.Table("X1", {{"ID", true}, {"X2_ID", false, true}});
+    m.Table("X2", {{"ID", true}});
+    auto* y = m.Table("Y", {{"ID", true}, {"Y1_ID", false, true}});
+    m.Table("Y1", {{"ID", true}});
+    m.Reference(r, "X", {{"X_ID", "ID"}});
+    m.Reference(r, "Y", {{"Y_ID", "ID"}});
+    m.Reference(x, "X1", {{"X1_ID", "ID"}});
+    m.Reference(x1, "X2", {{"X2_ID", "ID"}});
+    m.Reference(y, "Y1", {{"Y1_ID", "ID"}});
+    m.AttachTo(f.dbs);
+    f.settings.MaxTableNodes = c.maxTableNodes;
+    SCOPED_TRACE(c.maxTableNodes);
+    EXPECT_EQ(f.Keys("R"), c.keys);
+
+    TTreeBuilder builder(f.dbs, f.settings);
+    builder.Reset();
+    TTVNode* root = builder.BuildTableTree("R");
+    EXPECT_EQ(builder.LeftOutMasters(), c.leftOut);
+    // The same count is read back from a tree kept from earlier.
+    EXPECT_EQ(LeftOutMasters(f.dbs, root, f.settings), c.leftOut);
+    EXPECT_EQ(TableNodeCount(root), c.keys.size());
+    FreeTree(root);
+  }
+}
+
 TEST(TreeBuilding, CopyTreeIsDeepAndIndependent) {
   TreeFixture f;
   TModel m;
@@ -215,6 +266,8 @@ TEST(TreeBuilding, CopyTreeIsDeepAndIndependent) {
   EXPECT_EQ(copy->Parent, root) << "the copied node's own links stay as they were";
   EXPECT_EQ(copy->InternalName, master->InternalName);
   EXPECT_EQ(copy->MasterTable, master->MasterTable);
+  EXPECT_EQ(copy->Table, f.dbs.FindTable("B"));
+  EXPECT_EQ(copy->AliasNumber, 2);
   EXPECT_NE(copy->FirstChild, master->FirstChild);
   EXPECT_EQ(copy->FirstChild->Parent, copy) << "links inside the copy point into the copy";
   FreeTree(root);

@@ -172,31 +172,31 @@ TEST_F(ViewTreeTest, MovesChangeJoinAndColumnOrder) {
   view.ChooseTree();
   const QString before = Compose();
   EXPECT_EQ(before,
-            "select t1.ORDER_NO,t1.CUST_NO,t1.REP_NO,t2.CUST_NO,t2.NAME,t3.EMP_NO,t3.LAST_NAME "
-            "from ORDERS t1 left join CUSTOMER t2 on t1.CUST_NO=t2.CUST_NO left join EMPLOYEE t3 "
-            "on t1.REP_NO=t3.EMP_NO");
+            R"(select t1."ORDER_NO",t1."CUST_NO",t1."REP_NO",t2."CUST_NO",t2."NAME",t3."EMP_NO",)"
+            R"(t3."LAST_NAME" from "ORDERS" t1 left join "CUSTOMER" t2 on t1."CUST_NO"=t2."CUST_NO")"
+            R"( left join "EMPLOYEE" t3 on t1."REP_NO"=t3."EMP_NO")");
   view.TreeControl()->setCurrentItem(Item("t3 : EMPLOYEE (rep_no)"));
   view.MoveCurrentNodeUp();
   EXPECT_EQ(Compose(),
-            "select t1.ORDER_NO,t1.CUST_NO,t1.REP_NO,t3.EMP_NO,t3.LAST_NAME,t2.CUST_NO,t2.NAME "
-            "from ORDERS t1 left join EMPLOYEE t3 on t1.REP_NO=t3.EMP_NO left join CUSTOMER t2 "
-            "on t1.CUST_NO=t2.CUST_NO");
+            R"(select t1."ORDER_NO",t1."CUST_NO",t1."REP_NO",t3."EMP_NO",t3."LAST_NAME",)"
+            R"(t2."CUST_NO",t2."NAME" from "ORDERS" t1 left join "EMPLOYEE" t3 on )"
+            R"(t1."REP_NO"=t3."EMP_NO" left join "CUSTOMER" t2 on t1."CUST_NO"=t2."CUST_NO")");
   EXPECT_TRUE(Item("t3 : EMPLOYEE (rep_no)")->isExpanded());
   EXPECT_EQ(view.TreeControl()->currentItem(), Item("t3 : EMPLOYEE (rep_no)"));
   view.TreeControl()->setCurrentItem(Item("t1.ORDER_NO"));
   view.MoveCurrentNodeDown();
   view.MoveCurrentNodeDown();
-  EXPECT_TRUE(Compose().startsWith("select t1.CUST_NO,t1.REP_NO,t1.ORDER_NO,t3.EMP_NO"));
+  EXPECT_TRUE(Compose().startsWith(R"(select t1."CUST_NO",t1."REP_NO",t1."ORDER_NO",t3."EMP_NO")"));
   // The records moved too: a new filling shows the same order.
   view.ChooseTree();
-  EXPECT_TRUE(Compose().startsWith("select t1.CUST_NO,t1.REP_NO,t1.ORDER_NO,t3.EMP_NO"));
+  EXPECT_TRUE(Compose().startsWith(R"(select t1."CUST_NO",t1."REP_NO",t1."ORDER_NO",t3."EMP_NO")"));
   EXPECT_TRUE(view.OkButton()->isVisibleTo(view.TreeWindow()));
 }
 
 TEST_F(ViewTreeTest, UncheckingAMasterRecomposesWithoutIt) {
   view.ChooseTree();
   view.TreeControl()->UncheckBelow(Item("t2 : CUSTOMER (cust_no)"));
-  EXPECT_EQ(Compose(), "select t1.ORDER_NO,t1.CUST_NO,t1.REP_NO from ORDERS t1");
+  EXPECT_EQ(Compose(), R"(select t1."ORDER_NO",t1."CUST_NO",t1."REP_NO" from "ORDERS" t1)");
   EXPECT_TRUE(view.UncheckedAliases().contains("t2"));
   EXPECT_TRUE(view.UncheckedAliases().contains("t3"));
   EXPECT_EQ(dbs.FindTable("ORDERS")->Tree->FirstChild->Next->StateIndex, nsMasterUnchecked)

@@ -95,16 +95,48 @@ TEST_F(Lookups, KeyFlagsFromTheCatalogueFacts) {
   EXPECT_EQ(toPart->Links->Next->DepField, "PART_A");
 }
 
-TEST_F(Lookups, LinkKeyComparesMasterFieldsWithCase) {
-  TDBStruct t;
+// A reference may spell a field in another case than its declaration:
+// LinkKey finds the field as ForeignKey does, folding case where the
+// engine does (no driver: the letters A to Z), never where it does not.
+TEST_F(Lookups, LinkKeyFindsMasterFieldsAsTheEngineFoldsCase) {
   auto facts = SampleFacts();
   facts[2].foreignKeys[0].fieldPairs[0].second = "cust_no";  // not the master's spelling
   facts[2].foreignKeys.removeLast();
-  t.SetTables(BuildModel(facts));
-  t.MarkLinkKeys();
-  EXPECT_FALSE(t.FindField("CUSTOMER", "CUST_NO")->LinkKey);
-  // ForeignKey compares without case.
-  EXPECT_TRUE(t.FindField("ORDERS", "CUST_NO")->ForeignKey);
+  for (const char* driver : {"", "POSTGRESQL"}) {
+    TDBStruct t;
+    t.SetDriverName(driver);
+    t.SetTables(BuildModel(facts));
+    t.MarkLinkKeys();
+    const bool folds = *driver == 0;
+    EXPECT_EQ(t.FindField("CUSTOMER", "CUST_NO")->LinkKey, folds) << driver;
+    EXPECT_TRUE(t.FindField("ORDERS", "CUST_NO")->ForeignKey) << driver;
+  }
+}
+
+// Names that differ in case only each find their own record; the folded
+// spelling finds the first only where the engine folds case.
+TEST_F(Lookups, ExactSpellingFirstThenCaseAsTheEngineFolds) {
+  auto facts = SampleFacts();
+  facts.append({"MixedCase", {{"Id", 3, true, 11}, {"ID", 3, true, 11}}, {}, {"ID"}, {}});
+  facts.append({"mixedcase", {{"id", 3, true, 11}}, {}, {"id"}, {}});
+  for (const char* driver : {"", "POSTGRESQL"}) {
+    TDBStruct t;
+    t.SetDriverName(driver);
+    t.SetTables(BuildModel(facts));
+    const TDepTableNode* upper = t.FindTable("MixedCase");
+    EXPECT_EQ(upper->TableName, "MixedCase");
+    EXPECT_EQ(t.FindTable("mixedcase")->TableName, "mixedcase");
+    EXPECT_EQ(t.FindField(upper, "ID")->FieldName, "ID");
+    EXPECT_EQ(t.FindField(upper, "Id")->FieldName, "Id");
+    EXPECT_TRUE(t.FindField(upper, "ID")->PrimaryKey);
+    EXPECT_FALSE(t.FindField(upper, "Id")->PrimaryKey);
+    if (*driver == 0) {
+      EXPECT_EQ(t.FindTable("MIXEDCASE"), upper);
+    } else {
+      EXPECT_THROW(t.FindTable("MIXEDCASE"), EStrandixError);
+      EXPECT_THROW(t.FindField(upper, "iD"), EStrandixError);
+    }
+  }
 }
 
 TEST_F(Lookups, MarkLinkKeysFailsOnAMasterMissingFromTheList) {

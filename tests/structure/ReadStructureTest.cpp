@@ -97,6 +97,37 @@ TEST_F(ReadStructure, MasterMissingFromTheListFailsTheLoad) {
   }
 }
 
+// SQLite reads names without regard to the case of A..Z only. A reference
+// written in another case than the declarations finds its table and its
+// fields, while tables whose names differ beyond A..Z stay two.
+TEST_F(ReadStructure, SqliteNamesFoldOnlyTheCaseOfAToZ) {
+  const QString path = files.dir() + "/case.sqlite";
+  CreateSqliteDatabase(
+      path,
+      {"CREATE TABLE customer (cust_no INTEGER NOT NULL PRIMARY KEY, name TEXT)",
+       "CREATE TABLE orders (order_no INTEGER PRIMARY KEY, cust_no INTEGER, "
+       "FOREIGN KEY (CUST_NO) REFERENCES CUSTOMER (CUST_NO))",
+       QString::fromUtf8("CREATE TABLE \"Äpfel\" (id INTEGER PRIMARY KEY)"),
+       QString::fromUtf8(
+           "CREATE TABLE \"äpfel\" (ID INTEGER PRIMARY KEY, x INTEGER REFERENCES \"Äpfel\")")});
+  files.addAlias("CASE", "STANDARD", {"PATH=" + path});
+  TDBStruct s;
+  Connect(s, "CASE");
+  EXPECT_TRUE(s.FindField("customer", "cust_no")->LinkKey);
+  EXPECT_TRUE(s.FindField("orders", "cust_no")->ForeignKey);
+  EXPECT_EQ(s.FindTable("CUSTOMER")->TableName, "customer");
+  const TDepTableNode* upper = s.FindTable(QString::fromUtf8("Äpfel"));
+  const TDepTableNode* lower = s.FindTable(QString::fromUtf8("äpfel"));
+  EXPECT_NE(upper, lower);
+  EXPECT_EQ(s.FindTable(QString::fromUtf8("ÄPFEL")), upper);
+  EXPECT_EQ(s.FindTable(QString::fromUtf8("äPFEL")), lower);
+  // The reference without a column list takes the master's own key.
+  EXPECT_TRUE(s.FindField(upper, "id")->LinkKey);
+  EXPECT_TRUE(s.FindField(upper, "id")->PrimaryKey);
+  EXPECT_TRUE(s.FindField(lower, "ID")->PrimaryKey);
+  EXPECT_FALSE(s.FindField(lower, "ID")->LinkKey);
+}
+
 TEST_F(ReadStructure, FailedReadLeavesNoStructureNoWindowAndNoEntry) {
   {
     TDBStruct s;

@@ -44,23 +44,29 @@ int RunSql(const QStringList& argsIn, TCliContext& context) {
 
   TTreeBuildSettings build;
   if (depth >= 0) build.MaxPassInDepth = quint8(depth);
+  build.MaxTableNodes = TableNodeBound(db);
   TTreeBuilder builder(db, build);
   TTVNode* fresh = nullptr;
   TTVNode* root = table->Tree;
-  if (depth >= 0 || !root) {
+  // As a view does: a kept tree larger than the engine joins is built anew.
+  const bool oversize = root && TableNodeCount(root) > build.MaxTableNodes;
+  if (depth >= 0 || !root || oversize) {
     builder.Reset();
-    root = builder.BuildTableTree(tableName);
-    if (depth >= 0)
+    root = builder.BuildTableTree(table);
+    if (depth >= 0) {
       fresh = root;
-    else
+    } else {
+      FreeTree(table->Tree);
       table->Tree = root;
+    }
   }
 
   TCompositionState state;
-  state.SortList.OnChange = [&] { SortListChanged(state.SortList, db, tableName); };
+  state.SortList.OnChange = [&] { SortListChanged(state.SortList, table); };
   TComposeSettings settings;
   settings.Dialect = TDialect(db.Dialect(), db.ServerVersion());
   settings.TableName = tableName;
+  settings.Table = table;
   settings.OuterJoin = db.OuterJoin();
   settings.ShowPrimaryKeyFields = db.ShowPrimaryKeyFields();
   settings.ShowForeignKeyFields = db.ShowForeignKeyFields();
@@ -72,7 +78,11 @@ int RunSql(const QStringList& argsIn, TCliContext& context) {
     FreeTree(fresh);
     throw;
   }
+  const int leftOut = LeftOutMasters(db, root, build);
   FreeTree(fresh);
+  if (leftOut > 0)
+    context.err << "strandix: " << leftOut << " master table" << (leftOut == 1 ? "" : "s")
+                << " left out: the tree holds at most " << build.MaxTableNodes << " tables\n";
   context.out << state.SentText() << "\n";
   return 0;
 }

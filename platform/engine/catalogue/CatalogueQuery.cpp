@@ -29,21 +29,28 @@ QSqlQuery RunCatalogueQuery(QSqlDatabase& db, const QString& sql, int& counter,
   return query;
 }
 
-TTableLookup::TTableLookup(QList<TCatalogueTable>& tables, Qt::CaseSensitivity cs)
-    : tables_(tables), cs_(cs) {
-  for (qsizetype i = 0; i < tables.size(); ++i)
-    index_.insert(cs == Qt::CaseSensitive ? tables[i].name : tables[i].name.toLower(), i);
+TTableLookup::TTableLookup(QList<TCatalogueTable>& tables, TNameCase rule)
+    : tables_(tables), rule_(rule) {
+  // The first table of a name wins.
+  for (qsizetype i = 0; i < tables.size(); ++i) {
+    if (!exact_.contains(tables[i].name)) exact_.insert(tables[i].name, i);
+    if (rule == TNameCase::Sensitive) continue;
+    const QString folded = FoldName(tables[i].name, rule);
+    if (!folded_.contains(folded)) folded_.insert(folded, i);
+  }
 }
 
 TCatalogueTable* TTableLookup::find(const QString& name) const {
-  const auto it = index_.constFind(cs_ == Qt::CaseSensitive ? name : name.toLower());
-  return it == index_.constEnd() ? nullptr : &tables_[*it];
+  if (const auto it = exact_.constFind(name); it != exact_.constEnd()) return &tables_[*it];
+  if (rule_ == TNameCase::Sensitive) return nullptr;
+  const auto it = folded_.constFind(FoldName(name, rule_));
+  return it == folded_.constEnd() ? nullptr : &tables_[*it];
 }
 
 QList<TCatalogueTable> EmptyTables(const QStringList& names) {
   QList<TCatalogueTable> tables;
   tables.reserve(names.size());
-  for (const QString& n : names) tables.append({n, {}, {}, {}});
+  for (const QString& n : names) tables.append({n, {}, {}, {}, {}});
   return tables;
 }
 

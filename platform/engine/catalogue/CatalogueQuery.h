@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include "platform/engine/Catalogue.h"
+#include "platform/engine/NameCase.h"
 
 namespace strandix {
 
@@ -15,20 +16,19 @@ namespace strandix {
 QSqlQuery RunCatalogueQuery(QSqlDatabase& db, const QString& sql, int& counter,
                             const QVariantList& bound = {});
 
-// Finds tables by name without regard to case in constant time (catalogues
-// of tens of thousands of tables are read row by row).
+// Finds tables by name in constant time (catalogues of tens of thousands of
+// tables are read row by row): the exact spelling first, then, where the
+// engine folds case, the first table whose name folds to the same text.
 class TTableLookup {
  public:
-  // Engines whose names differ by case only (PostgreSQL, MariaDB on Linux)
-  // look names up with case.
-  explicit TTableLookup(QList<TCatalogueTable>& tables,
-                        Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+  explicit TTableLookup(QList<TCatalogueTable>& tables, TNameCase rule = TNameCase::Sensitive);
   TCatalogueTable* find(const QString& name) const;
 
  private:
   QList<TCatalogueTable>& tables_;
-  Qt::CaseSensitivity cs_;
-  QHash<QString, qsizetype> index_;
+  TNameCase rule_;
+  QHash<QString, qsizetype> exact_;
+  QHash<QString, qsizetype> folded_;
 };
 
 // Reads foreign-key rows ordered by table, constraint and key position, with
@@ -40,18 +40,21 @@ void AppendForeignKeys(QSqlQuery& rows, const TTableLookup& tables);
 QList<TCatalogueTable> EmptyTables(const QStringList& names);
 
 // A reader that takes the catalogue in four set-based passes over all
-// tables: names, then fields, keys and references filled in by name.
+// tables: names, then fields, keys and references filled in by name (with
+// case: the engines it serves keep names that differ in case apart).
 class TSetBasedCatalogueReader : public ICatalogueReader {
  public:
   QStringList tableNames(QSqlDatabase& db) override {
     queriesRun_ = 0;
-    return readTableNames(db);
+    QStringList names;
+    for (const TCatalogueTable& t : readTables(db)) names << t.name;
+    return names;
   }
 
   QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
     queriesRun_ = 0;
-    QList<TCatalogueTable> tables = EmptyTables(readTableNames(db));
-    const TTableLookup lookup(tables, Qt::CaseSensitive);
+    QList<TCatalogueTable> tables = readTables(db);
+    const TTableLookup lookup(tables);
     readFields(db, lookup);
     readKeys(db, lookup);
     readForeignKeys(db, lookup);
@@ -59,7 +62,8 @@ class TSetBasedCatalogueReader : public ICatalogueReader {
   }
 
  protected:
-  virtual QStringList readTableNames(QSqlDatabase& db) = 0;
+  // The tables in list order with their names (and schema parts), nothing more.
+  virtual QList<TCatalogueTable> readTables(QSqlDatabase& db) = 0;
   virtual void readFields(QSqlDatabase& db, const TTableLookup& tables) = 0;
   virtual void readKeys(QSqlDatabase& db, const TTableLookup& tables) = 0;
   virtual void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) = 0;

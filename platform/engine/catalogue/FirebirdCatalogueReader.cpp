@@ -1,5 +1,6 @@
-// Firebird: the RDB$ system tables. Names are upper case and padded to the
-// column's length (trimmed here); widths come from RDB$CHARACTER_LENGTH, as
+// Firebird: the RDB$ system tables. Names are padded with blanks to the
+// column's length; only the padding is trimmed, since a quoted name may
+// begin with a blank of its own. Widths come from RDB$CHARACTER_LENGTH, as
 // RDB$FIELD_LENGTH counts bytes; NUMERIC/DECIMAL are stored as integer types
 // with a sub-type or a negative scale.
 #include <QSqlQuery>
@@ -72,22 +73,22 @@ TFbType fieldType(int type, int subType, int scale, int precision, int charLengt
 
 class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
  protected:
-  QStringList readTableNames(QSqlDatabase& db) override {
+  QList<TCatalogueTable> readTables(QSqlDatabase& db) override {
     QStringList names;
     QSqlQuery q = RunCatalogueQuery(
         db,
-        QStringLiteral("SELECT TRIM(r.RDB$RELATION_NAME) FROM RDB$RELATIONS r WHERE ") +
+        QStringLiteral("SELECT TRIM(TRAILING FROM r.RDB$RELATION_NAME) FROM RDB$RELATIONS r WHERE ") +
             kUserRelation + QStringLiteral(" ORDER BY r.RDB$RELATION_NAME"),
         queriesRun_);
     while (q.next()) names << q.value(0).toString();
-    return names;
+    return EmptyTables(names);
   }
 
   void readFields(QSqlDatabase& db, const TTableLookup& tables) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
-            "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE,"
+            "SELECT TRIM(TRAILING FROM rf.RDB$RELATION_NAME), TRIM(TRAILING FROM rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE,"
             " COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$FIELD_SCALE, 0),"
             " COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0),"
             " COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), rf.RDB$IDENTITY_TYPE"
@@ -110,9 +111,9 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
-            "SELECT TRIM(i.RDB$RELATION_NAME),"
+            "SELECT TRIM(TRAILING FROM i.RDB$RELATION_NAME),"
             " CASE WHEN pk.RDB$CONSTRAINT_NAME IS NULL THEN 1 ELSE 0 END AS kind,"
-            " TRIM(i.RDB$INDEX_NAME), TRIM(s.RDB$FIELD_NAME)"
+            " TRIM(TRAILING FROM i.RDB$INDEX_NAME), TRIM(TRAILING FROM s.RDB$FIELD_NAME)"
             " FROM RDB$INDICES i"
             " JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
             " JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = i.RDB$RELATION_NAME"
@@ -148,8 +149,8 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
-            "SELECT TRIM(rc.RDB$RELATION_NAME), TRIM(rc.RDB$CONSTRAINT_NAME),"
-            " TRIM(mc.RDB$RELATION_NAME), TRIM(ds.RDB$FIELD_NAME), TRIM(ms.RDB$FIELD_NAME)"
+            "SELECT TRIM(TRAILING FROM rc.RDB$RELATION_NAME), TRIM(TRAILING FROM rc.RDB$CONSTRAINT_NAME),"
+            " TRIM(TRAILING FROM mc.RDB$RELATION_NAME), TRIM(TRAILING FROM ds.RDB$FIELD_NAME), TRIM(TRAILING FROM ms.RDB$FIELD_NAME)"
             " FROM RDB$RELATION_CONSTRAINTS rc"
             " JOIN RDB$REF_CONSTRAINTS ref ON ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME"
             " JOIN RDB$RELATION_CONSTRAINTS mc ON mc.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ"

@@ -57,7 +57,7 @@ TMyType fieldType(const QString& dataType, const QString& columnType, qint64 cha
 
 class TMariaDbCatalogueReader : public TSetBasedCatalogueReader {
  protected:
-  QStringList readTableNames(QSqlDatabase& db) override {
+  QList<TCatalogueTable> readTables(QSqlDatabase& db) override {
     QStringList names;
     QSqlQuery q = RunCatalogueQuery(
         db,
@@ -66,7 +66,7 @@ class TMariaDbCatalogueReader : public TSetBasedCatalogueReader {
                        " ORDER BY BINARY TABLE_NAME"),
         queriesRun_);
     while (q.next()) names << q.value(0).toString();
-    return names;
+    return EmptyTables(names);
   }
 
   void readFields(QSqlDatabase& db, const TTableLookup& tables) override {

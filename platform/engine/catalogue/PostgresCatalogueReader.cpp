@@ -1,7 +1,8 @@
 // PostgreSQL: pg_catalog, exact where information_schema pairs multi-column
 // keys wrongly. Tables are ordinary tables and partitioned parents of every
 // schema the user may use; those of the first schema of the search path go
-// by their bare name, the others as schema.table.
+// by their bare name, the others as schema.table with the schema part kept
+// apart (either part may hold full stops of its own).
 #include <QSqlQuery>
 
 #include "platform/engine/catalogue/CatalogueQuery.h"
@@ -17,7 +18,8 @@ const QString kTables = QStringLiteral(
     " SELECT c.oid,"
     "  CASE WHEN n.nspname = current_schema() THEN c.relname::text"
     "   ELSE n.nspname || '.' || c.relname END AS listed,"
-    "  n.nspname IS DISTINCT FROM current_schema() AS other"
+    "  n.nspname IS DISTINCT FROM current_schema() AS other,"
+    "  CASE WHEN n.nspname = current_schema() THEN NULL ELSE n.nspname::text END AS schema"
     " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
     " WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition"
     "  AND n.nspname !~ '^pg_' AND n.nspname <> 'information_schema'"
@@ -62,13 +64,17 @@ TPgType fieldType(const QString& name, char kind, int typmod, bool autoIncrement
 
 class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
  protected:
-  QStringList readTableNames(QSqlDatabase& db) override {
-    QStringList names;
+  QList<TCatalogueTable> readTables(QSqlDatabase& db) override {
+    QList<TCatalogueTable> tables;
     QSqlQuery q = RunCatalogueQuery(
-        db, kTables + QStringLiteral("SELECT t.listed FROM tabs t ORDER BY ") + kTableOrder,
+        db,
+        kTables + QStringLiteral("SELECT t.listed, t.schema FROM tabs t ORDER BY ") + kTableOrder,
         queriesRun_);
-    while (q.next()) names << q.value(0).toString();
-    return names;
+    while (q.next()) {
+      tables.append({q.value(0).toString(), {}, {}, {}, {}});
+      tables.last().schema = q.value(1).toString();
+    }
+    return tables;
   }
 
   void readFields(QSqlDatabase& db, const TTableLookup& tables) override {

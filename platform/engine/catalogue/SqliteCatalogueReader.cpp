@@ -80,10 +80,12 @@ class TSqliteCatalogueReader : public ICatalogueReader {
   QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
     queriesRun_ = 0;
     QList<TCatalogueTable> tables;
-    QHash<QString, QStringList> primaryKeys;  // lower-case table name -> key in key order
+    QHash<QString, QStringList> primaryKeys;  // table name -> key in key order
     readFields(db, tables, primaryKeys);
-    for (TCatalogueTable& t : tables) t.keyFields = primaryKeys.value(t.name.toLower());
-    const TTableLookup lookup(tables);
+    for (TCatalogueTable& t : tables) t.keyFields = primaryKeys.value(t.name);
+    // SQLite finds a table named in REFERENCES without regard to the case
+    // of A..Z only: "Ä" and "ä" are two tables.
+    const TTableLookup lookup(tables, TNameCase::AsciiInsensitive);
     readUniqueKeys(db, lookup);
     readForeignKeys(db, lookup, primaryKeys);
     return tables;
@@ -104,7 +106,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     QMap<int, QString> keyByPosition;
     auto closeTable = [&] {
       if (!tables.isEmpty())
-        primaryKeys.insert(tables.last().name.toLower(), keyByPosition.values());
+        primaryKeys.insert(tables.last().name, keyByPosition.values());
       keyByPosition.clear();
     };
     bool tableAutoIncrements = false;
@@ -112,7 +114,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
       const QString table = q.value(0).toString();
       if (tables.isEmpty() || tables.last().name != table) {
         closeTable();
-        tables.append({table, {}, {}, {}});
+        tables.append({table, {}, {}, {}, {}});
         tableAutoIncrements = autoIncrement.match(q.value(1).toString()).hasMatch();
       }
       const QString declared = q.value(3).toString();
@@ -187,7 +189,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
       QString masterField = q.value(5).toString();
       if (q.value(5).isNull()) {
         // REFERENCES without a column list: the master's primary key, position by position.
-        const QStringList key = primaryKeys.value(t->foreignKeys.last().masterTable.toLower());
+        const QStringList key = primaryKeys.value(t->foreignKeys.last().masterTable);
         const int seq = q.value(2).toInt();
         masterField = seq < key.size() ? key[seq] : QString();
       }

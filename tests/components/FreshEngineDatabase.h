@@ -1,0 +1,50 @@
+// An empty database of a test's own on one of the four engines, behind a
+// connected structure component: SQLite in a temporary folder, a database
+// of the given name on PostgreSQL (created by the engine script) and on
+// MariaDB, a file of that name beside the shared one on Firebird. Tests
+// that own a database never see another test's tables in the catalogue.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "tests/common/TestEngines.h"
+
+namespace strandix {
+class TDBStruct;
+}
+
+namespace strandix::testing {
+
+enum class TDbEngine { SQLite, PostgreSQL, MariaDB, Firebird };
+
+const char* DbEngineName(TDbEngine e);
+QString DriverOf(TDbEngine e);
+// The engine's facts, or empty facts when it is not started (SQLite: always
+// there).
+TTestEngineFacts DbEngineFacts(TDbEngine e);
+
+// Empties (or creates) the database `name` and connects dbs to it, without
+// reading a structure. Fails the test on an engine error.
+void ConnectFreshDatabase(TDbEngine e, const TTestEngineFacts& facts, const QString& name,
+                          const QString& sqliteDir, TDBStruct& dbs);
+
+// A name as the test's own DDL writes it: backquotes on MariaDB, double
+// quotes elsewhere, the quote doubled inside.
+QString DdlName(TDbEngine e, const QString& name);
+// Runs statements one by one; the first failure fails the test with it.
+void RunDdl(TDBStruct& dbs, const QStringList& statements);
+// Inserts one row with bound values.
+void InsertRow(TDBStruct& dbs, const QString& quotedTable, const QVariantList& values);
+
+}  // namespace strandix::testing
+
+// Inside a TEST body: skips (or fails under CI) when the engine is not there.
+#define STRANDIX_REQUIRE_DB_ENGINE(e, facts)                                             \
+  const ::strandix::testing::TTestEngineFacts facts = ::strandix::testing::DbEngineFacts(e); \
+  if (e != ::strandix::testing::TDbEngine::SQLite && facts.database.isEmpty()) {         \
+    if (::strandix::testing::RunningUnderCI())                                           \
+      FAIL() << ::strandix::testing::DbEngineName(e) << " test engine not started";      \
+    GTEST_SKIP() << ::strandix::testing::DbEngineName(e) << " test engine not started";  \
+  }
