@@ -17,11 +17,11 @@ using D = TDateLiteralForm;
 // any other driver) writes dates in ISO form, the one form every such engine
 // reads the same way: a date typed as 07/03/1999 in a day-first locale would
 // otherwise reach PostgreSQL as 3 July.
-// Names: double quotes are the standard's identifier quote; MariaDB reads
-// them as string literals unless the session says otherwise, as Sybase
-// and MS SQL Server do with their quoted-identifier setting off and MS
-// Access always does: those take the quote their server always reads as
-// an identifier quote.
+// Names: double quotes are the standard's identifier quote (Sybase reads
+// them so with its quoted-identifier setting on). MariaDB reads them as
+// string literals unless the session says otherwise, as MS SQL Server does
+// with its quoted-identifier setting off and MS Access always does: those
+// take the quote their server always reads as an identifier quote.
 constexpr TDialectRow kRows[] = {
     // name        join form              quote            qualify              outer  keys
     // dates       backsl legacy
@@ -31,8 +31,8 @@ constexpr TDialectRow kRows[] = {
      false, 0, nullptr},
     {"INFORMIX", F::TableListOuter, N::DoubleQuotes, Q::QuotedField, true, false, D::AsTyped, false,
      0, nullptr},
-    {"SYBASE", F::TableListInnerOnly, N::Brackets, Q::QuotedField, false, false, D::AsTyped, false,
-     0, nullptr},
+    {"SYBASE", F::TableListInnerOnly, N::DoubleQuotes, Q::QuotedField, false, false, D::AsTyped,
+     false, 0, nullptr},
     {"MSSQL", F::JoinsInFrom, N::Brackets, Q::QuotedField, true, false, D::AsTyped, false, 65,
      "SYBASE"},
     {"DB2", F::JoinsInFrom, N::DoubleQuotes, Q::QuotedField, true, false, D::AsTyped, false, 0,

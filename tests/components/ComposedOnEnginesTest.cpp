@@ -75,7 +75,18 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
     dbs_->MarkLinkKeys();
   }
 
-  TRun Run(const QString& dialect, const QString& table, quint8 depth, bool outer, int maxRows) {
+  // The demo's names are written unquoted, so each engine keeps them in its
+  // own case (PostgreSQL lower, Firebird upper); the structure finds a
+  // table by the engine's spelling.
+  QString Listed(const QString& table) const {
+    for (const TDepTableNode* t = dbs_->Tables(); t; t = t->Next)
+      if (t->TableName.compare(table, Qt::CaseInsensitive) == 0) return t->TableName;
+    return table;
+  }
+
+  TRun Run(const QString& dialect, const QString& demoTable, quint8 depth, bool outer,
+           int maxRows) {
+    const QString table = Listed(demoTable);
     TTreeBuildSettings b;
     b.MaxPassInDepth = depth;
     TTreeBuilder builder(*dbs_, b);
@@ -118,7 +129,8 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
 
   // The alias of the master reached from the table's root through the
   // given steps, each a key without its alias: "CUSTOMER (cust_no)".
-  QString AliasByPath(const QString& table, quint8 depth, const QStringList& steps) {
+  QString AliasByPath(const QString& demoTable, quint8 depth, const QStringList& steps) {
+    const QString table = Listed(demoTable);
     TTreeBuildSettings b;
     b.MaxPassInDepth = depth;
     TTreeBuilder builder(*dbs_, b);

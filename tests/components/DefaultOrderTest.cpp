@@ -221,7 +221,7 @@ TEST(DefaultOrder, AliasOffsetMapsLookupAliases) {
   f.state.AliasOffset = 2;
   EXPECT_EQ(f.Compose(false, false), R"(order by t3."NAME")");
   EXPECT_EQ(f.state.SortList.Items(), QStringList({"t1.NAME"})) << "kept t1-based";
-  EXPECT_EQ(f.state.QueryText, "select t3.ID,t3.NAME from C t3");
+  EXPECT_EQ(f.state.QueryText, R"(select t3."ID",t3."NAME" from "C" t3)");
   // A saved order made in an ordinary view of C applies to the lookup view too.
   f.dbs.FindTable("C")->OrderFields = {"t1.ID", "t1.NAME"};
   EXPECT_EQ(f.Compose(false, false), R"(order by t3."ID", t3."NAME")");

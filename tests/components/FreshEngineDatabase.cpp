@@ -139,7 +139,9 @@ void ConnectFreshDatabase(TDbEngine e, const TTestEngineFacts& facts, const QStr
           " WHERE nspname !~ '^pg_' AND nspname <> 'information_schema'")));
       ASSERT_TRUE(q.next());
       const QString drops = q.value(0).toString();
-      if (!drops.isEmpty()) ASSERT_TRUE(q.exec(drops)) << q.lastError().text().toStdString();
+      if (!drops.isEmpty()) {
+        ASSERT_TRUE(q.exec(drops)) << q.lastError().text().toStdString();
+      }
       ASSERT_TRUE(q.exec(QStringLiteral("CREATE SCHEMA public")));
     }
   } catch (const std::exception& ex) {

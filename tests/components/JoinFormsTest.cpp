@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, JoinFormTest,
     ::testing::Values(
         TJoinCase{"DB2", 0, true, kDb2Outer}, TJoinCase{"DB2", 0, false, Q(kJoinsInner)},
-        TJoinCase{"SYBASE", 0, true, B(kTableList)}, TJoinCase{"SYBASE", 0, false, B(kTableList)},
+        TJoinCase{"SYBASE", 0, true, Q(kTableList)}, TJoinCase{"SYBASE", 0, false, Q(kTableList)},
         TJoinCase{"MSACCESS", 0, true, B(kNested.arg("right"))},
         TJoinCase{"MSACCESS", 0, false, B(kNested.arg("inner"))},
         TJoinCase{"ORACLE", 0, true,
@@ -146,7 +146,7 @@ struct TNoMasterCase {
 
 TEST(JoinForms, WithoutCheckedMastersTableListFormsEndWithOneBlank) {
   const TNoMasterCase cases[] = {
-      {"SYBASE", B("select t1.{ID},t1.{B_ID} from {A} t1 ")},
+      {"SYBASE", Q("select t1.{ID},t1.{B_ID} from {A} t1 ")},
       {"ORACLE", Q("select t1.{ID},t1.{B_ID} from {A} t1 ")},
       {"INFORMIX", Q("select t1.{ID},t1.{B_ID} from {A} t1 ")},
       {"DB2", Q("select t1.{ID},t1.{B_ID} from {A} t1")},
@@ -172,7 +172,7 @@ TEST(JoinForms, TwoFieldLinkJoinsEveryPair) {
         std::pair{"MSACCESS",
                   B("select t1.{K1} as {t1.K1},t1.{K2} as {t1.K2},t2.{K1},t2.{K2} from ({B} t2 "
                     "right join {A} t1 on t1.{K1}=t2.{K1} and on t1.{K2}=t2.{K2})")},
-        std::pair{"SYBASE", B("select t1.{K1},t1.{K2},t2.{K1},t2.{K2} from {A} t1,{B} t2 where "
+        std::pair{"SYBASE", Q("select t1.{K1},t1.{K2},t2.{K1},t2.{K2} from {A} t1,{B} t2 where "
                               "t1.{K1}=t2.{K1} and t1.{K2}=t2.{K2}")}}) {
     ComposeFixture f(dialect);
     TModel m;
@@ -209,8 +209,8 @@ struct TSpliceCase {
 };
 
 TEST(SelectComposition, PrefilterAndNavigationSplicing) {
-  const QString from3 = B(kSelect + " from {A} t1,{B} t2,{C} t3 where ");
-  const QString joins3 = B("t1.{B_ID}=t2.{ID} and t2.{C_ID}=t3.{ID}");
+  const QString from3 = Q(kSelect + " from {A} t1,{B} t2,{C} t3 where ");
+  const QString joins3 = Q("t1.{B_ID}=t2.{ID} and t2.{C_ID}=t3.{ID}");
   const TSpliceCase cases[] = {
       {"DB2", "X>0", "", "", kDb2Outer + " where X>0"},
       {"SYBASE", "X>0", "", "", from3 + "X>0 and " + joins3},
@@ -257,7 +257,7 @@ TEST(SelectComposition, ExtraConditionIsAddedOnceAndLast) {
   state.ExtraCondition = "t2.ID=4";
   TSelectComposer composer(state, f.settings, f.dbs);
   composer.ComposeSQL(ComposeTreeFromNodes(root));
-  EXPECT_EQ(state.QueryText, B(kTableList) + " and t2.ID=4");
+  EXPECT_EQ(state.QueryText, Q(kTableList) + " and t2.ID=4");
   EXPECT_TRUE(state.ExtraCondition.isEmpty());
   composer.ComposeSQL(ComposeTreeFromNodes(root));
   EXPECT_FALSE(state.QueryText.contains("t2.ID=4"));

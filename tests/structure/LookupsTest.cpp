@@ -67,9 +67,12 @@ TEST_F(Lookups, FirstMatchInListOrderAlsoThroughTheIndex) {
   b->TableName = "DUP";
   last->Next = a;  // appended after the index was built
   a->Next = b;
+  EXPECT_EQ(s.FindTable("dup"), a);  // no exact spelling: the first folded
+  EXPECT_EQ(s.FindTable("DUP"), b);  // the exact spelling
+  s.SetTables(s.Tables());           // rebuilt index: the same answers
   EXPECT_EQ(s.FindTable("dup"), a);
-  s.SetTables(s.Tables());  // rebuilt index: still the first one
-  EXPECT_EQ(s.FindTable("DUP"), a);
+  EXPECT_EQ(s.FindTable("DUP"), b);
+  EXPECT_EQ(s.FindTable("Dup"), a);
 }
 
 TEST_F(Lookups, KeyFlagsFromTheCatalogueFacts) {
