@@ -42,7 +42,7 @@ struct TTVNode {
   // so that nothing parses the key back into a name. Not owned.
   TDepTableNode* Table = nullptr;
   quint8 AliasNumber = 0;
-  TTVNode* FirstChild = nullptr;            // owned
+  TTVNode* FirstChild = nullptr;  // owned
   TTVNode* Parent = nullptr;
   TTVNode* Prev = nullptr;  // previous sibling
   TTVNode* Next = nullptr;  // next sibling, owned

@@ -14,8 +14,8 @@ class TJoinWriter {
 
   QString Compose() {
     if (!Tree()[0].node->Table)
-      throw EStrandixError(QStringLiteral("The tree '%1' stands for no table")
-                               .arg(Tree()[0].node->InternalName));
+      throw EStrandixError(
+          QStringLiteral("The tree '%1' stands for no table").arg(Tree()[0].node->InternalName));
     switch (in_.dialect.JoinForm()) {
       case TJoinForm::TableListPlusMarks:
         return TableList(true);

@@ -21,9 +21,9 @@ void SpliceCondition(QString& text, const QString& condition, bool alsoUpperCase
     text += kWhere + condition;
 }
 
-void SortListChanged(const TSortList& sortList, TDepTableNode* table) {
+void SortListChanged(const TSortList& sortList, const std::function<TDepTableNode*()>& table) {
   if (TakeSortListSuppression()) return;
-  table->OrderFields = sortList.Items();
+  table()->OrderFields = sortList.Items();
 }
 
 TSelectComposer::TSelectComposer(TCompositionState& state, const TComposeSettings& settings,
@@ -158,8 +158,7 @@ void TSelectComposer::BuildOrderBy() {
   if (state_.OrderByText.isEmpty()) return;
   state_.OrderByText.chop(2);
   state_.OrderByText = QStringLiteral("order by ") + state_.OrderByText;
-  if (Table()->OrderDesc)
-    state_.OrderByText += QStringLiteral(" DESC");
+  if (Table()->OrderDesc) state_.OrderByText += QStringLiteral(" DESC");
 }
 
 }  // namespace strandix

@@ -4,6 +4,8 @@
 // order (the table's saved one or a default one).
 #pragma once
 
+#include <functional>
+
 #include "components/view/ComposeTree.h"
 #include "components/view/CompositionState.h"
 
@@ -34,8 +36,9 @@ class TSelectComposer {
 };
 
 // The SortList notification: writes the list into the saved order of the
-// table, unless the suppression switch is armed (then only disarms it).
-void SortListChanged(const TSortList& sortList, TDepTableNode* table);
+// table, unless the suppression switch is armed (then only disarms it and
+// does not ask for the table).
+void SortListChanged(const TSortList& sortList, const std::function<TDepTableNode*()>& table);
 
 // Inserts condition + " and " behind the first " where " of text (else the
 // first " WHERE " when alsoUpperCase), or appends " where " + condition.

@@ -23,7 +23,7 @@ TView::TPrefilterHook& PrefilterHook() {
 
 TView::TView(QObject* owner) : TDBDataSet(owner) {
   lists_.SortList.OnChange = [this] {
-    if (dbStruct_) SortListChanged(lists_.SortList, Table());
+    if (dbStruct_) SortListChanged(lists_.SortList, [this] { return Table(); });
   };
   CreateControls();
   SetSelection(false);

@@ -5,8 +5,8 @@
 
 #include "platform/data/SqlNames.h"
 #include "platform/engine/Drivers.h"
-#include "platform/engine/catalogue/CatalogueQuery.h"
 #include "platform/engine/EngineErrors.h"
+#include "platform/engine/catalogue/CatalogueQuery.h"
 #include "platform/engine/catalogue/FieldTypes.h"
 
 namespace strandix {

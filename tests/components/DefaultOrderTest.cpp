@@ -15,7 +15,7 @@ class OrderFixture {
   OrderFixture() : dbs("DB2") {
     state.SortList.OnChange = [this] {
       ++notifications;
-      SortListChanged(state.SortList, dbs.FindTable(table));
+      SortListChanged(state.SortList, [this] { return dbs.FindTable(table); });
     };
   }
   ~OrderFixture() { FreeTree(root); }
@@ -181,7 +181,7 @@ TEST(DefaultOrder, WriteBackFollowsTheNotifications) {
     f.state.SortList.Assign({"t1.OLD"});
     f.state.SortList.OnChange = [&f] {
       ++f.notifications;
-      SortListChanged(f.state.SortList, f.dbs.FindTable(f.table));
+      SortListChanged(f.state.SortList, [&f] { return f.dbs.FindTable(f.table); });
     };
     f.Compose(true, true);
     EXPECT_EQ(f.notifications, 2);

@@ -11,16 +11,15 @@ struct TQuotingCase {
   const char* schema;  // the table's schema part, "" for none
   const char* table;   // the table's own name
   const char* field;
-  const char* quotedTable;   // QuoteTableName
-  const char* column;        // QuoteColumn("t2", field)
-  const char* qualified;     // QualifyColumn(table, field)
+  const char* quotedTable;  // QuoteTableName
+  const char* column;       // QuoteColumn("t2", field)
+  const char* qualified;    // QualifyColumn(table, field)
 };
 
 // Every dialect name, names that match none (lower case, empty), each
 // identifier quote with itself inside, and full stops that belong to a name.
 const TQuotingCase kQuotingCases[] = {
-    {"STANDARD", "", "CUSTOMER", "NAME", R"("CUSTOMER")", R"(t2."NAME")",
-     R"("CUSTOMER"."NAME")"},
+    {"STANDARD", "", "CUSTOMER", "NAME", R"("CUSTOMER")", R"(t2."NAME")", R"("CUSTOMER"."NAME")"},
     {"STANDARD", "", "rel.dot", "a.b", R"("rel.dot")", R"(t2."a.b")", R"("rel.dot"."a.b")"},
     {"STANDARD", "", R"(ODD"NAME)", R"(x"y)", R"("ODD""NAME")", R"(t2."x""y")",
      R"("ODD""NAME"."x""y")"},

@@ -41,10 +41,10 @@ void InsertRow(TDBStruct& dbs, const QString& quotedTable, const QVariantList& v
 }  // namespace strandix::testing
 
 // Inside a TEST body: skips (or fails under CI) when the engine is not there.
-#define STRANDIX_REQUIRE_DB_ENGINE(e, facts)                                             \
+#define STRANDIX_REQUIRE_DB_ENGINE(e, facts)                                                 \
   const ::strandix::testing::TTestEngineFacts facts = ::strandix::testing::DbEngineFacts(e); \
-  if (e != ::strandix::testing::TDbEngine::SQLite && facts.database.isEmpty()) {         \
-    if (::strandix::testing::RunningUnderCI())                                           \
-      FAIL() << ::strandix::testing::DbEngineName(e) << " test engine not started";      \
-    GTEST_SKIP() << ::strandix::testing::DbEngineName(e) << " test engine not started";  \
+  if (e != ::strandix::testing::TDbEngine::SQLite && facts.database.isEmpty()) {             \
+    if (::strandix::testing::RunningUnderCI())                                               \
+      FAIL() << ::strandix::testing::DbEngineName(e) << " test engine not started";          \
+    GTEST_SKIP() << ::strandix::testing::DbEngineName(e) << " test engine not started";      \
   }

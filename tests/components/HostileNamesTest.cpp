@@ -102,7 +102,8 @@ class HostileNames : public ::testing::TestWithParam<TDbEngine> {
   // The values of one column of the open view, by its key.
   QStringList Column(const QString& key) {
     const int at = int(view_.ColumnKeys().indexOf(key));
-    EXPECT_GE(at, 0) << key.toStdString() << " not in " << view_.ColumnKeys().join(',').toStdString();
+    EXPECT_GE(at, 0) << key.toStdString() << " not in "
+                     << view_.ColumnKeys().join(',').toStdString();
     QStringList values;
     if (at < 0) return values;
     for (view_.First(); !view_.Eof(); view_.Next()) values << view_.Fields(at)->AsString();
@@ -157,8 +158,10 @@ TEST_P(HostileNames, MastersWithSuchNamesJoin) {
   EXPECT_EQ(master->InternalName, "t2 : " + kMaster.toUpper() + " (" + kDetailLink + ")");
 }
 
-TEST_P(HostileNames, SchemaPartAndTheTablesOwnFullStopAreTwoThings) {
-  if (engine_ != TDbEngine::PostgreSQL) GTEST_SKIP() << "schemas are PostgreSQL's";
+// Schemas are PostgreSQL's.
+class HostileSchemaNames : public HostileNames {};
+
+TEST_P(HostileSchemaNames, SchemaPartAndTheTablesOwnFullStopAreTwoThings) {
   const QString qualified = kSchema + ".rel.dot";
   EXPECT_EQ(dbs_.FindTable(qualified)->Schema, kSchema);
   EXPECT_TRUE(dbs_.FindTable("rel.dot")->Schema.isEmpty());
@@ -173,6 +176,8 @@ std::string EngineCaseName(const ::testing::TestParamInfo<TDbEngine>& info) {
 INSTANTIATE_TEST_SUITE_P(Engines, HostileNames,
                          ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL,
                                            TDbEngine::MariaDB, TDbEngine::Firebird),
+                         EngineCaseName);
+INSTANTIATE_TEST_SUITE_P(Engines, HostileSchemaNames, ::testing::Values(TDbEngine::PostgreSQL),
                          EngineCaseName);
 
 }  // namespace

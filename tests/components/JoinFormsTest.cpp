@@ -21,7 +21,8 @@ QString Q(QString text, QChar open = u'"', QChar close = u'"') {
 QString B(const QString& text) { return Q(text, u'[', u']'); }
 QString BQ(const QString& text) { return Q(text, u'`', u'`'); }
 
-const QString kSelect = QStringLiteral("select t1.{ID},t1.{B_ID},t2.{ID},t2.{C_ID},t3.{ID},t3.{NAME}");
+const QString kSelect =
+    QStringLiteral("select t1.{ID},t1.{B_ID},t2.{ID},t2.{C_ID},t3.{ID},t3.{NAME}");
 
 struct TComposed {
   TCompositionState state;
@@ -91,8 +92,9 @@ TEST_P(JoinFormTest, ChainOfThreeTablesGivesTheDialectsText) {
 }
 
 const QString kJoinsOuter =
-    kSelect + " from {A} t1 left join {B} t2 on t1.{B_ID}=t2.{ID} left join {C} t3 on "
-              "t2.{C_ID}=t3.{ID}";
+    kSelect +
+    " from {A} t1 left join {B} t2 on t1.{B_ID}=t2.{ID} left join {C} t3 on "
+    "t2.{C_ID}=t3.{ID}";
 const QString kJoinsInner =
     kSelect + " from {A} t1 join {B} t2 on t1.{B_ID}=t2.{ID} join {C} t3 on t2.{C_ID}=t3.{ID}";
 const QString kTableList =
@@ -109,13 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
         TJoinCase{"SYBASE", 0, true, Q(kTableList)}, TJoinCase{"SYBASE", 0, false, Q(kTableList)},
         TJoinCase{"MSACCESS", 0, true, B(kNested.arg("right"))},
         TJoinCase{"MSACCESS", 0, false, B(kNested.arg("inner"))},
-        TJoinCase{"ORACLE", 0, true,
-                  Q(kSelect +
-                    " from {A} t1,{B} t2,{C} t3 where t1.{B_ID}=t2.{ID}(+) and t2.{C_ID}=t3.{ID}(+)")},
+        TJoinCase{
+            "ORACLE", 0, true,
+            Q(kSelect +
+              " from {A} t1,{B} t2,{C} t3 where t1.{B_ID}=t2.{ID}(+) and t2.{C_ID}=t3.{ID}(+)")},
         TJoinCase{"ORACLE", 0, false, Q(kTableList)},
-        TJoinCase{"INFORMIX", 0, true,
-                  Q(kSelect + " from {A} t1, OUTER {B} t2, OUTER {C} t3 where t1.{B_ID}=t2.{ID} and "
-                              "t2.{C_ID}=t3.{ID}")},
+        TJoinCase{
+            "INFORMIX", 0, true,
+            Q(kSelect + " from {A} t1, OUTER {B} t2, OUTER {C} t3 where t1.{B_ID}=t2.{ID} and "
+                        "t2.{C_ID}=t3.{ID}")},
         TJoinCase{"INFORMIX", 0, false,
                   Q(kSelect + " from {A} t1, {B} t2, {C} t3 where t1.{B_ID}=t2.{ID} and "
                               "t2.{C_ID}=t3.{ID}")},

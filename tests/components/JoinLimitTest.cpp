@@ -61,10 +61,10 @@ class JoinLimit : public ::testing::TestWithParam<TDbEngine> {
     const QString key = n("id") + QStringLiteral(" INTEGER NOT NULL PRIMARY KEY");
     if (engine_ == TDbEngine::SQLite) {
       // SQLite takes references to tables yet to come and checks none.
-      RunDdl(dbs_,
-             {"CREATE TABLE " + n("store") + " (" + key + ", " + reference("staff_id", "staff") + ")",
-              "CREATE TABLE " + n("staff") + " (" + key + ", " + reference("store_id", "store") +
-                  ")"});
+      RunDdl(dbs_, {"CREATE TABLE " + n("store") + " (" + key + ", " +
+                        reference("staff_id", "staff") + ")",
+                    "CREATE TABLE " + n("staff") + " (" + key + ", " +
+                        reference("store_id", "store") + ")"});
     } else {
       RunDdl(dbs_, {"CREATE TABLE " + n("store") + " (" + key + ", " + n("staff_id") + " INTEGER)",
                     "CREATE TABLE " + n("staff") + " (" + key + ", " + n("store_id") + " INTEGER)",

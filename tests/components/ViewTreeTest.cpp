@@ -171,10 +171,11 @@ TEST_F(ViewTreeTest, MoveButtonsFollowTheRules) {
 TEST_F(ViewTreeTest, MovesChangeJoinAndColumnOrder) {
   view.ChooseTree();
   const QString before = Compose();
-  EXPECT_EQ(before,
-            R"(select t1."ORDER_NO",t1."CUST_NO",t1."REP_NO",t2."CUST_NO",t2."NAME",t3."EMP_NO",)"
-            R"(t3."LAST_NAME" from "ORDERS" t1 left join "CUSTOMER" t2 on t1."CUST_NO"=t2."CUST_NO")"
-            R"( left join "EMPLOYEE" t3 on t1."REP_NO"=t3."EMP_NO")");
+  EXPECT_EQ(
+      before,
+      R"(select t1."ORDER_NO",t1."CUST_NO",t1."REP_NO",t2."CUST_NO",t2."NAME",t3."EMP_NO",)"
+      R"(t3."LAST_NAME" from "ORDERS" t1 left join "CUSTOMER" t2 on t1."CUST_NO"=t2."CUST_NO")"
+      R"( left join "EMPLOYEE" t3 on t1."REP_NO"=t3."EMP_NO")");
   view.TreeControl()->setCurrentItem(Item("t3 : EMPLOYEE (rep_no)"));
   view.MoveCurrentNodeUp();
   EXPECT_EQ(Compose(),

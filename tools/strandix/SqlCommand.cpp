@@ -62,7 +62,7 @@ int RunSql(const QStringList& argsIn, TCliContext& context) {
   }
 
   TCompositionState state;
-  state.SortList.OnChange = [&] { SortListChanged(state.SortList, table); };
+  state.SortList.OnChange = [&] { SortListChanged(state.SortList, [&] { return table; }); };
   TComposeSettings settings;
   settings.Dialect = TDialect(db.Dialect(), db.ServerVersion());
   settings.TableName = tableName;

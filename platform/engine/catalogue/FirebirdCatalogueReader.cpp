@@ -77,7 +77,8 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
     QStringList names;
     QSqlQuery q = RunCatalogueQuery(
         db,
-        QStringLiteral("SELECT TRIM(TRAILING FROM r.RDB$RELATION_NAME) FROM RDB$RELATIONS r WHERE ") +
+        QStringLiteral(
+            "SELECT TRIM(TRAILING FROM r.RDB$RELATION_NAME) FROM RDB$RELATIONS r WHERE ") +
             kUserRelation + QStringLiteral(" ORDER BY r.RDB$RELATION_NAME"),
         queriesRun_);
     while (q.next()) names << q.value(0).toString();
@@ -88,7 +89,8 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
-            "SELECT TRIM(TRAILING FROM rf.RDB$RELATION_NAME), TRIM(TRAILING FROM rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE,"
+            "SELECT TRIM(TRAILING FROM rf.RDB$RELATION_NAME), TRIM(TRAILING FROM "
+            "rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE,"
             " COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$FIELD_SCALE, 0),"
             " COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0),"
             " COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), rf.RDB$IDENTITY_TYPE"
@@ -149,8 +151,10 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
-            "SELECT TRIM(TRAILING FROM rc.RDB$RELATION_NAME), TRIM(TRAILING FROM rc.RDB$CONSTRAINT_NAME),"
-            " TRIM(TRAILING FROM mc.RDB$RELATION_NAME), TRIM(TRAILING FROM ds.RDB$FIELD_NAME), TRIM(TRAILING FROM ms.RDB$FIELD_NAME)"
+            "SELECT TRIM(TRAILING FROM rc.RDB$RELATION_NAME), TRIM(TRAILING FROM "
+            "rc.RDB$CONSTRAINT_NAME),"
+            " TRIM(TRAILING FROM mc.RDB$RELATION_NAME), TRIM(TRAILING FROM ds.RDB$FIELD_NAME), "
+            "TRIM(TRAILING FROM ms.RDB$FIELD_NAME)"
             " FROM RDB$RELATION_CONSTRAINTS rc"
             " JOIN RDB$REF_CONSTRAINTS ref ON ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME"
             " JOIN RDB$RELATION_CONSTRAINTS mc ON mc.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ"

@@ -105,8 +105,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
         queriesRun_);
     QMap<int, QString> keyByPosition;
     auto closeTable = [&] {
-      if (!tables.isEmpty())
-        primaryKeys.insert(tables.last().name, keyByPosition.values());
+      if (!tables.isEmpty()) primaryKeys.insert(tables.last().name, keyByPosition.values());
       keyByPosition.clear();
     };
     bool tableAutoIncrements = false;
