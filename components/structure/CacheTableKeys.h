@@ -18,7 +18,7 @@ inline const QString TableNameValue = QStringLiteral("TableName");
 // The schema part of a table name with a full stop ("" when the full stop
 // belongs to the table's own name).
 inline const QString SchemaValue = QStringLiteral("Schema");
-}
+}  // namespace cache
 
 // One key per table, in list order, no two the same name to the store.
 QStringList TableKeyNames(const TDepTableNode* tables);
