@@ -283,7 +283,7 @@ void FillTableNode(const TDBStruct& s, TTVNode* node, const TDepTableNode* t, in
     const int a = ++counter;
     TTVNode* m = AddChild(
         node, last,
-        QStringLiteral("t%1 : %2 (%3)").arg(a).arg(UpperAscii(r->TableName), DepFieldsLower(r)),
+        QStringLiteral("t%1 : %2 (%3)").arg(a).arg(r->TableName.toUpper(), DepFieldsLower(r)),
         a % 2 ? 1 : 2);
     m->name = QStringLiteral("link %1").arg(a);
     m->MasterTable = r;
@@ -295,7 +295,7 @@ void FillTableNode(const TDBStruct& s, TTVNode* node, const TDepTableNode* t, in
 
 TTVNode* BuildTreeByHand(const TDBStruct& s, TDepTableNode* t, int depth) {
   auto* root = new TTVNode;
-  root->InternalName = QStringLiteral("t1 : ") + UpperAscii(t->TableName);
+  root->InternalName = QStringLiteral("t1 : ") + t->TableName.toUpper();
   root->name = root->InternalName;
   root->StateIndex = 13;
   int counter = 1;
