@@ -96,13 +96,40 @@ int FullYear(const QString& digits) {
   return year;
 }
 
+// The year keeps four digits at least: Firebird reads '1/1/1' as 2001.
 QString MonthDayYear(const QDate& d) {
-  return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
+  return QStringLiteral("%1/%2/%3")
+      .arg(d.month())
+      .arg(d.day())
+      .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString IsoTime(const QTime& t) {
-  return t.msec() != 0 ? t.toString(QStringLiteral("HH:mm:ss.zzz"))
-                       : t.toString(QStringLiteral("HH:mm:ss"));
+bool FractionIsZero(const TDateTimeText& read) {
+  static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+  return !read.fraction.contains(nonZero);
+}
+
+// The time of day with the fraction of its second as written, none when
+// it is zero.
+QString TimeOfDay(const TDateTimeText& read) {
+  QString text = read.time.toString(QStringLiteral("HH:mm:ss"));
+  if (!FractionIsZero(read)) text += u'.' + read.fraction;
+  return text;
+}
+
+// A date or timestamp in the form the engines print and read back: ISO
+// date, optional time with any fraction, optional time zone, optional era;
+// or infinity. Such text is written as it stands. Read into a date it would
+// lose what Qt's dates cannot hold (infinity, an era, a zone, microseconds,
+// years past 9999), and SQLite, which compares dates as text, would never
+// find a stored "2024-01-02T10:30" or a timestamp stored as a bare date.
+bool IsEngineDateText(const QString& text) {
+  static const QRegularExpression form(
+      QStringLiteral(R"(^(?:[+-]?infinity|\d{4,}-\d{2}-\d{2})"
+                     R"((?:[ T]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}(?::?\d{2}){0,2})?)?)"
+                     R"((?:\s+BC)?)$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return form.match(text).hasMatch();
 }
 
 TDateTimeText ReadDateOrFail(const QString& text, int fieldType, int dateOrder) {
@@ -126,17 +153,19 @@ QString DateLiteral(int fieldType, const QString& text, const TDialect& dialect,
       // The time of a timestamp is kept: dropping it would write midnight
       // into an UPDATE and never locate a row by its timestamp.
       QString literal = MonthDayYear(read.date);
-      if (fieldType == ftDateTime && read.time.isValid() && read.time != QTime(0, 0)) {
-        literal += u' ' + IsoTime(read.time);
+      if (fieldType == ftDateTime && read.time.isValid() &&
+          (read.time != QTime(0, 0) || !FractionIsZero(read))) {
+        literal += u' ' + TimeOfDay(read);
       }
       return u'\'' + literal + u'\'';
     }
     case TDateLiteralForm::Iso: {
-      const TDateTimeText read = ReadDateOrFail(text, fieldType, dateOrder);
+      if (IsEngineDateText(text)) return QuotedLiteral(text, dialect);
+      // Typed in the locale's order: written in ISO form.
+      TDateTimeText read = ReadDateOrFail(text, fieldType, dateOrder);
+      if (!read.time.isValid()) read.time = QTime(0, 0);
       QString literal = read.date.toString(Qt::ISODate);
-      if (fieldType == ftDateTime) {
-        literal += u' ' + IsoTime(read.time.isValid() ? read.time : QTime(0, 0));
-      }
+      if (fieldType == ftDateTime) literal += u' ' + TimeOfDay(read);
       return u'\'' + literal + u'\'';
     }
   }
@@ -181,7 +210,8 @@ std::optional<TDateTimeText> ReadDateTimeText(const QString& text, int dateOrder
       if (hour < 1 || hour > 12) return std::nullopt;
       hour = hour % 12 + (ampm == QLatin1String("PM") ? 12 : 0);
     }
-    const int msec = m.hasCaptured(8) ? (m.captured(8) + QStringLiteral("00")).left(3).toInt() : 0;
+    result.fraction = m.captured(8);
+    const int msec = (result.fraction + QStringLiteral("000")).left(3).toInt();
     result.time = QTime(hour, m.captured(6).toInt(), m.captured(7).toInt(), msec);
     if (!result.time.isValid()) return std::nullopt;
   }

@@ -31,11 +31,12 @@ QString FieldToSQL(const TField& field, const TDialect& dialect);
 // A date with an optional time of day, read from user or row text.
 struct TDateTimeText {
   QDate date;
-  QTime time;  // null when the text holds no time
+  QTime time;        // null when the text holds no time
+  QString fraction;  // the digits of the second's fraction as written (QTime keeps 3)
 };
 
 // Reads a date in the locale's order ("7/3/1999", "07.03.1999 14:20") or in
-// ISO form ("1999-03-07", "1999-03-07 14:20:00", "1999-03-07T14:20"),
+// ISO form ("1999-03-07", "1999-03-07 14:20:00.123456", "1999-03-07T14:20"),
 // whatever the order. Two-digit years fall in the 100 years ending 20 years
 // after today. No value for text that is no valid date.
 std::optional<TDateTimeText> ReadDateTimeText(const QString& text, int dateOrder);

@@ -158,6 +158,19 @@ int TTable::ColumnOf(const QString& fieldName) const {
   throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(DisplayName(), fieldName));
 }
 
+QString TTable::Placeholder(int column, const QVariant& value) const {
+  // QIBASE binds text to a time or timestamp parameter through QDateTime,
+  // which keeps milliseconds; Firebird stores tenths of them. Bound as text,
+  // Firebird reads the value itself.
+  if (driver_ == QLatin1String("INTRBASE") && value.metaType().id() == QMetaType::QString &&
+      column < catalogueTable_.fields.size()) {
+    const quint8 type = catalogueTable_.fields[column].typeCode;
+    if (type == ftDate || type == ftTime || type == ftDateTime)
+      return QStringLiteral("CAST(? AS VARCHAR(40))");
+  }
+  return QStringLiteral("?");
+}
+
 TTable::TRowCondition TTable::ConditionOf(const QVector<QVariant>& row) const {
   TRowCondition c;
   const QVariant identity = hiddenColumns_ ? row.last() : QVariant();
@@ -169,7 +182,7 @@ TTable::TRowCondition TTable::ConditionOf(const QVector<QVariant>& row) const {
       if (!v.isValid() || v.isNull()) {
         terms << name + QStringLiteral(" IS NULL");
       } else {
-        terms << name + QStringLiteral(" = ?");
+        terms << name + QStringLiteral(" = ") + Placeholder(i, v);
         c.bindings << v;
       }
     }
@@ -251,8 +264,8 @@ void TTable::InternalPost() {
   QVariantList bindings;
   for (int i = 0; i < FieldCount(); ++i) {
     if (!modified[i]) continue;
-    sets << Quote(Fields(i)->FieldName()) + QStringLiteral(" = ?");
     const QVariant& v = values[i];
+    sets << Quote(Fields(i)->FieldName()) + QStringLiteral(" = ") + Placeholder(i, v);
     bindings << ((!v.isValid() || v.isNull()) ? NullOf(Columns()[i]) : v);
   }
   if (sets.isEmpty()) return;

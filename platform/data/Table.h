@@ -42,6 +42,8 @@ class TTable : public TDBDataSet {
 
   void ReadCatalogue(TDatabase* db);
   TRowCondition ConditionOf(const QVector<QVariant>& row) const;
+  // The parameter marker a value of column index is bound to.
+  QString Placeholder(int column, const QVariant& value) const;
   QString Quote(const QString& name) const;
   int ColumnOf(const QString& fieldName) const;
   QSqlDatabase ChangeConnection(TDatabase* db);

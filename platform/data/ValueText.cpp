@@ -152,14 +152,11 @@ QString ValueText(const QVariant& v, const TValueContext& c) {
       return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::QByteArray:
       return QString::fromUtf8(v.toByteArray());
-    case QMetaType::QString: {
-      QString s = v.toString();
-      // Text timestamps in ISO "T" form (SQLite) read as the space form.
-      if ((c.dataType == ftDateTime || c.dataType == ftDate) && s.size() > 10 &&
-          s.at(10) == QLatin1Char('T') && s.at(4) == QLatin1Char('-'))
-        s[10] = QLatin1Char(' ');
-      return s;
-    }
+    case QMetaType::QString:
+      // Dates and times of every engine arrive as its own text, exactly as
+      // stored (SQLite's "T" form included): a literal written from it must
+      // find the same value again.
+      return v.toString();
     default:
       return v.toString();
   }

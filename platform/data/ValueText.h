@@ -22,8 +22,9 @@ struct TValueContext {
 // CHAR without padding, money as plain number text, tiny ints as numbers.
 QVariant NormaliseValue(const QVariant& raw, const TValueContext& context);
 
-// The text of a normalised value (AsString): ISO dates, times and timestamps,
-// "True"/"False", empty text for null.
+// The text of a normalised value (AsString): ISO dates, times and timestamps
+// (the engine's own text as it arrives: fractions of a second, time zones,
+// eras and infinity included), "True"/"False", empty text for null.
 QString ValueText(const QVariant& value, const TValueContext& context);
 
 // Plain number text of a money value such as "$12,345.67" or "-1.234,50 €".

@@ -11,8 +11,11 @@
 namespace strandix {
 
 struct TCursorColumn {
-  QString name;          // result column name as the engine reports it
-  QMetaType::Type type;  // the value type the driver hands over
+  QString name;  // result column name as the engine reports it
+  // The kind of value the column holds. Dates and times of the servers
+  // arrive as the engine's own text whatever this says: Qt's date types
+  // cannot hold all they store (infinity, eras, time zones, microseconds).
+  QMetaType::Type type;
   // The driver's own type number (QSqlField::typeID: PostgreSQL type oid, MariaDB
   // field type, Firebird SQL type); -1 when unknown. Tells money, CHAR and DECIMAL
   // apart where the Qt value type cannot.

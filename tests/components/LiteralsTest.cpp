@@ -59,6 +59,7 @@ const TLiteralCase kLiteralCases[] = {
     {ftTime, "10:30:00", "INTRBASE", 1, "'10:30:00'"},
     {ftTime, "10:30:00", "ORACLE", 0, "'10:30:00'"},
     {ftTime, "10:30'00", "MSSQL", 0, "'10:30''00'"},
+    {ftTime, "10:30:00.5+02", "POSTGRESQL", 1, "'10:30:00.5+02'"},
     // Dates as typed in the dialects that read them so.
     {ftDate, "07/03/1999", "ORACLE", 1, "'07/03/1999'"},
     {ftDateTime, "07/03/1999 14:20", "MSSQL", 1, "'07/03/1999 14:20'"},
@@ -83,10 +84,27 @@ const TLiteralCase kLiteralCases[] = {
     {ftDate, "3/7/1999", "STANDARD", 0, "'1999-03-07'"},
     {ftDate, "7.3.1999", "STANDARD", 1, "'1999-03-07'"},
     {ftDate, "1999-03-07", "STANDARD", 0, "'1999-03-07'"},
-    {ftDate, "1999-03-07 10:00:00", "STANDARD", 1, "'1999-03-07'"},
-    {ftDateTime, "1999-03-07", "STANDARD", 1, "'1999-03-07 00:00:00'"},
-    {ftDateTime, "1999-03-07T14:20:05", "STANDARD", 0, "'1999-03-07 14:20:05'"},
+    // ISO text stands as written: SQLite compares the stored text.
+    {ftDate, "1999-03-07 10:00:00", "STANDARD", 1, "'1999-03-07 10:00:00'"},
+    {ftDateTime, "1999-03-07", "STANDARD", 1, "'1999-03-07'"},
+    {ftDateTime, "1999-03-07T14:20:05", "STANDARD", 0, "'1999-03-07T14:20:05'"},
     {ftDateTime, "1999-03-07 14:20:05.250", "STANDARD", 1, "'1999-03-07 14:20:05.250'"},
+    // ... and so does what the servers print that Qt's dates cannot hold.
+    {ftDateTime, "9999-12-31 23:59:59.999999", "POSTGRESQL", 1, "'9999-12-31 23:59:59.999999'"},
+    {ftDateTime, "2024-01-01 10:00:00.5+05:30", "POSTGRESQL", 1, "'2024-01-01 10:00:00.5+05:30'"},
+    {ftDateTime, "0001-01-01 00:00:00+00 BC", "POSTGRESQL", 1, "'0001-01-01 00:00:00+00 BC'"},
+    {ftDate, "0044-03-15 BC", "POSTGRESQL", 2, "'0044-03-15 BC'"},
+    {ftDate, "-infinity", "POSTGRESQL", 1, "'-infinity'"},
+    {ftDate, "10000-01-01", "POSTGRESQL", 1, "'10000-01-01'"},
+    {ftDateTime, "0000-00-00 00:00:00", "MYSQL", 1, "'0000-00-00 00:00:00'"},
+    // Typed in the locale's order: the fraction of a second as typed.
+    {ftDateTime, "07/03/1999 14:20:05.123456", "MYSQL", 1, "'1999-03-07 14:20:05.123456'"},
+    // Firebird keeps tenths of milliseconds; a year below 1000 keeps four
+    // digits (Firebird reads '1/1/1' as 2001).
+    {ftDateTime, "2024-01-02 10:30:00.1234", "INTRBASE", 1, "'1/2/2024 10:30:00.1234'"},
+    {ftDateTime, "0099-03-07 00:00:00.0001", "INTRBASE", 1, "'3/7/0099 00:00:00.0001'"},
+    {ftDateTime, "2024-01-02 10:30:00.0000", "INTRBASE", 1, "'1/2/2024 10:30:00'"},
+    {ftDate, "0001-01-01", "INTRBASE", 2, "'1/1/0001'"},
     {ftDateTime, "3/7/1999 2:20 PM", "STANDARD", 0, "'1999-03-07 14:20:00'"},
     {ftDateTime, "3/7/1999 12:05 am", "STANDARD", 0, "'1999-03-07 00:05:00'"},
     {ftDate, "07/03/99", "STANDARD", 1, "'1999-03-07'"},

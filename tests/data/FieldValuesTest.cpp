@@ -31,7 +31,7 @@ TEngineValues ValuesOf(DataEngine e) {
               {{"d", "2024-01-02"},
                {"tm", "10:30:00"},
                {"ts", "2024-01-02 10:30:00"},
-               {"tsi", "2024-01-02 10:30:00"},
+               {"tsi", "2024-01-02T10:30:00"},  // as stored: a literal must find it
                {"b", "True"},
                {"bf", "False"},
                {"n", "12.25"},

@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, CursorTest,
                          [](const auto& info) { return std::string(EngineName(info.param)); });
 
 // The MariaDB cursor reads rows itself through libmariadb; what it hands
-// over must be what a QMYSQL query on the same connection gives.
+// over must be what a QMYSQL query on the same connection gives, except
+// where QMYSQL loses the value: dates and times stay the server's text
+// (QDateTime rounds microseconds, knows no zero date), bits are a number.
 TEST(MariaDbCursor, GivesTheValuesAndTypesOfAQmysqlQuery) {
   STRANDIX_OPEN_ENGINE(Engine::MariaDB, db);
   ExecAll(*db, {"DROP TABLE IF EXISTS ec_mytypes"});
@@ -120,6 +122,23 @@ TEST(MariaDbCursor, GivesTheValuesAndTypesOfAQmysqlQuery) {
                 "'green')",
                 "INSERT INTO ec_mytypes () VALUES ()"});
   const QString sql = "SELECT * FROM ec_mytypes";
+  struct TOwnValue {
+    const char* column;
+    QMetaType::Type type;
+    QVariant value;  // of the first row; the second is all null
+  };
+  const TOwnValue own[] = {
+      {"d", QMetaType::QDate, QStringLiteral("2024-02-29")},
+      {"tm", QMetaType::QTime, QStringLiteral("-100:30:15")},
+      {"dt", QMetaType::QDateTime, QStringLiteral("2024-02-29 13:14:15")},
+      {"ts", QMetaType::QDateTime, QStringLiteral("2024-03-01 00:00:01")},
+      {"bit5", QMetaType::ULongLong, QVariant::fromValue(qulonglong(21))},
+  };
+  auto ownOf = [&](const QString& column) -> const TOwnValue* {
+    for (const TOwnValue& o : own)
+      if (column == QLatin1String(o.column)) return &o;
+    return nullptr;
+  };
   QSqlQuery reference(db->Connection());
   reference.setForwardOnly(true);
   ASSERT_TRUE(reference.exec(sql));
@@ -128,7 +147,8 @@ TEST(MariaDbCursor, GivesTheValuesAndTypesOfAQmysqlQuery) {
   ASSERT_EQ(cursor->columns().size(), record.count());
   for (int i = 0; i < record.count(); ++i) {
     EXPECT_EQ(cursor->columns()[i].name, record.fieldName(i));
-    EXPECT_EQ(int(cursor->columns()[i].type), record.field(i).metaType().id())
+    const TOwnValue* o = ownOf(record.fieldName(i));
+    EXPECT_EQ(int(cursor->columns()[i].type), o ? int(o->type) : record.field(i).metaType().id())
         << record.fieldName(i).toStdString();
   }
   QVector<QVariant> row;
@@ -137,8 +157,15 @@ TEST(MariaDbCursor, GivesTheValuesAndTypesOfAQmysqlQuery) {
     ASSERT_TRUE(cursor->fetch(row));
     ++rows;
     for (int i = 0; i < record.count(); ++i) {
-      const QVariant want = reference.value(i);
       SCOPED_TRACE(record.fieldName(i).toStdString() + " row " + std::to_string(rows));
+      if (const TOwnValue* o = ownOf(record.fieldName(i))) {
+        EXPECT_EQ(row[i].isNull(), rows == 2);
+        if (rows == 1) {
+          EXPECT_EQ(row[i], o->value) << row[i].toString().toStdString();
+        }
+        continue;
+      }
+      const QVariant want = reference.value(i);
       EXPECT_EQ(row[i].typeId(), want.typeId());
       EXPECT_EQ(row[i].isNull(), want.isNull());
       EXPECT_EQ(row[i], want) << row[i].toString().toStdString() << " vs "

@@ -28,40 +28,49 @@ int declaredLength(const QString& type) {
   return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// SQLite decides a column's affinity from its declared type by the first
+// rule that matches: INT anywhere makes INTEGER; else CHAR, CLOB or TEXT
+// makes TEXT; else BLOB or no type makes BLOB; else REAL, FLOA or DOUB makes
+// REAL; else NUMERIC. The field type follows the same rules, so that a
+// column is read as what SQLite keeps in it ("BLOB SUB_TYPE TEXT" holds
+// text, "FLOATING POINT" integers), and within each affinity the type's
+// name tells the kind.
 TDeclaredType fieldType(const QString& declared) {
   const QString t = declared.toUpper();
   const int length = declaredLength(t);
   auto has = [&](const char* word) { return t.contains(QLatin1String(word)); };
-  quint8 code = ftString;
-  if (has("MEMO") || has("CLOB"))
-    code = ftMemo;
-  else if (has("GRAPHIC") || has("IMAGE") || has("PICTURE"))
-    code = ftGraphic;
-  else if (has("BLOB") || has("BINARY") || has("BYTEA"))
-    code = ftBlob;
-  else if (has("BIGINT") || has("INT8"))
-    code = ftLargeint;
-  else if (has("SMALLINT") || has("TINYINT") || has("INT2"))
-    code = ftSmallint;
-  else if (has("INT"))
-    code = ftInteger;
-  else if (has("BOOL") || t == QLatin1String("BIT"))
-    code = ftBoolean;
-  else if (has("CHAR") || has("TEXT") || has("STRING") || t.isEmpty())
-    code = ftString;
-  else if (has("MONEY") || has("CURRENCY"))
-    code = ftCurrency;
-  else if (has("NUMERIC") || has("DECIMAL"))
-    code = ftBCD;
-  else if (has("REAL") || has("FLOA") || has("DOUB"))
-    code = ftFloat;
-  else if (has("TIMESTAMP") || has("DATETIME"))
-    code = ftDateTime;
-  else if (has("DATE"))
-    code = ftDate;
-  else if (has("TIME"))
-    code = ftTime;
-  return {code, DisplayWidth(code, length, length)};
+  auto type = [&](quint8 code) { return TDeclaredType{code, DisplayWidth(code, length, length)}; };
+  if (has("INT")) {
+    if (has("BIGINT") || has("BIG INT") || has("INT8")) return type(ftLargeint);
+    if (has("SMALLINT") || has("TINYINT") || has("INT2")) return type(ftSmallint);
+    return type(ftInteger);
+  }
+  if (has("CHAR") || has("CLOB") || has("TEXT")) {
+    // The ordinary string type is TEXT, shown in the cell; the names of
+    // document text kept in large objects make a memo.
+    if (has("CLOB") || has("BLOB") || has("MEMO") || has("NTEXT") || has("MEDIUMTEXT") ||
+        has("LONGTEXT"))
+      return type(ftMemo);
+    return type(ftString);
+  }
+  if (has("BLOB"))
+    return type(has("GRAPHIC") || has("IMAGE") || has("PICTURE") ? ftGraphic : ftBlob);
+  // No declared type: any value at all; shown as the text it reads as.
+  if (t.trimmed().isEmpty()) return type(ftString);
+  if (has("REAL") || has("FLOA") || has("DOUB")) return type(ftFloat);
+  // NUMERIC affinity: the names of other engines' types.
+  if (has("MEMO")) return type(ftMemo);
+  if (has("GRAPHIC") || has("IMAGE") || has("PICTURE")) return type(ftGraphic);
+  if (has("BINARY") || has("BYTEA")) return type(ftBlob);
+  if (has("BOOL") || t == QLatin1String("BIT")) return type(ftBoolean);
+  if (has("MONEY") || has("CURRENCY")) return type(ftCurrency);
+  if (has("NUMERIC") || has("DECIMAL")) return type(ftBCD);
+  if (has("TIMESTAMP") || has("DATETIME")) return type(ftDateTime);
+  if (has("DATE")) return type(ftDate);
+  if (has("TIME")) return type(ftTime);
+  // STRING, UUID, JSON...: values that do not look like numbers stay text,
+  // and a quoted literal compares equal to either kind.
+  return type(ftString);
 }
 
 class TSqliteCatalogueReader : public ICatalogueReader {

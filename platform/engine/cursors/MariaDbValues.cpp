@@ -1,7 +1,5 @@
 #include "platform/engine/cursors/MariaDbValues.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <cstdint>
 
 namespace strandix {
@@ -18,9 +16,7 @@ QMetaType::Type MariaDbColumnType(enum_field_types type, unsigned flags) {
       return isUnsigned ? QMetaType::UInt : QMetaType::Int;
     case MYSQL_TYPE_YEAR:
       return QMetaType::Int;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    case MYSQL_TYPE_BIT:  // a number from Qt 6.5 on; raw bytes as text before
-#endif
+    case MYSQL_TYPE_BIT:  // its bits as a number, never the raw bytes
     case MYSQL_TYPE_LONGLONG:
       return isUnsigned ? QMetaType::ULongLong : QMetaType::LongLong;
     case MYSQL_TYPE_FLOAT:
@@ -31,7 +27,7 @@ QMetaType::Type MariaDbColumnType(enum_field_types type, unsigned flags) {
     case MYSQL_TYPE_DATE:
       return QMetaType::QDate;
     case MYSQL_TYPE_TIME:
-      return QMetaType::QString;  // spans -838:59:59 to 838:59:59
+      return QMetaType::QTime;  // its text spans -838:59:59 to 838:59:59
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_TIMESTAMP:
       return QMetaType::QDateTime;
@@ -60,7 +56,7 @@ QVariant MariaDbValue(const MYSQL_FIELD& field, QMetaType::Type type, const char
     return QVariant::fromValue(bits);
   }
   if (type == QMetaType::QByteArray) return QByteArray(text, qsizetype(length));
-  QString value = QString::fromUtf8(text, qsizetype(length));
+  const QString value = QString::fromUtf8(text, qsizetype(length));
   switch (type) {
     case QMetaType::LongLong:
       return value.toLongLong();
@@ -76,14 +72,9 @@ QVariant MariaDbValue(const MYSQL_FIELD& field, QMetaType::Type type, const char
       return value.toUInt();
     case QMetaType::Double:
       return value;  // exact text: high precision
-    case QMetaType::QDate:
-      return value.isEmpty() ? QVariant(QDate()) : QVariant(QDate::fromString(value, Qt::ISODate));
-    case QMetaType::QDateTime:
-      if (value.isEmpty()) return QVariant(QDateTime());
-      if (value.size() == 14)  // yyyyMMddhhmmss
-        value.insert(4, u'-').insert(7, u'-').insert(10, u'T').insert(13, u':').insert(16, u':');
-      return QDateTime::fromString(value, Qt::ISODate);
     default:
+      // Dates and times stay the server's text: QDateTime would round
+      // microseconds into the next second, and a zero date is no QDate.
       return value;
   }
 }

@@ -13,7 +13,8 @@ namespace strandix {
 QMetaType::Type MariaDbColumnType(enum_field_types type, unsigned flags);
 
 // One value of a text-protocol row (text == nullptr for NULL), converted as
-// QMYSQL converts it with high-precision numerics.
+// QMYSQL converts it with high-precision numerics, except that dates and
+// times stay the server's text and bits become a number.
 QVariant MariaDbValue(const MYSQL_FIELD& field, QMetaType::Type type, const char* text,
                       unsigned long length);
 

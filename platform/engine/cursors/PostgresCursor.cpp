@@ -4,7 +4,10 @@
 // - while a result streams, the connection takes no other statement (QPSQL
 //   throws the rest away and the cursor fails with "Query results lost"):
 //   a view's rows are still streaming when an edit runs its UPDATE. So each
-//   cursor streams on a connection of its own, cloned from the database's.
+//   cursor streams on a connection of its own, cloned from the database's;
+// - dates and times pass through QDate and QDateTime, which know no
+//   infinity, no era, no time zone of a time, no 24:00:00 and only
+//   milliseconds: such columns are read as the server's own text instead.
 #include <libpq-fe.h>
 
 #include <QAtomicInt>
@@ -12,6 +15,7 @@
 #include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/SessionSettings.h"
@@ -110,11 +114,42 @@ class TStreamingConnections {
   QAtomicInt counter_;
 };
 
+// Type oids of the date and time types (pg_type).
+constexpr int kAbsTime = 702, kRelTime = 703, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+              kTimestampTz = 1184, kTimeTz = 1266;
+
+bool IsDateOrTime(int oid) {
+  switch (oid) {
+    case kAbsTime:
+    case kRelTime:
+    case kDate:
+    case kTime:
+    case kTimestamp:
+    case kTimestampTz:
+    case kTimeTz:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The PGresult holding the row the QPSQL query is on.
+const PGresult* CurrentResult(const QSqlQuery& query) {
+  const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_result*") != 0 &&
+                            qstrcmp(handle.typeName(), "PGresult*") != 0))
+    return nullptr;
+  return *static_cast<PGresult* const*>(handle.constData());
+}
+
 class TPostgresCursor : public TQtCursor {
  public:
   TPostgresCursor(QSqlDatabase& db, const QString& connectionName, const QString& sql,
                   const QString& label)
-      : TQtCursor(db, sql, label), connectionName_(connectionName) {}
+      : TQtCursor(db, sql, label), connectionName_(connectionName) {
+    for (int i = 0; i < columns().size(); ++i)
+      if (IsDateOrTime(columns()[i].nativeType)) textColumns_.append(i);
+  }
   ~TPostgresCursor() override { close(); }
 
   void close() override {
@@ -135,8 +170,21 @@ class TPostgresCursor : public TQtCursor {
     }
   }
 
+  void adjustRow(QVector<QVariant>& row) override {
+    if (textColumns_.isEmpty()) return;
+    const PGresult* result = CurrentResult(query());
+    // In single-row mode the result holds the current row alone.
+    const int at = query().isForwardOnly() ? 0 : query().at();
+    if (!result || at < 0 || at >= PQntuples(result)) return;
+    for (int i : textColumns_) {
+      if (PQgetisnull(result, at, i)) continue;
+      row[i] = QString::fromUtf8(PQgetvalue(result, at, i), PQgetlength(result, at, i));
+    }
+  }
+
  private:
   QString connectionName_;
+  QVector<int> textColumns_;  // date and time columns, read as the server's text
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <utility>
 
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/cursors/Cursors.h"
@@ -13,9 +14,19 @@ TQtCursor::TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label)
     : db_(db), query_(db), label_(label) {
   query_.setForwardOnly(true);
   query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  if (!query_.exec(sql)) {
+  start(query_.exec(sql));
+}
+
+TQtCursor::TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label)
+    : db_(db), query_(std::move(prepared)), label_(label) {
+  query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  start(query_.exec());
+}
+
+void TQtCursor::start(bool ran) {
+  if (!ran) {
     const QString server = query_.lastError().text().trimmed();
-    throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
+    throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label_, server), server);
   }
   record_ = query_.record();
   const QSqlRecord& record = record_;
@@ -24,6 +35,11 @@ TQtCursor::TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label)
     columns_.append({record.fieldName(i), QMetaType::Type(record.field(i).metaType().id()),
                      record.field(i).typeID()});
   if (!query_.isSelect()) atEnd_ = true;
+}
+
+void TQtCursor::setColumnKind(int column, QMetaType::Type type, int nativeType) {
+  columns_[column].type = type;
+  columns_[column].nativeType = nativeType;
 }
 
 TQtCursor::~TQtCursor() { close(); }

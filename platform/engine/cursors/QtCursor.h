@@ -13,6 +13,8 @@ class TQtCursor : public TCursor {
  public:
   // Runs sql; raises EDBEngineError naming label when it fails.
   TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label);
+  // Runs a query already prepared forward-only on db.
+  TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label);
   ~TQtCursor() override;
 
   const QVector<TCursorColumn>& columns() const override { return columns_; }
@@ -26,9 +28,13 @@ class TQtCursor : public TCursor {
   // Mends a fetched row where the driver's values need it.
   virtual void adjustRow(QVector<QVariant>&) {}
   const QSqlRecord& record() const { return record_; }
+  const QSqlQuery& query() const { return query_; }
+  // Where a subclass reads a column in another shape than the driver's.
+  void setColumnKind(int column, QMetaType::Type type, int nativeType);
   bool atEnd() const { return atEnd_; }
 
  private:
+  void start(bool ran);
   bool advance();
 
   QSqlDatabase db_;
