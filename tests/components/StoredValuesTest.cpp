@@ -192,7 +192,7 @@ TEST_P(StoredValues, ShowAsStoredAndRoundTripThroughLiterals) {
   db_->ExecSQL(QStringLiteral("INSERT INTO stored_values (id) VALUES (2)"));
 
   // One text per line, so that a failure shows every value at once.
-  EXPECT_EQ(TextsOfRow(1).join(u'\n'), Expected().join(u'\n'));
+  EXPECT_EQ(TextsOfRow(1).join(u'\n').toStdString(), Expected().join(u'\n').toStdString());
 
   // Each value's literal, as the editing statements write it from the
   // field (a day-month-year locale: Firebird's literals are rewritten).
@@ -219,9 +219,9 @@ TEST_P(StoredValues, ShowAsStoredAndRoundTripThroughLiterals) {
     count.SetSQLText(QStringLiteral("SELECT COUNT(*) FROM stored_values WHERE %1 = %2")
                          .arg(Column(i), written[int(i)]));
     count.Open();
-    EXPECT_EQ(count.Fields(0)->AsString(), QStringLiteral("2"));
+    EXPECT_EQ(count.Fields(0)->AsString().toStdString(), "2");
   }
-  EXPECT_EQ(TextsOfRow(2).join(u'\n'), Expected().join(u'\n'));
+  EXPECT_EQ(TextsOfRow(2).join(u'\n').toStdString(), Expected().join(u'\n').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoredValues,
