@@ -91,6 +91,44 @@ TEST_P(TableEditTest, AKeyedTableChangesTheRowOfItsKey) {
   EXPECT_EQ(Rows(QStringLiteral("dkeyed")), QStringList({"2|x", "3|O'Hara"}));
 }
 
+// A timestamp key at the engine's finest precision is bound as the text the
+// field shows: microseconds (tenths of milliseconds on Firebird) survive.
+TEST_P(TableEditTest, ATimestampKeyFindsItsRowToTheLastDigit) {
+  struct TStamps {
+    const char* type;
+    const char* first;   // stored
+    const char* second;  // a neighbour that must stay
+    const char* moved;   // the key after the update
+  };
+  const TStamps stamps = Engine() == DataEngine::Firebird
+                             ? TStamps{"timestamp", "2024-01-02 10:30:00.1234",
+                                       "2024-01-02 10:30:00.1235", "2024-01-02 10:30:00.5678"}
+                         : Engine() == DataEngine::MariaDB
+                             ? TStamps{"datetime(6)", "2024-01-02 10:30:00.123456",
+                                       "2024-01-02 10:30:00.123457", "2024-01-02 10:30:00.567891"}
+                             : TStamps{"timestamp", "2024-01-02 10:30:00.123456",
+                                       "2024-01-02 10:30:00.123457", "2024-01-02 10:30:00.567891"};
+  DropLater(QStringLiteral("dstamped"));
+  Exec({QStringLiteral("CREATE TABLE dstamped (a %1 NOT NULL PRIMARY KEY, b varchar(40))")
+            .arg(stamps.type),
+        QStringLiteral("INSERT INTO dstamped VALUES ('%1', 'x')").arg(stamps.first),
+        QStringLiteral("INSERT INTO dstamped VALUES ('%1', 'y')").arg(stamps.second)});
+  auto t = OpenTable(QStringLiteral("dstamped"));
+  ASSERT_TRUE(t->Locate(QStringLiteral("a"), QString::fromLatin1(stamps.first)));
+  t->Edit();
+  t->FieldByName(QStringLiteral("b"))->SetAsString(QStringLiteral("changed"));
+  t->Post();
+  t->Edit();
+  t->FieldByName(QStringLiteral("a"))->SetAsString(QString::fromLatin1(stamps.moved));
+  t->Post();
+  EXPECT_EQ(Rows(QStringLiteral("dstamped")),
+            QStringList({QStringLiteral("%1|y").arg(stamps.second),
+                         QStringLiteral("%1|changed").arg(stamps.moved)}));
+  t->Delete();
+  EXPECT_EQ(Rows(QStringLiteral("dstamped")),
+            QStringList({QStringLiteral("%1|y").arg(stamps.second)}));
+}
+
 TEST_P(TableEditTest, ARowDeletedBehindTheTablesBackIsReported) {
   MakeTwins(QStringLiteral("dkeyed"), QStringLiteral("PRIMARY KEY"));
   auto t = OpenTable(QStringLiteral("dkeyed"));
