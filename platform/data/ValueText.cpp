@@ -152,12 +152,10 @@ QString ValueText(const QVariant& v, const TValueContext& c) {
       return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::QByteArray:
       return QString::fromUtf8(v.toByteArray());
-    case QMetaType::QString:
-      // Dates and times of every engine arrive as its own text, exactly as
-      // stored (SQLite's "T" form included): a literal written from it must
-      // find the same value again.
-      return v.toString();
     default:
+      // Text as it arrives: the dates and times of every engine are its own
+      // text, exactly as stored (SQLite's "T" form included), so that a
+      // literal written from it finds the same value again.
       return v.toString();
   }
 }

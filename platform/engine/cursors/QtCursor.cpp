@@ -19,7 +19,6 @@ TQtCursor::TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label)
 
 TQtCursor::TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label)
     : db_(db), query_(std::move(prepared)), label_(label) {
-  query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
   start(query_.exec());
 }
 

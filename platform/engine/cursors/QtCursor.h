@@ -13,7 +13,7 @@ class TQtCursor : public TCursor {
  public:
   // Runs sql; raises EDBEngineError naming label when it fails.
   TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label);
-  // Runs a query already prepared forward-only on db.
+  // Runs a query prepared on db, forward-only and with high precision.
   TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label);
   ~TQtCursor() override;
 
