@@ -12,8 +12,8 @@
 #include "platform/data/Query.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/LocaleFacts.h"
+#include "platform/seam/Dialogs.h"
+#include "platform/seam/LocaleFacts.h"
 #include "platform/ui/qt/DBGrid.h"
 
 namespace strandix {

@@ -1,6 +1,6 @@
 // DemoStrandix: the demo application around the main window TFMain.
 #include "demo/MainWindow.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 #include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/QtDialogs.h"
 #include "platform/ui/qt/QtWaitCursor.h"

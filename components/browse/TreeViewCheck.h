@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "components/shared/ComponentEvents.h"
+#include "components/model/ComponentEvents.h"
 
 namespace strandix {
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "components/shared/StructureRecords.h"
+#include "components/model/StructureRecords.h"
 
 namespace strandix {
 

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "components/shared/ComponentEvents.h"
-#include "components/shared/StructureRecords.h"
+#include "components/model/ComponentEvents.h"
+#include "components/model/StructureRecords.h"
 #include "components/structure/StoredEntry.h"
 #include "components/structure/TableIndex.h"
 #include "platform/engine/Database.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "components/shared/StrandixError.h"
+#include "components/model/StrandixError.h"
 
 namespace strandix {
 

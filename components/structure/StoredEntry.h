@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVector>
 
-#include "components/shared/StructureRecords.h"
+#include "components/model/StructureRecords.h"
 
 namespace strandix {
 

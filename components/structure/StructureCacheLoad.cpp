@@ -2,15 +2,15 @@
 // when there is no usable entry. Loading writes nothing to the store.
 #include <memory>
 
-#include "components/shared/TextHelpers.h"
+#include "components/model/TextHelpers.h"
 #include "components/structure/CacheEntryNames.h"
 #include "components/structure/CacheKey.h"
 #include "components/structure/CacheStore.h"
 #include "components/structure/CacheTableKeys.h"
 #include "components/structure/DBStruct.h"
 #include "components/structure/StoredEntry.h"
+#include "platform/seam/Dialogs.h"
 #include "platform/store/StoreNotices.h"
-#include "platform/ui/Dialogs.h"
 
 namespace strandix {
 
@@ -271,9 +271,10 @@ QString TDBStruct::CacheEntryPath() const {
   return SubPath(cache::ProductPath, CacheEntryKeyName(cacheKey_));
 }
 
-// Steps 2 to 6 of a load; false when the entry is too old to be used. Each
-// option is applied as soon as it is read, and what was read is kept in
-// `read`.
+// Reads a cache entry: its options first, then the tables and their trees.
+// False when the entry is of a release too old to hold the whole layout;
+// its options are applied all the same. Each option is applied as soon as
+// it is read, and what was read is kept in `read`.
 bool TDBStruct::loadFromEntry(TRegistry& reg, const QString& entry, TStoredOptions& read) {
   OpenExistingKey(reg, SubPath(entry, cache::Options));
   SetShowPrimaryKeyFields(read.showPrimaryKeyFields = reg.ReadBool(cache::ShowPrimaryKeyFields));

@@ -1,6 +1,6 @@
 // Lookups of the structure model by name, by tree and by tree item.
-#include "components/shared/StrandixError.h"
-#include "components/shared/TextHelpers.h"
+#include "components/model/StrandixError.h"
+#include "components/model/TextHelpers.h"
 #include "components/structure/DBStruct.h"
 #include "platform/engine/Drivers.h"
 

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "components/shared/StrandixError.h"
-#include "components/shared/TextHelpers.h"
+#include "components/model/StrandixError.h"
+#include "components/model/TextHelpers.h"
 #include "components/structure/DBStruct.h"
 #include "components/structure/ServerVersion.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 namespace strandix {
 

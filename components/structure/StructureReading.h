@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "components/shared/StructureRecords.h"
+#include "components/model/StructureRecords.h"
 #include "platform/engine/Catalogue.h"
 
 namespace strandix {

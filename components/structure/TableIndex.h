@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QString>
 
-#include "components/shared/StructureRecords.h"
+#include "components/model/StructureRecords.h"
 #include "platform/engine/NameCase.h"
 
 namespace strandix {

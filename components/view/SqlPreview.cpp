@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 namespace strandix {
 

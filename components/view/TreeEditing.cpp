@@ -3,8 +3,8 @@
 // reference names, constraint texts, table labels); a clicked label leads
 // to its column.
 #include "components/browse/TreeViewCheck.h"
+#include "components/compose/NodeKeys.h"
 #include "components/structure/DBStruct.h"
-#include "components/view/NodeKeys.h"
 #include "components/view/View.h"
 #include "platform/data/Field.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "components/browse/TreeViewCheck.h"
-#include "components/view/NodeKeys.h"
+#include "components/compose/NodeKeys.h"
 #include "components/view/View.h"
 
 namespace strandix {

@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include "components/browse/TreeViewCheck.h"
-#include "components/shared/StrandixError.h"
+#include "components/compose/SelectComposition.h"
+#include "components/model/StrandixError.h"
 #include "components/structure/DBStruct.h"
-#include "components/view/SelectComposition.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 namespace strandix {
 
@@ -208,16 +208,17 @@ void TView::SetTreeLocked(bool value) {
   Raise(OnSetTreeLock);
 }
 
+TComposeOptions TView::ComposeOptions() const {
+  TComposeOptions o;
+  o.OuterJoin = outerJoin_;
+  o.PreFiltered = preFiltered_;
+  o.ShowPrimaryKeyFields = showPrimaryKeyFields_;
+  o.ShowForeignKeyFields = showForeignKeyFields_;
+  return o;
+}
+
 TComposeSettings TView::ComposeSettings() const {
-  TComposeSettings s;
-  if (dbStruct_) s.Dialect = TDialect(dbStruct_->Dialect(), dbStruct_->ServerVersion());
-  s.TableName = tableName_;
-  if (dbStruct_) s.Table = Table();
-  s.OuterJoin = outerJoin_;
-  s.PreFiltered = preFiltered_;
-  s.ShowPrimaryKeyFields = showPrimaryKeyFields_;
-  s.ShowForeignKeyFields = showForeignKeyFields_;
-  return s;
+  return ComposeSettingsOf(RequireDBStruct(), *Table(), ComposeOptions());
 }
 
 void TView::SetPrefilterHook(TPrefilterHook hook) { PrefilterHook() = std::move(hook); }
@@ -228,9 +229,9 @@ QString TView::ShowPrefilterDialog() {
 }
 
 void TView::ComposeSQL() {
-  TComposeSettings settings = ComposeSettings();
-  settings.Prefilter = [this] { return ShowPrefilterDialog(); };
-  TSelectComposer(lists_, settings, RequireDBStruct()).ComposeSQL(ControlTree());
+  TComposeOptions options = ComposeOptions();
+  options.Prefilter = [this] { return ShowPrefilterDialog(); };
+  ComposeViewSQL(RequireDBStruct(), *Table(), options, ControlTree(), lists_);
 }
 
 void TView::BuildKeyFields() {

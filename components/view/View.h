@@ -2,8 +2,9 @@
 // table, shows it in its tree window for the user to shape, and composes
 // its SELECT from the checked master tables in the dialect of the database
 // of its structure component. Each algorithm lives in a file of its own:
-// TreeBuilding, ViewTree (choosing and filling), TreeEditing (labels),
-// TreeMoving (the up and down buttons), SelectComposition and JoinForms.
+// ViewTree (choosing and filling), TreeEditing (labels), TreeMoving (the
+// up and down buttons); trees are built and SQL composed in
+// components/compose.
 #pragma once
 
 #include <QIcon>
@@ -13,13 +14,13 @@
 #include <QStringList>
 #include <functional>
 
-#include "components/shared/ComponentEvents.h"
-#include "components/shared/StructureRecords.h"
+#include "components/compose/ComposeTree.h"
+#include "components/compose/CompositionState.h"
+#include "components/compose/TreeBuilding.h"
+#include "components/model/ComponentEvents.h"
+#include "components/model/StructureRecords.h"
 #include "components/structure/DBStruct.h"
 #include "components/structure/IStructureView.h"
-#include "components/view/ComposeTree.h"
-#include "components/view/CompositionState.h"
-#include "components/view/TreeBuilding.h"
 #include "platform/data/DBDataSet.h"
 
 class QLabel;
@@ -135,6 +136,9 @@ class TView : public TDBDataSet, public IStructureView {
   void BuildKeyFields();
   void BuildDefaultOrder();
   void BuildOrderBy();
+  // The view's options that composition reads; the settings add the table
+  // and the structure component's dialect (EStrandixError without either).
+  TComposeOptions ComposeOptions() const;
   TComposeSettings ComposeSettings() const;
   // The prefilter step of every composition while PreFiltered is on:
   // returns the confirmed expression (empty for none). The prefilter dialog

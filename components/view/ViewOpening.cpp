@@ -5,15 +5,15 @@
 #include <QWidget>
 
 #include "components/browse/TreeViewCheck.h"
-#include "components/shared/FieldTypes.h"
-#include "components/shared/StrandixError.h"
+#include "components/compose/NodeKeys.h"
+#include "components/model/FieldTypes.h"
+#include "components/model/StrandixError.h"
 #include "components/structure/DBStruct.h"
-#include "components/view/NodeKeys.h"
 #include "components/view/SqlPreview.h"
 #include "components/view/View.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/MissingObjects.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 namespace strandix {
 

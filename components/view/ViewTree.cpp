@@ -4,9 +4,9 @@
 #include <QWidget>
 
 #include "components/browse/TreeViewCheck.h"
-#include "components/shared/TextHelpers.h"
+#include "components/compose/NodeKeys.h"
+#include "components/model/TextHelpers.h"
 #include "components/structure/DBStruct.h"
-#include "components/view/NodeKeys.h"
 #include "components/view/View.h"
 
 namespace strandix {
@@ -84,9 +84,7 @@ void TView::ChooseTree() {
     }
   } else {
     TDepTableNode* table = Table();
-    // A tree kept from before the engine's join limit was known may hold
-    // more tables than any query of this database can join.
-    if (!table->Tree || TableNodeCount(table->Tree) > TableNodeBound(dbs)) {
+    if (!KeptTreeUsable(dbs, table->Tree)) {
       TTVNode* old = table->Tree;
       table->Tree = RebuildTree();
       FreeTree(old);

@@ -11,7 +11,7 @@
 #include "platform/engine/Session.h"
 #include "platform/engine/SessionSettings.h"
 #include "platform/engine/cursors/Cursors.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 namespace strandix {
 

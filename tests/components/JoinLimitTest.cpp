@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "components/compose/NodeKeys.h"
+#include "components/compose/TreeBuilding.h"
 #include "components/structure/DBStruct.h"
-#include "components/view/NodeKeys.h"
 #include "components/view/Strandix.h"
-#include "components/view/TreeBuilding.h"
 #include "tests/components/FreshEngineDatabase.h"
 
 namespace strandix::testing {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "components/editing/Literals.h"
-#include "components/view/Dialects.h"
+#include "components/compose/Dialects.h"
+#include "components/editing/FieldLiterals.h"
 #include "platform/data/Query.h"
 #include "platform/data/Table.h"
 #include "platform/engine/Database.h"

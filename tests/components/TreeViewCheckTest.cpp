@@ -10,7 +10,7 @@
 
 #include "components/browse/StateIcons.h"
 #include "components/browse/TreeViewCheck.h"
-#include "components/shared/TreeNode.h"
+#include "components/model/TreeNode.h"
 
 namespace strandix {
 namespace {

@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "components/shared/FieldTypes.h"
-#include "components/shared/StrandixError.h"
+#include "components/model/FieldTypes.h"
+#include "components/model/StrandixError.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/SqlPreview.h"
 #include "components/view/Strandix.h"
 #include "platform/engine/EngineErrors.h"
-#include "platform/ui/seam/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tools/demo-db/DemoDatabase.h"
 
 namespace strandix {

@@ -7,10 +7,10 @@
 #include <QTreeWidgetItemIterator>
 
 #include "components/browse/TreeViewCheck.h"
-#include "components/shared/StrandixError.h"
-#include "components/view/NodeKeys.h"
+#include "components/compose/NodeKeys.h"
+#include "components/model/StrandixError.h"
 #include "components/view/View.h"
-#include "tests/components/ViewModel.h"
+#include "tests/common/ViewModel.h"
 
 namespace strandix::testing {
 namespace {

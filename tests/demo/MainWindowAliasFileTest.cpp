@@ -9,7 +9,7 @@
 
 #include "demo/MainWindow.h"
 #include "platform/engine/Session.h"
-#include "platform/ui/seam/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 namespace strandix {
 namespace {

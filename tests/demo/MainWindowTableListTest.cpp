@@ -14,7 +14,7 @@
 #include "demo/MainWindow.h"
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
-#include "platform/ui/seam/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tools/demo-db/DemoDatabase.h"
 
 namespace strandix {

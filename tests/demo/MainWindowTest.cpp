@@ -14,7 +14,7 @@
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "platform/ui/qt/QtDialogs.h"
-#include "platform/ui/seam/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 namespace strandix {
 namespace {

@@ -4,13 +4,10 @@
 
 #include <QTemporaryDir>
 #include <memory>
-#include <ostream>
 
 #include "platform/engine/Database.h"
+#include "tests/common/QStringPrinting.h"
 #include "tests/common/TestEngines.h"
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace strandix::testing {
 

@@ -8,7 +8,7 @@
 
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineErrors.h"
-#include "platform/ui/seam/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace strandix::testing {

@@ -10,7 +10,7 @@
 #include <QSqlQuery>
 
 #include "StructureTestSupport.h"
-#include "components/shared/TextHelpers.h"
+#include "components/model/TextHelpers.h"
 #include "tests/common/TestEngines.h"
 #include "tools/demo-db/DemoDatabase.h"
 

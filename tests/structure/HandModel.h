@@ -4,7 +4,7 @@
 
 #include <QList>
 
-#include "components/shared/StructureRecords.h"
+#include "components/model/StructureRecords.h"
 #include "platform/engine/Catalogue.h"
 
 namespace strandix::testing {

@@ -2,7 +2,7 @@
 
 #include "HandModel.h"
 #include "StructureTestSupport.h"
-#include "components/shared/StrandixError.h"
+#include "components/model/StrandixError.h"
 
 using namespace strandix;
 using namespace strandix::testing;

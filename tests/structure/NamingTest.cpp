@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "components/shared/StrandixError.h"
+#include "components/model/StrandixError.h"
 #include "components/structure/CacheEntryNames.h"
 #include "components/structure/CacheKey.h"
 #include "components/structure/ServerVersion.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "SqliteFixture.h"
-#include "components/shared/StrandixError.h"
+#include "components/model/StrandixError.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/store/Registry.h"
 

@@ -9,7 +9,7 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "components/shared/TextHelpers.h"
+#include "components/model/TextHelpers.h"
 #include "platform/engine/Session.h"
 
 namespace strandix::testing {

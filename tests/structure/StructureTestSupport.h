@@ -8,15 +8,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
-#include <ostream>
 
-#include "components/shared/StructureRecords.h"
+#include "components/model/StructureRecords.h"
 #include "components/structure/DBStruct.h"
 #include "components/structure/IStructureView.h"
-#include "platform/ui/Dialogs.h"
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "platform/seam/Dialogs.h"
+#include "tests/common/QStringPrinting.h"
 
 namespace strandix::testing {
 

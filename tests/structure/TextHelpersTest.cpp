@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "components/shared/FieldTypes.h"
-#include "components/shared/TextHelpers.h"
+#include "components/model/FieldTypes.h"
+#include "components/model/TextHelpers.h"
 
 using namespace strandix;
 

@@ -8,7 +8,7 @@
 
 #include "platform/engine/EngineErrors.h"
 #include "platform/ui/qt/Application.h"
-#include "platform/ui/seam/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 namespace strandix {
 namespace {

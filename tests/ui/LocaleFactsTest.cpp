@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/LocaleFacts.h"
+#include "platform/seam/LocaleFacts.h"
 
 namespace strandix {
 namespace {

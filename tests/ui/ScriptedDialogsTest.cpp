@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/ui/seam/ScriptedDialogs.h"
+#include "tests/common/ScriptedDialogs.h"
 
 namespace strandix {
 namespace {

@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <stdexcept>
 
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 #include "platform/ui/qt/QtWaitCursor.h"
 
 namespace strandix {

@@ -1,11 +1,12 @@
 // strandix sql ALIAS TABLE [--depth N]: the text a view of the table sends,
-// QueryText + " " + OrderByText, composed from the structure component's
-// cached options and trees. Without --depth the table's cached tree is used
-// (or built at the view's default depth and kept, as a view keeps it); with
-// --depth a fresh tree of that depth is composed and not kept.
+// QueryText + " " + OrderByText, composed by the view's own ComposeViewSQL
+// from the structure component's cached options and trees. Without --depth
+// the table's cached tree is used (or built at the view's default depth and
+// kept, as a view keeps it); with --depth a fresh tree of that depth is
+// composed and not kept.
+#include "components/compose/SelectComposition.h"
+#include "components/compose/TreeBuilding.h"
 #include "components/structure/DBStruct.h"
-#include "components/view/SelectComposition.h"
-#include "components/view/TreeBuilding.h"
 #include "platform/engine/Session.h"
 #include "tools/strandix/Commands.h"
 
@@ -40,7 +41,6 @@ int RunSql(const QStringList& argsIn, TCliContext& context) {
   db.SetAliasName(alias);
   db.SetConnected(true);
   TDepTableNode* table = db.FindTable(args[1]);
-  const QString tableName = table->TableName;
 
   TTreeBuildSettings build;
   if (depth >= 0) build.MaxPassInDepth = quint8(depth);
@@ -48,9 +48,7 @@ int RunSql(const QStringList& argsIn, TCliContext& context) {
   TTreeBuilder builder(db, build);
   TTVNode* fresh = nullptr;
   TTVNode* root = table->Tree;
-  // As a view does: a kept tree larger than the engine joins is built anew.
-  const bool oversize = root && TableNodeCount(root) > build.MaxTableNodes;
-  if (depth >= 0 || !root || oversize) {
+  if (depth >= 0 || !KeptTreeUsable(db, root)) {
     builder.Reset();
     root = builder.BuildTableTree(table);
     if (depth >= 0) {
@@ -63,17 +61,12 @@ int RunSql(const QStringList& argsIn, TCliContext& context) {
 
   TCompositionState state;
   state.SortList.OnChange = [&] { SortListChanged(state.SortList, [&] { return table; }); };
-  TComposeSettings settings;
-  settings.Dialect = TDialect(db.Dialect(), db.ServerVersion());
-  settings.TableName = tableName;
-  settings.Table = table;
-  settings.OuterJoin = db.OuterJoin();
-  settings.ShowPrimaryKeyFields = db.ShowPrimaryKeyFields();
-  settings.ShowForeignKeyFields = db.ShowForeignKeyFields();
-  TSelectComposer composer(state, settings, db);
+  TComposeOptions options;
+  options.OuterJoin = db.OuterJoin();
+  options.ShowPrimaryKeyFields = db.ShowPrimaryKeyFields();
+  options.ShowForeignKeyFields = db.ShowForeignKeyFields();
   try {
-    composer.BuildKeyFields();
-    composer.ComposeSQL(ComposeTreeFromNodes(root));
+    ComposeViewSQL(db, *table, options, ComposeTreeFromNodes(root), state);
   } catch (...) {
     FreeTree(fresh);
     throw;

@@ -6,7 +6,7 @@
 
 #include <QTextStream>
 
-#include "components/shared/StructureRecords.h"
+#include "components/model/StructureRecords.h"
 
 namespace strandix::cli {
 

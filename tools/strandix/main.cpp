@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "components/shared/StrandixError.h"
+#include "components/model/StrandixError.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/store/Registry.h"
 #include "tools/strandix/Commands.h"

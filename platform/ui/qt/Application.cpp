@@ -1,6 +1,6 @@
 #include "platform/ui/qt/Application.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 namespace strandix {
 

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 class QLabel;
 class QProgressBar;

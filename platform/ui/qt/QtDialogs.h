@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 // The wait cursor of the seam, shown over the whole application.
 #pragma once
 
-#include "platform/ui/Dialogs.h"
+#include "platform/seam/Dialogs.h"
 
 namespace strandix {
 

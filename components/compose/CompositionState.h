@@ -1,0 +1,74 @@
+// The column bookkeeping and query texts of a view, and the settings that
+// composition reads. A view holds one state; the command-line tool holds
+// one of its own and composes it through the same ComposeViewSQL.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "components/compose/Dialects.h"
+#include "components/compose/SortList.h"
+
+class QTreeWidgetItem;
+
+namespace strandix {
+
+// The label of one select-list column and the tree item it came from
+// (nullptr when the tree was read from node records).
+struct TColumnLabel {
+  QString text;
+  QTreeWidgetItem* item = nullptr;
+};
+
+struct TCompositionState {
+  QString QueryText;    // the SELECT without ORDER BY
+  QString OrderByText;  // empty or "order by ..."
+  QStringList ColumnKeys;
+  QList<TColumnLabel> ColumnLabels;
+  QStringList HiddenColumns;
+  QStringList ForeignKeyColumns;
+  QStringList UncheckedAliases;
+  TSortList SortList;
+  QStringList KeyFields;
+  bool HasPrimaryKey = false;
+
+  // Navigation context; NavigationSource not empty means the view shows
+  // rows reached through a navigation.
+  QString NavigationSource;
+  QString OriginFilter;
+  QString NavigationFrom;
+  QString NavigationWhere;
+  QString NavigationPath;
+  // A condition added to the next composition only.
+  QString ExtraCondition;
+  // Alias number of a lookup view's root minus 1; 0 for ordinary views.
+  quint16 AliasOffset = 0;
+
+  bool InNavigation() const { return !NavigationSource.isEmpty(); }
+  // The text sent to the server: a blank always follows QueryText.
+  QString SentText() const { return QueryText + QLatin1Char(' ') + OrderByText; }
+};
+
+// The options of a view that its composition reads.
+struct TComposeOptions {
+  bool OuterJoin = true;
+  bool PreFiltered = false;
+  bool ShowPrimaryKeyFields = true;
+  bool ShowForeignKeyFields = true;
+  // The prefilter step: the confirmed expression, empty for none.
+  std::function<QString()> Prefilter;
+};
+
+// Everything one composition reads besides the tree: the options, the
+// dialect the SQL is written in and the view's table.
+struct TComposeSettings : TComposeOptions {
+  TDialect Dialect;
+  QString TableName;
+  // The record of TableName when the caller has it; else the composer
+  // finds it once.
+  TDepTableNode* Table = nullptr;
+};
+
+}  // namespace strandix

@@ -1,0 +1,11 @@
+// Composition needs no widgets; the Qt SQL drivers of the engine tests want
+// an application object.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
