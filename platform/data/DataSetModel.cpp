@@ -104,23 +104,9 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
   if (!field) return QVariant();
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
     // Large objects cannot be read in a cell; the grid names their kind.
-    switch (field->DataType()) {
-      case ftMemo:
-      case ftFmtMemo:
-        return field->ValueAt(index.row()).isNull() ? QStringLiteral("(memo)")
-                                                    : QStringLiteral("(MEMO)");
-      case ftGraphic:
-        return field->ValueAt(index.row()).isNull() ? QStringLiteral("(graphic)")
-                                                    : QStringLiteral("(GRAPHIC)");
-      case ftBlob:
-      case ftTypedBinary:
-      case ftParadoxOle:
-      case ftDBaseOle:
-        return field->ValueAt(index.row()).isNull() ? QStringLiteral("(blob)")
-                                                    : QStringLiteral("(BLOB)");
-      default:
-        return field->TextAt(index.row());
-    }
+    const QVariant value = field->ValueAt(index.row());
+    const QString mark = LargeObjectMark(field->DataType(), value.isNull());
+    return mark.isNull() ? ValueText(value, field->ValueContext()) : mark;
   }
   if (role == Qt::EditRole) return field->ValueAt(index.row());
   if (role == Qt::TextAlignmentRole) {

@@ -80,6 +80,25 @@ std::optional<bool> BoolOfText(const QString& s) {
 
 }  // namespace
 
+QString LargeObjectMark(quint8 dataType, bool isNull) {
+  switch (dataType) {
+    case ftMemo:
+    case ftFmtMemo:
+      return isNull ? QStringLiteral("(memo)") : QStringLiteral("(MEMO)");
+    case ftGraphic:
+      return isNull ? QStringLiteral("(graphic)") : QStringLiteral("(GRAPHIC)");
+    case ftBlob:
+    case ftTypedBinary:
+    case ftParadoxOle:
+    case ftDBaseOle:
+      return isNull ? QStringLiteral("(blob)") : QStringLiteral("(BLOB)");
+    default:
+      return QString();
+  }
+}
+
+bool IsMemoType(quint8 dataType) { return dataType == ftMemo || dataType == ftFmtMemo; }
+
 QString MoneyToNumberText(const QString& money) {
   QString s = money.trimmed();
   bool negative = s.contains(QLatin1Char('-')) ||

@@ -27,6 +27,14 @@ QVariant NormaliseValue(const QVariant& raw, const TValueContext& context);
 // eras and infinity included), "True"/"False", empty text for null.
 QString ValueText(const QVariant& value, const TValueContext& context);
 
+// What the grid shows in place of a large object's value: "(MEMO)",
+// "(GRAPHIC)" or "(BLOB)" by the field's kind, in lower case for a null; a
+// null QString for kinds whose value the grid shows.
+QString LargeObjectMark(quint8 dataType, bool isNull);
+
+// Whether the field's kind holds text the grid hides behind a mark (memos).
+bool IsMemoType(quint8 dataType);
+
 // Plain number text of a money value such as "$12,345.67" or "-1.234,50 €".
 QString MoneyToNumberText(const QString& money);
 

@@ -1,5 +1,6 @@
 // The subcommands of the strandix tool. A subcommand is a function taking
-// its own arguments (after the subcommand name) and returning the exit code.
+// its own arguments (after the subcommand name) and returning the exit code:
+// 0 success, 1 an error (message on standard error), 2 a usage error.
 #pragma once
 
 #include <QString>
@@ -16,15 +17,19 @@ struct TCliContext {
 
 struct TCliCommand {
   const char* name;
-  const char* usage;
+  const char* usage;  // the command line, after "strandix "
+  const char* help;   // what it does, for "strandix COMMAND --help"
   int (*run)(const QStringList& args, TCliContext& context);
 };
 
 // All subcommands, in the order the usage text lists them.
 const QList<TCliCommand>& Commands();
+// The subcommand called name; nullptr when none.
+const TCliCommand* CommandNamed(const QString& name);
 
 int RunAliases(const QStringList& args, TCliContext& context);
 int RunStructure(const QStringList& args, TCliContext& context);
 int RunSql(const QStringList& args, TCliContext& context);
+int RunRows(const QStringList& args, TCliContext& context);
 
 }  // namespace strandix::cli

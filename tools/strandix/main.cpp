@@ -1,5 +1,7 @@
 // strandix: the command-line companion of the browser, for scripts and
 // checks. Uses the same components as the program, and so the same cache.
+// Exit status: 0 success, 1 an error (message on standard error), 2 a
+// usage error.
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -12,9 +14,40 @@
 
 namespace {
 
-void PrintUsage(QTextStream& err) {
-  err << "usage: strandix [--verbose] COMMAND [ARGS]\ncommands:\n";
-  for (const auto& c : strandix::cli::Commands()) err << "  " << c.usage << "\n";
+using strandix::cli::TCliCommand;
+
+void PrintUsage(QTextStream& to) {
+  to << "usage: strandix [--verbose] COMMAND [ARGS]\n"
+        "       strandix COMMAND --help\n"
+        "commands:\n";
+  for (const auto& c : strandix::cli::Commands()) to << "  " << c.usage << "\n";
+  to << "options:\n"
+        "  --verbose  timings and sources on standard error\n"
+        "  --help     this text, or a command's own with the command\n";
+}
+
+void PrintCommandHelp(const TCliCommand& command, QTextStream& to) {
+  to << "usage: strandix " << command.usage << "\n\n" << command.help << "\n";
+}
+
+bool IsHelp(const QString& arg) {
+  return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
+
+int Run(const TCliCommand& command, const QStringList& args, strandix::cli::TCliContext& context) {
+  QTextStream& err = context.err;
+  try {
+    return command.run(args, context);
+  } catch (const strandix::EStrandixError& e) {
+    err << "strandix: " << e.Message() << "\n";
+  } catch (const strandix::EDatabaseError& e) {
+    err << "strandix: " << e.Message() << "\n";
+  } catch (const strandix::ERegistryException& e) {
+    err << "strandix: " << e.Message() << "\n";
+  } catch (const std::exception& e) {
+    err << "strandix: " << e.what() << "\n";
+  }
+  return 1;
 }
 
 }  // namespace
@@ -31,22 +64,29 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString name = args.takeFirst();
-  for (const auto& c : strandix::cli::Commands()) {
-    if (name != QLatin1String(c.name)) continue;
-    try {
-      return c.run(args, context);
-    } catch (const strandix::EStrandixError& e) {
-      err << "strandix: " << e.Message() << "\n";
-    } catch (const strandix::EDatabaseError& e) {
-      err << "strandix: " << e.Message() << "\n";
-    } catch (const strandix::ERegistryException& e) {
-      err << "strandix: " << e.Message() << "\n";
-    } catch (const std::exception& e) {
-      err << "strandix: " << e.what() << "\n";
+  if (IsHelp(name) || name == QLatin1String("help")) {
+    if (args.isEmpty()) {
+      PrintUsage(out);
+      return 0;
     }
-    return 1;
+    if (const TCliCommand* command = strandix::cli::CommandNamed(args.first());
+        command && args.size() == 1) {
+      PrintCommandHelp(*command, out);
+      return 0;
+    }
+    err << "strandix: no help for '" << args.join(QLatin1Char(' ')) << "'\n";
+    PrintUsage(err);
+    return 2;
   }
-  err << "strandix: unknown command '" << name << "'\n";
-  PrintUsage(err);
-  return 2;
+  const TCliCommand* command = strandix::cli::CommandNamed(name);
+  if (!command) {
+    err << "strandix: unknown command '" << name << "'\n";
+    PrintUsage(err);
+    return 2;
+  }
+  if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    PrintCommandHelp(*command, out);
+    return 0;
+  }
+  return Run(*command, args, context);
 }
