@@ -6,22 +6,26 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
+#include "demo/StatusLine.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "platform/ui/qt/QtDialogs.h"
+#include "platform/ui/qt/WindowPlacement.h"
 
 namespace strandix {
 
@@ -42,6 +46,10 @@ constexpr int kPanelHeight = 81;
 constexpr int kMemoHeight = 80;
 constexpr int kComboWidth = 166;
 constexpr int kHintHidePauseMs = 5000;
+// The first opening shows the panel, the history and some twenty rows.
+constexpr int kOpeningWidth = 1000;
+constexpr int kOpeningHeight = 680;
+const QString kPlacementName = QStringLiteral("Main");
 
 QCheckBox* OptionBox(const char* name, const QString& caption, const QString& hint,
                      QWidget* parent) {
@@ -90,7 +98,6 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   setFont(font);
-  resize(689, 419);
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -107,38 +114,56 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setReadOnly(true);
+  Memo1->setAccessibleName(QStringLiteral("Navigation history"));
   DBGrid1 = new TDBGrid(Splitter1);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   // Rows change only through the popup menu's forms.
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  DBGrid1->setAccessibleName(QStringLiteral("Rows"));
   Splitter1->addWidget(Memo1);
   Splitter1->addWidget(DBGrid1);
   Splitter1->setStretchFactor(0, 0);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({kMemoHeight, height()});
   layout->addWidget(Splitter1, 1);
+  StatusLine1 = new TStatusLine(central);
+  layout->addWidget(StatusLine1);
   setCentralWidget(central);
 
   BuildMenu();
   CreateComponents();
+  WireStatusLine();
   FormCreate();
+
+  // Where the person left it, else a size that shows the panel whole and
+  // some twenty rows, within the screen.
+  QSize size(qMax(kOpeningWidth, sizeHint().width()), kOpeningHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
+  Splitter1->setSizes({kMemoHeight, size.height()});
+  RestorePlacement(this, kPlacementName);
 }
 
 void TFMain::BuildPanel() {
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setFixedHeight(kPanelHeight);
+  Panel1->setMinimumHeight(kPanelHeight);
+  Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   Label2 = new QLabel(QStringLiteral("Database"), Panel1);
   Label2->setObjectName(QStringLiteral("Label2"));
   ComboBox2 = ListCombo("ComboBox2", Panel1);
   Label2->setBuddy(ComboBox2);
+  // Screen readers name a drop-down list by its label, not its current item.
+  ComboBox2->setAccessibleName(Label2->text());
   Label1 = new QLabel(QStringLiteral("Table"), Panel1);
   Label1->setObjectName(QStringLiteral("Label1"));
   ComboBox1 = ListCombo("ComboBox1", Panel1);
   Label1->setBuddy(ComboBox1);
+  ComboBox1->setAccessibleName(Label1->text());
 
   CBxPrimary = OptionBox("CBxPrimary", QStringLiteral("Primary keys"),
                          QStringLiteral("Show / Hide Primary Keys"), Panel1);
@@ -240,7 +265,7 @@ void TFMain::FormCreate() {
   CBxSelection->setChecked(DBStruct1->Selection());
   CBxShowTree->setChecked(DBStruct1->ShowTree());
   CBxOuter->setChecked(DBStruct1->OuterJoin());
-  for (QCheckBox* box : OptionBoxes()) box->setEnabled(false);
+  SetOptionBoxesEnabled(false);
   CBxPrefiltered->setToolTip(DisplayText(kPrefilteredHint));
   CBxSelection->setToolTip(DisplayText(kSelectionHint));
   FirstConnection = true;
@@ -262,9 +287,14 @@ TFMain::~TFMain() {
 void TFMain::Exit1Click() { close(); }
 
 void TFMain::closeEvent(QCloseEvent* event) {
+  SavePlacement(this, kPlacementName);
   // The tree window belongs to the view, not to this window: it goes with it.
   if (Strandix1 && Strandix1->TreeWindow()) Strandix1->TreeWindow()->hide();
   QMainWindow::closeEvent(event);
+}
+
+void TFMain::SetOptionBoxesEnabled(bool enabled) {
+  for (QCheckBox* box : OptionBoxes()) box->setEnabled(enabled);
 }
 
 }  // namespace strandix

@@ -23,6 +23,7 @@ class TDBStruct;
 class TStrandix;
 class TDataSource;
 class TQuery;
+class TStatusLine;
 
 // Hints of the window, as the person reads them ("\n\r" separates lines).
 extern const QString kGridHint;
@@ -58,6 +59,7 @@ class TFMain : public QMainWindow {
   QPlainTextEdit* Memo1;
   QSplitter* Splitter1;
   TDBGrid* DBGrid1;
+  TStatusLine* StatusLine1;  // under the grid
 
   // Main menu MainMenu1.
   QAction* Exit1;
@@ -79,8 +81,8 @@ class TFMain : public QMainWindow {
 
   // True while the Ctrl key is down.
   bool CtrlHeld = false;
-  // True until the first alias has been connected; the option boxes stay
-  // disabled meanwhile.
+  // True until an alias has been connected, and again after a switch of
+  // alias failed; the option boxes stay disabled meanwhile.
   bool FirstConnection = true;
 
   void FormCreate();
@@ -128,6 +130,11 @@ class TFMain : public QMainWindow {
   void Strandix1TreeLabelClick(int fieldIndex);
   void Strandix1ChangeFieldState(int fieldIndex, bool visible);
   void Strandix1AfterOpen();
+  // The status line follows the view's rows and current row.
+  void UpdateStatusLine();
+  // Nothing of the database on screen: the view closed, the grid, tree
+  // window, table list and navigation history empty.
+  void ClearDatabaseViews();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -140,6 +147,8 @@ class TFMain : public QMainWindow {
   void FillTableList();
   void RunSessionStatements();
   void SelectTableItem(const QString& text);
+  void WireStatusLine();
+  void SetOptionBoxesEnabled(bool enabled);
 };
 
 }  // namespace strandix

@@ -9,6 +9,7 @@
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
 #include "demo/MainWindow.h"
+#include "demo/StatusLine.h"
 #include "platform/data/Query.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
@@ -63,23 +64,41 @@ void TFMain::RunSessionStatements() {
   QueryInit->Close();
 }
 
+void TFMain::ClearDatabaseViews() {
+  // The view's rows come through the connection about to go: it closes
+  // first, and nothing of the database stays on screen.
+  Strandix1->Close();
+  Strandix1->SetTableName(QString());
+  if (QWidget* tree = Strandix1->TreeWindow()) tree->hide();
+  ComboBox1->clear();
+  Memo1->clear();
+  StatusLine1->ClearRows();
+  if (auto* bar = findChild<QStatusBar*>()) bar->clearMessage();
+}
+
 void TFMain::ComboBox2Change() {
+  ClearDatabaseViews();
   if (DBStruct1->Connected()) DBStruct1->SetConnected(false);
+  StatusLine1->SetAlias(QString());
   DBStruct1->SetAliasName(ComboBox2->currentText());
   try {
     DBStruct1->SetConnected(true);
     RunSessionStatements();
     FillTableList();
-  } catch (const EDatabaseError&) {
+  } catch (...) {
+    // Until a connection succeeds there is nothing the options could act on.
     ComboBox1->clear();
     ReadStructure1->setEnabled(false);
+    SetOptionBoxesEnabled(false);
+    FirstConnection = true;
     throw;
   }
+  StatusLine1->SetAlias(ComboBox2->currentText());
   ComboBox1->setCurrentIndex(-1);
   ReadStructure1->setEnabled(true);
   if (FirstConnection) {
     FirstConnection = false;
-    for (QCheckBox* box : OptionBoxes()) box->setEnabled(true);
+    SetOptionBoxesEnabled(true);
   }
 }
 
@@ -172,6 +191,27 @@ void TFMain::Strandix1AfterOpen() {
     statusBar()->showMessage(note);
   else if (auto* bar = findChild<QStatusBar*>())
     bar->clearMessage();
+}
+
+void TFMain::WireStatusLine() {
+  const auto update = [this] { UpdateStatusLine(); };
+  connect(Strandix1, &TDataSet::opened, this, update);
+  connect(Strandix1, &TDataSet::closed, this, update);
+  connect(Strandix1, &TDataSet::rowsAppended, this, update);
+  connect(Strandix1, &TDataSet::rowRemoved, this, update);
+  connect(Strandix1, &TDataSet::currentRowChanged, this, update);
+  connect(Strandix1, &TDataSet::dataChanged, this, update);
+  UpdateStatusLine();
+}
+
+void TFMain::UpdateStatusLine() {
+  if (!Strandix1->Active()) {
+    StatusLine1->ClearRows();
+    return;
+  }
+  StatusLine1->SetTable(Strandix1->TableName());
+  StatusLine1->SetRow(Strandix1->RecNo());
+  StatusLine1->SetFetched(Strandix1->RecordCount(), Strandix1->AllRowsFetched());
 }
 
 void TFMain::Read1Click() {

@@ -1,5 +1,6 @@
 #include "components/browse/TreeViewCheck.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -66,6 +67,10 @@ TTreeViewCheck::TTreeViewCheck(QWidget* parent)
     : QTreeWidget(parent), stateImages_(StandardStateImages()) {
   setHeaderHidden(true);
   setColumnCount(1);
+  // Labels are never cut: a narrow window scrolls sideways instead.
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
+  setTextElideMode(Qt::ElideNone);
   setIconSize(QSize(16, 16));
   // Editing starts only as the click rules say, never by Qt's own triggers.
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -142,16 +142,22 @@ void TDBStruct::SetConnected(bool on) {
     connectPending_ = true;
     return;
   }
-  TDatabase::SetConnected(on);
-  if (on) {
-    if (Connected())
-      ConnectStructure();
-    else
-      connectPending_ = true;
-  } else {
+  if (!on) {
+    // The views' rows come through this connection: they close before it
+    // goes, so that no query outlives it.
     const QList<IStructureView*> views = views_;
-    for (IStructureView* v : views) v->ClearTreeItems();
+    for (IStructureView* v : views) {
+      v->CloseView();
+      v->ClearTreeItems();
+    }
+    TDatabase::SetConnected(false);
+    return;
   }
+  TDatabase::SetConnected(true);
+  if (Connected())
+    ConnectStructure();
+  else
+    connectPending_ = true;
 }
 
 void TDBStruct::Loaded() {

@@ -1,6 +1,7 @@
 #include "components/view/SqlPreview.h"
 
 #include <QDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -8,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -34,6 +36,36 @@ void CentreOnScreen(QWidget* form) {
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
+}
+
+// Lines of up to about a hundred characters, as many as the statement
+// fills, so that a long SELECT reads without scrolling where it fits.
+QSize PreviewSize(QPlainTextEdit* memo, const QString& statement, int leastWidth,
+                  int buttonsHeight) {
+  const QFontMetrics metrics(memo->font());
+  constexpr int kLineChars = 100;
+  const QRect area = QGuiApplication::primaryScreen()
+                         ? QGuiApplication::primaryScreen()->availableGeometry()
+                         : QRect(0, 0, 1024, 768);
+  const int frame = 2 * memo->frameWidth() + 2 * int(memo->document()->documentMargin()) +
+                    memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int longest = 0;
+  for (const QString& line : statement.split(QLatin1Char('\n')))
+    longest = qMax(longest, metrics.horizontalAdvance(line));
+  const int textWidth = qMin(longest, metrics.horizontalAdvance(QLatin1Char('M')) * kLineChars);
+  const int width = qBound(leastWidth, textWidth + frame, area.width() * 9 / 10);
+  // The lines the statement takes at that width, broken between words.
+  QTextDocument probe;
+  probe.setDefaultFont(memo->font());
+  QTextOption wrap;
+  wrap.setWrapMode(QTextOption::WordWrap);
+  probe.setDefaultTextOption(wrap);
+  probe.setPlainText(statement);
+  probe.setTextWidth(width - frame);
+  const int textHeight = int(probe.size().height()) + metrics.lineSpacing();
+  const int height =
+      qBound(kPreviewHeight, textHeight + frame + buttonsHeight, area.height() * 8 / 10);
+  return {width, height};
 }
 
 }  // namespace
@@ -74,16 +106,19 @@ bool ShowSQLQuery(QObject* owner, QString& statement) {
   layout->setSpacing(0);
   auto* memo = new QPlainTextEdit(form.get());
   memo->setObjectName(QStringLiteral("Memo"));
+  memo->setAccessibleName(QStringLiteral("SQL statement"));
+  memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // Lines break between words only: a name is never cut in two.
+  memo->setWordWrapMode(QTextOption::WordWrap);
   layout->addWidget(memo, 1);
   const TButtonBar bar = AddButtonBar(form.get());
-  // The one fixed size: the two buttons and 30 pixels of margins. The memo
-  // wraps, so a long statement still reads in that width.
-  const int width = bar.okButton->width() + bar.cancelButton->width() + 30;
-  form->resize(width, kPreviewHeight);
-  form->setMinimumWidth(width);
+  // The buttons and 30 pixels of margins at the least; else as wide and
+  // high as the statement needs, within most of the screen.
+  const int least = bar.okButton->width() + bar.cancelButton->width() + 30;
+  form->setMinimumWidth(least);
   memo->setPlainText(statement);
+  form->resize(PreviewSize(memo, statement, least, bar.panel->height()));
   CentreOnScreen(form.get());
   memo->setFocus();
 

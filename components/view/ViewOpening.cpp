@@ -123,16 +123,21 @@ std::unique_ptr<TCursor> TView::CreateHandle() {
 
 namespace {
 
-// The structure's type of a column: what the engine hands over says too
-// little (a picture arrives as bytes, a memo as plain text). The column's
-// tree item sits in the "Fields" folder of its table's node.
-quint8 StructureTypeOf(const TDBStruct& dbStruct, const QTreeWidgetItem* fieldItem,
-                       const QString& columnKey) {
+// The table a column comes from: the column's tree item sits in the
+// "Fields" folder of its table's node.
+const TDepTableNode* TableOfColumn(const QTreeWidgetItem* fieldItem) {
   const QTreeWidgetItem* folder = fieldItem ? fieldItem->parent() : nullptr;
   const QTreeWidgetItem* tableItem = folder ? folder->parent() : nullptr;
   const TTVNode* tableNode = tableItem ? TTreeViewCheck::NodeOf(tableItem) : nullptr;
-  if (!tableNode || !tableNode->Table) return ftUnknown;
-  return dbStruct.FindField(tableNode->Table, FieldOfColumn(columnKey))->FieldType;
+  return tableNode ? tableNode->Table : nullptr;
+}
+
+// The structure's type of a column: what the engine hands over says too
+// little (a picture arrives as bytes, a memo as plain text).
+quint8 StructureTypeOf(const TDBStruct& dbStruct, const TDepTableNode* table,
+                       const QString& columnKey) {
+  if (!table) return ftUnknown;
+  return dbStruct.FindField(table, FieldOfColumn(columnKey))->FieldType;
 }
 
 }  // namespace
@@ -151,7 +156,10 @@ void TView::LabelFields() {
     const TColumnLabel& label = lists_.ColumnLabels[i];
     field->SetDisplayLabel(extended_ ? label.text : lists_.ColumnKeys[i]);
     field->SetTag(reinterpret_cast<qintptr>(label.item));
-    if (const quint8 type = StructureTypeOf(RequireDBStruct(), label.item, lists_.ColumnKeys[i]))
+    const TDepTableNode* table = TableOfColumn(label.item);
+    if (table)
+      field->SetOrigin(table->TableName + QLatin1Char('.') + FieldOfColumn(lists_.ColumnKeys[i]));
+    if (const quint8 type = StructureTypeOf(RequireDBStruct(), table, lists_.ColumnKeys[i]))
       field->SetDataType(type);
     if (lists_.HiddenColumns.contains(lists_.ColumnKeys[i])) field->SetVisible(false);
   }

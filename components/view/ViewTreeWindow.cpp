@@ -11,6 +11,7 @@
 #include "components/browse/StateIcons.h"
 #include "components/browse/TreeViewCheck.h"
 #include "components/view/View.h"
+#include "platform/ui/qt/WindowPlacement.h"
 
 namespace strandix {
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kWindowWidth = 250;
 constexpr int kWindowHeight = 200;
+const QString kPlacementName = QStringLiteral("Tree");
 constexpr int kScreenMargin = 10;
 constexpr int kButtonMargin = 10;
 constexpr int kMoveButtonWidth = 25;
@@ -26,12 +28,17 @@ const QString kTreeWindowHint = QStringLiteral(
     "Click icons to select/unselect\n\rClick labels to reach columns\n\r"
     "Select and click labels to edit");
 
-// Hands the window's close to its view, which may keep it open.
+// Hands the window's close to its view, which may keep it open, and keeps
+// the window's place whenever it goes out of sight.
 class TCloseWatcher : public QObject {
  public:
   explicit TCloseWatcher(std::function<bool()> closing, QObject* parent)
       : QObject(parent), closing_(std::move(closing)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !event->spontaneous()) {
+      if (auto* window = qobject_cast<QWidget*>(watched)) SavePlacement(window, kPlacementName);
+      return false;
+    }
     if (event->type() != QEvent::Close) return false;
     if (!closing_()) event->ignore();
     return !event->isAccepted();
@@ -46,10 +53,14 @@ class TCloseWatcher : public QObject {
 void TView::SetUpTreeWindow() {
   treeWindow_->setObjectName(QStringLiteral("TreeWindow"));
   treeWindow_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  treeWindow_->setWindowTitle(QStringLiteral("Master tables"));
+  treeWindow_->setAccessibleName(QStringLiteral("Master tables"));
   treeWindow_->resize(kWindowWidth, kWindowHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     treeWindow_->move(screen->geometry().width() - kWindowWidth - kScreenMargin, kScreenMargin);
+  RestorePlacement(treeWindow_, kPlacementName);
   treeControl_->setObjectName(QStringLiteral("TreeControl"));
+  treeControl_->setAccessibleName(QStringLiteral("Master table tree"));
   // The selection stays visible when the control loses focus.
   treeControl_->setStyleSheet(
       QStringLiteral("QTreeView::item:selected:!active { background: palette(highlight);"
@@ -64,6 +75,9 @@ void TView::SetUpTreeWindow() {
   downButton_->setIcon(DownGlyph());
   upButton_->setText(QString());
   upButton_->setIcon(UpGlyph());
+  okButton_->setAccessibleName(QStringLiteral("OK"));
+  downButton_->setAccessibleName(QStringLiteral("Move down"));
+  upButton_->setAccessibleName(QStringLiteral("Move up"));
   downButton_->setFixedWidth(kMoveButtonWidth);
   upButton_->setFixedWidth(kMoveButtonWidth);
   // OK at (10, 10), Down 10 pixels right of it, Up 10 pixels right of Down.

@@ -128,6 +128,13 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+    // The label may be the person's own: the tip says where the column is from.
+    TField* field = FieldOfColumn(section);
+    if (!field) return QVariant();
+    const QString origin = field->Origin().isEmpty() ? field->FieldName() : field->Origin();
+    return QStringLiteral("%1\nfrom %2").arg(field->DisplayLabel(), origin);
+  }
   if (role != Qt::DisplayRole) return QVariant();
   if (orientation == Qt::Horizontal) {
     TField* field = FieldOfColumn(section);

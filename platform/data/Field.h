@@ -42,6 +42,10 @@ class TField : public QObject {
   void SetDisplayWidth(int width);
   qintptr Tag() const { return tag_; }
   void SetTag(qintptr tag) { tag_ = tag; }
+  // Where the values come from, for people: "ORDERS.CUST_NO"; empty when
+  // the dataset cannot tell.
+  QString Origin() const { return origin_; }
+  void SetOrigin(const QString& origin) { origin_ = origin; }
   bool Required() const { return required_; }
   void SetRequired(bool required) { required_ = required; }
 
@@ -71,6 +75,7 @@ class TField : public QObject {
   QString displayLabel_;
   int displayWidth_ = 0;
   qintptr tag_ = 0;
+  QString origin_;
   bool required_ = false;
 };
 

@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
+
+#include "platform/engine/catalogue/FieldTypes.h"
 
 namespace strandix {
 
@@ -21,7 +24,10 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel
   connect(model_, &TDataSetModel::currentRowChanged, this, &TDBGrid::FollowDataSetRow);
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     ApplyColumnWidths();
+    KeepSelectedColumn();
     FollowDataSetRow(model_->DataSet() ? model_->DataSet()->RecNo() - 1 : -1);
+    scrollAfterFill_ = true;
+    ScheduleFill();
   });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     if (OnCellClick) OnCellClick(this, model_->FieldOfColumn(index.column()));
@@ -82,9 +88,52 @@ void TDBGrid::FollowDataSetRow(int row) {
   following_ = false;
 }
 
+void TDBGrid::KeepSelectedColumn() {
+  // The column the person was on, found again by its title among the new
+  // columns; else the same place.
+  if (selectedLabel_.isEmpty()) return;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == selectedLabel_) {
+      selectedColumn_ = c;
+      return;
+    }
+}
+
+void TDBGrid::ScheduleFill() {
+  if (fillScheduled_) return;
+  fillScheduled_ = true;
+  // Once the new rows are laid out.
+  QTimer::singleShot(0, this, [this] {
+    fillScheduled_ = false;
+    FillViewport();
+    // After a re-query the current cell comes back into sight, once its
+    // column has its place.
+    if (scrollAfterFill_ && currentIndex().isValid()) scrollTo(currentIndex());
+    scrollAfterFill_ = false;
+  });
+}
+
+void TDBGrid::FillViewport() {
+  // The view's own fetching looks for the last row in the first column, which
+  // is out of sight when the grid is scrolled sideways: fetch by rows instead.
+  const int height = viewport()->height();
+  while (model_->canFetchMore(QModelIndex())) {
+    const int rows = model_->rowCount();
+    if (rows > 0 && rowViewportPosition(rows - 1) + rowHeight(rows - 1) >= height) break;
+    model_->fetchMore(QModelIndex());
+    if (model_->rowCount() == rows) break;  // the dataset holds back (controls disabled)
+  }
+}
+
+void TDBGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  ScheduleFill();
+}
+
 void TDBGrid::ViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {
   if (!current.isValid()) return;
   selectedColumn_ = current.column();
+  selectedLabel_ = model_->headerData(current.column(), Qt::Horizontal, Qt::DisplayRole).toString();
   if (following_) return;
   TDataSet* ds = model_->DataSet();
   if (ds && ds->Active() && ds->RecNo() != current.row() + 1) ds->SetRecNo(current.row() + 1);
@@ -98,7 +147,19 @@ void TDBGrid::ApplyColumnWidths() {
   constexpr int kMostChars = 30;
   for (int c = 0; c < model_->columnCount(); ++c) {
     if (TField* f = model_->FieldOfColumn(c)) {
-      const int values = (qMin(f->DisplayWidth(), kMostChars) + 2) * charWidth;
+      int values = (qMin(f->DisplayWidth(), kMostChars) + 2) * charWidth;
+      // Dates and times are digits, wider than the average character, and
+      // may carry fractions of a second, time zones and eras: as wide as
+      // the longest of the rows at hand.
+      const quint8 type = f->DataType();
+      if (type == ftDate || type == ftTime || type == ftDateTime) {
+        int widest = fontMetrics().horizontalAdvance(QString(f->DisplayWidth(), QLatin1Char('0')));
+        for (int r = 0; r < model_->rowCount(); ++r)
+          widest =
+              qMax(widest,
+                   fontMetrics().horizontalAdvance(model_->data(model_->index(r, c)).toString()));
+        values = qMax(values, widest + 2 * charWidth);
+      }
       const int title = titles.horizontalAdvance(f->DisplayLabel()) + 2 * charWidth;
       setColumnWidth(c, qMax(values, title));
     }

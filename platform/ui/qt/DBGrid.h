@@ -48,18 +48,26 @@ class TDBGrid : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void updateGeometries() override;
 
  private:
   void BindDataSet(TDataSet* dataSet);
   void FollowDataSetRow(int row);
   void ViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
   void ApplyColumnWidths();
+  void KeepSelectedColumn();
+  // Fetches until the rows reach the bottom of the grid, after the layout.
+  void ScheduleFill();
+  void FillViewport();
 
   QPointer<TDataSource> dataSource_;
   QPointer<QMenu> popupMenu_;
   TDataSetModel* model_;
   bool following_ = false;  // the selection is being moved to the dataset's row
   int selectedColumn_ = 0;
+  QString selectedLabel_;  // title of the selected column, kept across re-queries
+  bool fillScheduled_ = false;
+  bool scrollAfterFill_ = false;
 };
 
 }  // namespace strandix

@@ -1,0 +1,100 @@
+#include "demo/StatusLine.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+
+namespace strandix {
+
+namespace {
+
+QLabel* Part(const char* name, const QString& accessibleName, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
+  label->setAccessibleName(accessibleName);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+QFrame* Separator(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+QString Number(qint64 n) { return QLocale::system().toString(n); }
+
+}  // namespace
+
+TStatusLine::TStatusLine(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("StatusLine"));
+  setAccessibleName(QStringLiteral("Status"));
+  alias_ = Part("StatusAlias", QStringLiteral("Alias"), this);
+  table_ = Part("StatusTable", QStringLiteral("Table"), this);
+  row_ = Part("StatusRow", QStringLiteral("Current row"), this);
+  fetched_ = Part("StatusFetched", QStringLiteral("Rows fetched"), this);
+  total_ = Part("StatusTotal", QStringLiteral("Rows in all"), this);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(6, 2, 6, 2);
+  layout->setSpacing(8);
+  QLabel* parts[] = {alias_, table_, row_, fetched_, total_};
+  for (QLabel* p : parts) {
+    if (p != alias_) layout->addWidget(Separator(this));
+    layout->addWidget(p);
+  }
+  layout->addStretch(1);
+  Show();
+}
+
+void TStatusLine::SetAlias(const QString& alias) {
+  alias_->setText(alias.isEmpty() ? QStringLiteral("No database") : alias);
+}
+
+void TStatusLine::SetTable(const QString& table) {
+  table_->setText(table.isEmpty() ? QStringLiteral("No table") : table);
+}
+
+void TStatusLine::SetRow(int row) {
+  rowNumber_ = row;
+  Show();
+}
+
+void TStatusLine::SetFetched(int fetched, bool all) {
+  fetchedRows_ = fetched;
+  allFetched_ = all;
+  if (all) totalRows_ = fetched;
+  Show();
+}
+
+void TStatusLine::SetTotal(std::optional<qint64> total) {
+  totalRows_ = total;
+  Show();
+}
+
+void TStatusLine::ClearRows() {
+  SetTable(QString());
+  rowNumber_ = 0;
+  fetchedRows_ = 0;
+  allFetched_ = false;
+  totalRows_.reset();
+  Show();
+}
+
+void TStatusLine::Show() {
+  if (alias_->text().isEmpty()) SetAlias(QString());
+  if (table_->text().isEmpty()) SetTable(QString());
+  row_->setText(rowNumber_ > 0 ? QStringLiteral("Row %1").arg(Number(rowNumber_))
+                               : QStringLiteral("No row"));
+  fetched_->setText(QStringLiteral("%1 fetched").arg(Number(fetchedRows_)));
+  total_->setText(totalRows_ ? QStringLiteral("%1 in all").arg(Number(*totalRows_))
+                             : QStringLiteral("total not known yet"));
+}
+
+QString TStatusLine::Text() const {
+  return QStringList{alias_->text(), table_->text(), row_->text(), fetched_->text(), total_->text()}
+      .join(QStringLiteral(" | "));
+}
+
+}  // namespace strandix

@@ -1,0 +1,48 @@
+// TStatusLine: the line under the grid. It names the alias and the table
+// the rows come from, the row the cursor is on, how many rows have been
+// fetched so far and, once known, how many there are in all.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+
+namespace strandix {
+
+class TStatusLine : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TStatusLine(QWidget* parent = nullptr);
+
+  void SetAlias(const QString& alias);
+  void SetTable(const QString& table);
+  // row: from 1; 0 when no row is current.
+  void SetRow(int row);
+  // fetched: rows read so far; all: whether they are all the rows, which
+  // makes fetched the total.
+  void SetFetched(int fetched, bool all);
+  // The total when it is known (from a count, or by fetching to the end);
+  // none until then.
+  void SetTotal(std::optional<qint64> total);
+  // Nothing open: the alias stays, the rest goes.
+  void ClearRows();
+
+  // The texts as shown, for checks and screen readers.
+  QString Text() const;
+
+ private:
+  void Show();
+
+  QLabel* alias_;
+  QLabel* table_;
+  QLabel* row_;
+  QLabel* fetched_;
+  QLabel* total_;
+  int rowNumber_ = 0;
+  int fetchedRows_ = 0;
+  bool allFetched_ = false;
+  std::optional<qint64> totalRows_;
+};
+
+}  // namespace strandix
