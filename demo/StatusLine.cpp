@@ -9,10 +9,11 @@ namespace strandix {
 
 namespace {
 
-QLabel* Part(const char* name, const QString& accessibleName, QWidget* parent) {
+QLabel* Part(const char* name, const QString& what, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QLatin1String(name));
-  label->setAccessibleName(accessibleName);
+  // Read out by its text; what the text is about comes with it.
+  label->setAccessibleDescription(what);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
 }

@@ -117,6 +117,8 @@ bool ShowSQLQuery(QObject* owner, QString& statement) {
   // high as the statement needs, within most of the screen.
   const int least = bar.okButton->width() + bar.cancelButton->width() + 30;
   form->setMinimumWidth(least);
+  // The exact text, as sent: a select list without blanks is one long word,
+  // read by scrolling sideways rather than cut inside a name.
   memo->setPlainText(statement);
   form->resize(PreviewSize(memo, statement, least, bar.panel->height()));
   CentreOnScreen(form.get());

@@ -222,6 +222,18 @@ TEST(ViewOptions, OuterJoinsAreRefusedOnAnOldMsSqlServerAndTheEventStillFires) {
 }
 
 TEST(ViewOptions, SelectionShowTreeAndTheTreeWindow) {
+  // A store of its own: no place kept by another test moves the tree window.
+  QTemporaryDir store;
+  struct TStoreScope {
+    QByteArray previous = qgetenv("STRANDIX_REGISTRY");
+    explicit TStoreScope(const QString& path) { qputenv("STRANDIX_REGISTRY", path.toLocal8Bit()); }
+    ~TStoreScope() {
+      if (previous.isNull())
+        qunsetenv("STRANDIX_REGISTRY");
+      else
+        qputenv("STRANDIX_REGISTRY", previous);
+    }
+  } storeScope(store.filePath("registry.sqlite"));
   TStrandix view;
   QStringList events;
   view.OnSetSelection = [&](QObject*) { events << "Selection"; };

@@ -285,6 +285,7 @@ TEST_F(MainWindowGrid, HeadersSayWhereTheirColumnsComeFromAndEveryControlHasANam
     QString name = c->accessibleName();
     if (auto* button = qobject_cast<QAbstractButton*>(c); button && name.isEmpty())
       name = button->text();
+    if (auto* label = qobject_cast<QLabel*>(c); label && name.isEmpty()) name = label->text();
     EXPECT_FALSE(name.isEmpty()) << c->metaObject()->className() << " "
                                  << c->objectName().toStdString();
   }

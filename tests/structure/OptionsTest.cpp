@@ -169,7 +169,7 @@ TEST_F(Options_, ViewsRegisterInOrderAndAreDetachedWhenTheComponentGoes) {
   EXPECT_EQ(a.dbStruct(), nullptr);
 }
 
-TEST_F(Options_, DisconnectingEmptiesEveryViewsTree) {
+TEST_F(Options_, DisconnectingClosesEveryViewAndEmptiesItsTree) {
   TDBStruct s;
   TRecordingView a, b("ORDERS");
   a.SetDBStruct(&s);
@@ -177,8 +177,9 @@ TEST_F(Options_, DisconnectingEmptiesEveryViewsTree) {
   a.calls.clear();
   b.calls.clear();
   s.SetConnected(false);
-  EXPECT_EQ(a.calls, QStringList{"ClearTreeItems"});
-  EXPECT_EQ(b.calls, QStringList{"ClearTreeItems"});
+  // A view's rows come through the connection: it closes before it goes.
+  EXPECT_EQ(a.calls, (QStringList{"CloseView", "ClearTreeItems"}));
+  EXPECT_EQ(b.calls, (QStringList{"CloseView", "ClearTreeItems"}));
 }
 
 TEST_F(Options_, TableListWithAliasesAndHiddenTables) {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include "platform/engine/catalogue/FieldTypes.h"
@@ -141,7 +142,13 @@ void TDBGrid::ViewCurrentChanged(const QModelIndex& current, const QModelIndex&)
 
 void TDBGrid::ApplyColumnWidths() {
   const int charWidth = fontMetrics().averageCharWidth();
-  const QFontMetrics titles(horizontalHeader()->font());
+  // Titles show in bold while their column holds the current cell, which with
+  // whole-row selection is always: measure them so, with the header's margins.
+  QFont bold = horizontalHeader()->font();
+  bold.setBold(true);
+  const QFontMetrics titles(bold);
+  const int titleMargins =
+      2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + charWidth;
   // A column is as wide as its values, capped so that one wide column does
   // not push the others out of sight, and never narrower than its title.
   constexpr int kMostChars = 30;
@@ -160,7 +167,7 @@ void TDBGrid::ApplyColumnWidths() {
                    fontMetrics().horizontalAdvance(model_->data(model_->index(r, c)).toString()));
         values = qMax(values, widest + 2 * charWidth);
       }
-      const int title = titles.horizontalAdvance(f->DisplayLabel()) + 2 * charWidth;
+      const int title = titles.horizontalAdvance(f->DisplayLabel()) + titleMargins;
       setColumnWidth(c, qMax(values, title));
     }
   }
