@@ -37,7 +37,7 @@ for n in "${counts[@]}"; do
     INSERT INTO BIG SELECT i, 'row number ' || i, i * 1.25, '2024-01-01 12:00:00' FROM r;"
   printf '[LITE]\nTYPE=STANDARD\nPATH=%s\n' "$db" > "$work/aliases.conf"
   if [ -n "${STRANDIX_PG_DB:-}" ]; then
-    PGPASSWORD=$STRANDIX_PG_PASSWORD psql -q -X -h "$STRANDIX_PG_HOST" -p "$STRANDIX_PG_PORT" \
+    PGOPTIONS="-c client_min_messages=warning" PGPASSWORD=$STRANDIX_PG_PASSWORD psql -q -X -h "$STRANDIX_PG_HOST" -p "$STRANDIX_PG_PORT" \
       -U "$STRANDIX_PG_USER" -d strandix_rows -c "DROP TABLE IF EXISTS big;
       CREATE TABLE big (id integer PRIMARY KEY, name varchar(40), amount numeric(12,2),
         created timestamp);
@@ -58,6 +58,6 @@ for n in "${counts[@]}"; do
   fi
 done
 if [ -n "${STRANDIX_PG_DB:-}" ]; then
-  PGPASSWORD=$STRANDIX_PG_PASSWORD psql -q -X -h "$STRANDIX_PG_HOST" -p "$STRANDIX_PG_PORT" \
+  PGOPTIONS="-c client_min_messages=warning" PGPASSWORD=$STRANDIX_PG_PASSWORD psql -q -X -h "$STRANDIX_PG_HOST" -p "$STRANDIX_PG_PORT" \
     -U "$STRANDIX_PG_USER" -d strandix_rows -c "DROP TABLE IF EXISTS big" >/dev/null
 fi
