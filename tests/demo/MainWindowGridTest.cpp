@@ -28,12 +28,17 @@
 #include "demo/StatusLine.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
+#include "platform/engine/catalogue/FieldTypes.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/ScriptedDialogs.h"
 #include "tools/demo-db/DemoDatabase.h"
 
 namespace strandix {
 namespace {
+
+// Stored as text, shown as stored: longer than a plain date and time.
+const QString kLongTimestamp = QStringLiteral("2024-02-29 23:59:59.999999+05:30");
+const QString kLongDate = QStringLiteral("-4712-01-01 BC");
 
 // Qt's warnings while a test runs.
 QStringList* gWarnings = nullptr;
@@ -64,6 +69,9 @@ class MainWindowGrid : public ::testing::Test {
       QSqlQuery q(db);
       ASSERT_TRUE(q.exec("CREATE TABLE COLOUR (ID INTEGER PRIMARY KEY, NAME VARCHAR(20))"));
       ASSERT_TRUE(q.exec("INSERT INTO COLOUR VALUES (1, 'red'), (2, 'green')"));
+      ASSERT_TRUE(q.exec("CREATE TABLE STAMP (ID INTEGER PRIMARY KEY, AT TIMESTAMP, ON_DAY DATE)"));
+      ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO STAMP VALUES (1, '%1', '%2')")
+                             .arg(kLongTimestamp, kLongDate)));
       db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("grid-small"));
@@ -183,7 +191,7 @@ TEST_F(MainWindowGrid, ASwitchOfDatabaseLeavesNothingOfThePreviousOneOnScreen) {
   EXPECT_EQ(w.DBGrid1->model()->columnCount(), 0);
   EXPECT_FALSE(w.Strandix1->TreeWindow()->isVisible());
   EXPECT_EQ(w.Strandix1->TreeControl()->topLevelItemCount(), 0);
-  EXPECT_EQ(w.ComboBox1->count(), 1) << "the new database's one table";
+  EXPECT_EQ(w.ComboBox1->count(), 2) << "the new database's tables";
   EXPECT_EQ(w.ComboBox1->currentIndex(), -1);
   EXPECT_TRUE(w.StatusLine1->Text().startsWith("SMALL | No table"))
       << w.StatusLine1->Text().toStdString();
@@ -288,6 +296,23 @@ TEST_F(MainWindowGrid, HeadersSayWhereTheirColumnsComeFromAndEveryControlHasANam
     if (auto* label = qobject_cast<QLabel*>(c); label && name.isEmpty()) name = label->text();
     EXPECT_FALSE(name.isEmpty()) << c->metaObject()->className() << " "
                                  << c->objectName().toStdString();
+  }
+}
+
+TEST_F(MainWindowGrid, DateAndTimeColumnsAreAsWideAsTheirValues) {
+  TScriptedDialogsScope scope;
+  TFMain w;
+  ShowWindow(w);
+  ChooseAlias(w, QStringLiteral("SMALL"));
+  ChooseTable(w, QStringLiteral("STAMP"));
+  const TDBGrid& grid = *w.DBGrid1;
+  ASSERT_EQ(grid.model()->rowCount(), 1);
+  for (int c = 1; c <= 2; ++c) {
+    const QString text = grid.model()->index(0, c).data().toString();
+    EXPECT_EQ(text, c == 1 ? kLongTimestamp : kLongDate);
+    EXPECT_EQ(grid.Model()->FieldOfColumn(c)->DataType(), c == 1 ? ftDateTime : ftDate);
+    EXPECT_GT(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(text))
+        << text.toStdString();
   }
 }
 
