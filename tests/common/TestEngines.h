@@ -4,7 +4,9 @@
 // engine is a failure.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <QString>
 #include <QtGlobal>
@@ -35,6 +37,19 @@ inline const char* EngineLabel(TestEngine e) {
   return "?";
 }
 
+// Embedded Firebird lets several processes open one database file, but DDL run
+// by two of them at once leaves one side with a stale picture of the tables:
+// "Table unknown" right after its own CREATE TABLE. Tests on the shared file
+// therefore take turns: the first to ask for it in a process holds the turn
+// until that process exits (ctest runs one test per process).
+inline void TakeFirebirdTurn(const QString& databasePath) {
+  static int lockFd = -1;
+  if (lockFd >= 0 || databasePath.isEmpty()) return;
+  lockFd = ::open(QString(databasePath + QStringLiteral(".turn")).toLocal8Bit().constData(),
+                  O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
+}
+
 // Empty facts (database empty) when the engine is not configured.
 inline TTestEngineFacts EngineFacts(TestEngine e) {
   TTestEngineFacts f;
@@ -50,6 +65,7 @@ inline TTestEngineFacts EngineFacts(TestEngine e) {
       break;
     case TestEngine::Firebird:
       f = {QString(), 0, env("STRANDIX_FB_PATH"), QStringLiteral("SYSDBA"), QString()};
+      TakeFirebirdTurn(f.database);
       break;
   }
   return f;
