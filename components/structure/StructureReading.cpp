@@ -72,9 +72,8 @@ TDepTableNode* TDBStruct::readCatalogue() {
   EnsureOpen();
 
   TWaitCursor wait;
-  ICatalogueReader& catalogue = Catalogue();
-  const QList<TCatalogueTable> facts = catalogue.readAll(Connection());
-  lastCatalogueQueries_ = catalogue.queriesRun();
+  const QList<TCatalogueTable> facts = ReadCatalogue();
+  lastCatalogueQueries_ = Catalogue().queriesRun();
 
   TDepTableNode *head = nullptr, *tail = nullptr;
   try {

@@ -118,7 +118,7 @@ std::unique_ptr<TCursor> TView::CreateHandle() {
   if (lists_.QueryText.isEmpty()) return nullptr;
   QString statement = lists_.QueryText + QLatin1Char(' ') + lists_.OrderByText;
   if (showSQL_ && !ShowSQLQuery(statement)) Abort();
-  return Database()->OpenCursor(statement);
+  return Database()->OpenCursor(statement, QStringLiteral("Opening %1").arg(tableName_));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/data/DataSet.h"
 
+#include <limits>
+
 #include "platform/engine/EngineErrors.h"
 
 namespace strandix {
@@ -146,6 +148,7 @@ int TDataSet::FetchRows(int count) {
   const int first = int(rows_.size());
   QVector<QVariant> row;
   int got = 0;
+  cursor_->expect(count);
   while (got < count) {
     if (!cursor_->fetch(row)) {
       cursorRowsFetched_ = cursor_->rowsFetched();
@@ -202,8 +205,9 @@ void TDataSet::Prior() {
 
 void TDataSet::Last() {
   CheckActive();
-  while (FetchRows(1024) > 0) {
-  }
+  // One request for the rest: a cursor that waits for its rows elsewhere
+  // fetches them in one go, which one Cancel can stop.
+  FetchRows(std::numeric_limits<int>::max());
   bof_ = false;
   eof_ = true;
   MoveTo(int(rows_.size()) - 1);

@@ -1,5 +1,6 @@
 #include "platform/data/DataSetModel.h"
 
+#include "platform/engine/Worker.h"
 #include "platform/engine/catalogue/FieldTypes.h"
 
 namespace strandix {
@@ -145,7 +146,9 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 bool TDataSetModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && dataSet_ && dataSet_->Active() && !dataSet_->AllRowsFetched();
+  // Never while the database works: the view asks from paints and timers.
+  return !parent.isValid() && dataSet_ && dataSet_->Active() && !dataSet_->AllRowsFetched() &&
+         !TDatabaseWorker::Waiting();
 }
 
 void TDataSetModel::fetchMore(const QModelIndex& parent) {

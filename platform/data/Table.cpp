@@ -80,7 +80,7 @@ QString TTable::DisplayName() const {
 QString TTable::Quote(const QString& name) const { return QuoteSqlName(driver_, name); }
 
 void TTable::ReadCatalogue(TDatabase* db) {
-  QList<TCatalogueTable> tables = db->Catalogue().readAll(db->Connection());
+  QList<TCatalogueTable> tables = db->ReadCatalogue();
   const TDriverInfo* driver = db->Driver();
   const TTableLookup lookup(tables, driver ? driver->tableNameCase : TNameCase::Sensitive);
   if (const TCatalogueTable* t = lookup.find(tableName_)) {
@@ -133,7 +133,7 @@ std::unique_ptr<TCursor> TTable::CreateHandle() {
   }
   const QString sql =
       QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
-  return db->OpenCursor(sql);
+  return db->OpenCursor(sql, QStringLiteral("Opening %1").arg(tableName_));
 }
 
 void TTable::OpenCursor() {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "platform/engine/ConnectTimeout.h"
 #include "platform/engine/Drivers.h"
 #include "platform/engine/PrintableText.h"
 
@@ -31,6 +32,7 @@ QStringList acceptedParams(const TDriverInfo& driver) {
   if (driver.sqlBased)
     for (const QString& p : {kUserName, kPassword})
       if (!accepted.contains(p)) accepted << p;
+  accepted << kConnectTimeoutParam;
   return accepted;
 }
 
@@ -176,6 +178,14 @@ class TAliasFileReader {
                  QStringLiteral("missing required parameter %1").arg(quoted(p)) + alsoUnknown);
         return;
       }
+    if (params.contains(kConnectTimeoutParam) &&
+        ConnectTimeoutSeconds(params.value(kConnectTimeoutParam)) < 0) {
+      leaveOut(keyLines_.value(kConnectTimeoutParam),
+               QStringLiteral("%1 takes a whole number of seconds from 1 to %2, not %3")
+                   .arg(quoted(kConnectTimeoutParam), QString::number(kMaxConnectTimeout),
+                        quoted(params.value(kConnectTimeoutParam))));
+      return;
+    }
     if (shared_ && params.contains(kPassword)) {
       leaveOut(keyLines_.value(kPassword),
                QStringLiteral("a PASSWORD is only used from an alias file that no one but its "

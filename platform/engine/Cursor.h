@@ -32,6 +32,9 @@ class TCursor {
   virtual void close() = 0;
   // Rows handed over so far (for checks of streaming).
   virtual qint64 rowsFetched() const = 0;
+  // Says that about rows more rows are wanted now, so that a cursor that
+  // fetches in blocks may take them at once.
+  virtual void expect(int rows) { (void)rows; }
 };
 
 }  // namespace strandix

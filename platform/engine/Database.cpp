@@ -1,16 +1,21 @@
 #include "platform/engine/Database.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "platform/engine/Activity.h"
+#include "platform/engine/Cancel.h"
+#include "platform/engine/ConnectTimeout.h"
 #include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/PrintableText.h"
 #include "platform/engine/Session.h"
 #include "platform/engine/SessionSettings.h"
 #include "platform/engine/cursors/Cursors.h"
+#include "platform/engine/cursors/WorkerCursor.h"
 #include "platform/seam/Dialogs.h"
 
 namespace strandix {
@@ -123,25 +128,39 @@ void TDatabase::connect() {
                              .arg(DisplayName(), driverName_));
   checkDatabaseFile(*driver);
   disconnect();
-  db_ = QSqlDatabase::addDatabase(driver->qtDriver, connectionName_);
+  // The connection lives on the thread its work runs on.
+  worker_.choose();
+  worker_.runQuietly([&] { db_ = QSqlDatabase::addDatabase(driver->qtDriver, connectionName_); });
   if (!db_.isValid()) {
     disconnect();
     throw EDBEngineError(QStringLiteral("Cannot connect to %1: the Qt driver %2 is not installed")
                              .arg(DisplayName(), driver->qtDriver));
   }
   driver->configure(db_, params_);
+  const int timeout = ConnectTimeoutSeconds(params_);
+  ApplyConnectTimeout(db_, timeout);
   db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
   const bool passwordFromAlias = params_.contains(kPassword);
   QString user = sessionUser_.isEmpty() ? params_.value(kUserName) : sessionUser_;
   QString password = passwordFromAlias ? params_.value(kPassword) : sessionPassword_;
   db_.setUserName(user);
   db_.setPassword(password);
-  if (db_.open()) {
+  QElapsedTimer clock;
+  clock.start();
+  if (openWithin()) {
     prepareSession();
     return;
   }
 
   QString serverText = db_.lastError().text();
+  if (clock.elapsed() >= qint64(timeout) * 1000 - 500) {
+    disconnect();
+    throw EDBEngineError(QStringLiteral("Cannot connect (%1): no answer from %2 within %3 s "
+                                        "(%4); the client said: %5")
+                             .arg(DisplayName(), ServerLabel(), QString::number(timeout),
+                                  kConnectTimeoutParam, serverText.trimmed()),
+                         serverText.trimmed());
+  }
   if (!passwordFromAlias && loginPrompt_ && driver->sqlBased && refusedForPassword(serverText)) {
     QString askedUser = user;
     QString askedPassword;
@@ -152,7 +171,7 @@ void TDatabase::connect() {
     }
     db_.setUserName(askedUser);
     db_.setPassword(askedPassword);
-    if (db_.open()) {
+    if (openWithin()) {
       prepareSession();
       sessionUser_ = askedUser;
       sessionPassword_ = askedPassword;
@@ -164,12 +183,42 @@ void TDatabase::connect() {
   raiseEngineError(QStringLiteral("Cannot connect"), serverText);
 }
 
+bool TDatabase::openWithin() {
+  bool open = false;
+  try {
+    worker_.run(QStringLiteral("Connecting to %1").arg(DisplayName()), [&] {
+      TWaitingFor waiting(
+          QStringLiteral("the server of %1 to accept the connection").arg(DisplayName()));
+      open = db_.open();
+    });
+  } catch (...) {
+    disconnect();  // cancelled: what was opened meanwhile goes
+    throw;
+  }
+  return open;
+}
+
+QString TDatabase::ServerLabel() const {
+  const QString server = params_.value(QStringLiteral("SERVER NAME"));
+  return server.isEmpty() ? QStringLiteral("the database")
+                          : QStringLiteral("the server at %1").arg(server);
+}
+
 void TDatabase::prepareSession() {
-  const QString refused = ApplySessionSettings(db_);
+  QString refused;
+  try {
+    worker_.run(QStringLiteral("Connecting to %1").arg(DisplayName()), [&] {
+      refused = ApplySessionSettings(db_);
+      // PostgreSQL cursors stream on a connection of their own; its login
+      // is paid here rather than before the first screen of rows.
+      if (refused.isEmpty() && db_.driverName() == QLatin1String("QPSQL"))
+        PrepareCursorConnection(db_, DisplayName());
+    });
+  } catch (...) {
+    disconnect();
+    throw;
+  }
   if (!refused.isEmpty()) raiseEngineError(QStringLiteral("Cannot prepare the session"), refused);
-  // PostgreSQL cursors stream on a connection of their own; its login is
-  // paid here rather than before the first screen of rows.
-  if (db_.driverName() == QLatin1String("QPSQL")) PrepareCursorConnection(db_, DisplayName());
 }
 
 // Opening a missing SQLite file creates an empty database: a mistyped PATH
@@ -188,11 +237,14 @@ void TDatabase::checkDatabaseFile(const TDriverInfo& driver) const {
 }
 
 void TDatabase::disconnect() {
-  CloseIdleCursorConnections(connectionName_);
-  if (!db_.isValid() && !QSqlDatabase::contains(connectionName_)) return;
-  if (db_.isOpen()) db_.close();
-  db_ = QSqlDatabase();
-  QSqlDatabase::removeDatabase(connectionName_);
+  worker_.runQuietly([this] {
+    CloseIdleCursorConnections(connectionName_);
+    if (!db_.isValid() && !QSqlDatabase::contains(connectionName_)) return;
+    if (db_.isOpen()) db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+  });
+  worker_.release();
 }
 
 QSqlDatabase& TDatabase::Connection() {
@@ -201,19 +253,65 @@ QSqlDatabase& TDatabase::Connection() {
 }
 
 int TDatabase::ExecSQL(const QString& sql) {
-  QSqlQuery query(Connection());
-  if (!query.exec(sql))
-    raiseEngineError(QStringLiteral("Statement failed"), query.lastError().text());
-  // QIBASE warns on stderr when asked for the rows a DDL statement affected.
-  if (db_.driverName() == QLatin1String("QIBASE") && !ChangesRows(sql)) return 0;
-  return query.numRowsAffected();
+  QSqlDatabase& db = Connection();
+  int rows = 0;
+  QString failure;
+  worker_.run(QStringLiteral("Running a statement on %1").arg(DisplayName()), [&] {
+    QSqlQuery query(db);
+    bool ran = false;
+    {
+      TCancellable cancellable(ServerStop(db));
+      ran = query.exec(sql);
+    }
+    if (!ran)
+      failure = query.lastError().text();
+    else if (db.driverName() == QLatin1String("QIBASE") && !ChangesRows(sql))
+      rows = 0;  // QIBASE warns on stderr when asked for the rows a DDL statement affected
+    else
+      rows = query.numRowsAffected();
+  });
+  if (!failure.isNull()) raiseEngineError(QStringLiteral("Statement failed"), failure);
+  return rows;
 }
 
 // A cursor names this database in its own errors, those of the connection
 // it may open for itself included.
-std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql) {
+std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql, const QString& what) {
   QSqlDatabase& db = Connection();
-  return Driver()->openCursor(db, sql, DisplayName());
+  const QString doing = what.isEmpty() ? QStringLiteral("Running a query on %1").arg(DisplayName())
+                                       : QStringLiteral("%1 (%2)").arg(what, DisplayName());
+  std::unique_ptr<TCursor> cursor;
+  try {
+    worker_.run(doing, [&] {
+      TWaitingFor waiting(QStringLiteral("the answer to a statement from %1").arg(DisplayName()));
+      cursor = Driver()->openCursor(db, sql, DisplayName());
+    });
+  } catch (...) {
+    worker_.runQuietly([&] { cursor.reset(); });  // closed where it was opened
+    throw;
+  }
+  if (!worker_.threaded()) return cursor;
+  return std::make_unique<TWorkerCursor>(std::move(cursor), worker_, doing);
+}
+
+QList<TCatalogueTable> TDatabase::ReadCatalogue() {
+  QSqlDatabase& db = Connection();
+  ICatalogueReader& reader = Catalogue();
+  QList<TCatalogueTable> facts;
+  worker_.run(QStringLiteral("Reading the structure of %1").arg(DisplayName()), [&] {
+    TWaitingFor waiting(QStringLiteral("the catalogue of %1").arg(DisplayName()));
+    facts = reader.readAll(db);
+  });
+  return facts;
+}
+
+QStringList TDatabase::ReadTableNames() {
+  QSqlDatabase& db = Connection();
+  ICatalogueReader& reader = Catalogue();
+  QStringList names;
+  worker_.run(QStringLiteral("Listing the tables of %1").arg(DisplayName()),
+              [&] { names = reader.tableNames(db); });
+  return names;
 }
 
 ICatalogueReader& TDatabase::Catalogue() {

@@ -10,6 +10,7 @@
 #include "platform/engine/Catalogue.h"
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Params.h"
+#include "platform/engine/Worker.h"
 
 namespace strandix {
 
@@ -45,7 +46,11 @@ class TDatabase : public QObject {
   // Runs a statement that returns no rows; returns rows affected.
   int ExecSQL(const QString& sql);
   // Opens a forward-only streaming cursor on a statement returning rows.
-  std::unique_ptr<TCursor> OpenCursor(const QString& sql);
+  // what: what the busy indicator says meanwhile ("Opening ORDERS").
+  std::unique_ptr<TCursor> OpenCursor(const QString& sql, const QString& what = {});
+  // The catalogue's facts of every user table, and the table names alone.
+  QList<TCatalogueTable> ReadCatalogue();
+  QStringList ReadTableNames();
   // The catalogue reader of this database's driver.
   ICatalogueReader& Catalogue();
   // The underlying Qt connection (open).
@@ -58,6 +63,9 @@ class TDatabase : public QObject {
  private:
   void prepareSession();
   void connect();
+  bool openWithin();
+  // "the server at host:port" for messages; "the database" for a file.
+  QString ServerLabel() const;
   void disconnect();
   void checkDatabaseFile(const TDriverInfo& driver) const;
   [[noreturn]] void raiseEngineError(const QString& what, const QString& serverText) const;
@@ -72,6 +80,8 @@ class TDatabase : public QObject {
   QString sessionPassword_;  // asked once by the login prompt; memory only
   QString sessionUser_;      // the user name given at the login prompt
   std::unique_ptr<ICatalogueReader> catalogue_;
+  // Declared last, so destroyed first: its thread ends before the rest goes.
+  TDatabaseWorker worker_;
 };
 
 }  // namespace strandix

@@ -101,7 +101,7 @@ void TSession::GetAliasParams(const QString& alias, TParams& params) {
 void TSession::GetTableNames(const QString& databaseName, QStringList& list) {
   TDatabase* db = FindDatabase(databaseName);
   if (!db) throw EDatabaseError(QStringLiteral("Database '%1' is not open").arg(databaseName));
-  list = db->Catalogue().tableNames(db->Connection());
+  list = db->ReadTableNames();
 }
 
 TDatabase* TSession::FindDatabase(const QString& databaseName) const {

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 
 #include "SqliteFixture.h"
+#include "tests/common/SilentServer.h"
 
 #ifndef STRANDIX_CLI_PATH
 #error "STRANDIX_CLI_PATH must name the strandix executable (see tests/structure/CMakeLists.txt)"
@@ -113,6 +115,7 @@ TEST_F(Cli, FailuresGoToStderrWithANonZeroExit) {
       {{"structure", "GONE"}, "alias 'GONE'", 1},
       {{"structure"}, "usage: strandix structure ALIAS", 2},
       {{"frobnicate"}, "unknown command 'frobnicate'", 2},
+      {{"--timeout", "soon", "aliases"}, "--timeout takes a whole number of seconds", 2},
       {{}, "usage: strandix", 2},
   };
   for (const auto& c : cases) {
@@ -120,6 +123,30 @@ TEST_F(Cli, FailuresGoToStderrWithANonZeroExit) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+  }
+}
+
+// A server that accepts and never answers: --timeout ends the command, and
+// the message names the alias and what it waited for. Firebird's client has
+// no connect timeout of its own; PostgreSQL's would take the alias's 15 s.
+TEST_F(Cli, TimeoutEndsACommandOnASilentServer) {
+  TSilentServer silent;
+  ASSERT_GT(silent.port(), 0);
+  const QString port = QString::number(silent.port());
+  files.addAlias("SILENTPG", "POSTGRESQL",
+                 {"SERVER NAME=127.0.0.1:" + port, "DATABASE NAME=x", "USER NAME=u"});
+  files.addAlias("SILENTFB", "INTRBASE",
+                 {"SERVER NAME=127.0.0.1/" + port + ":/x.fdb", "USER NAME=SYSDBA"});
+  for (const char* alias : {"SILENTPG", "SILENTFB"}) {
+    QElapsedTimer clock;
+    clock.start();
+    const TRun r = run({"--timeout", "2", "structure", alias});
+    EXPECT_LT(clock.elapsed(), 30000) << alias;
+    EXPECT_EQ(r.exitCode, 1) << alias;
+    EXPECT_TRUE(r.err.contains(QStringLiteral("timed out after 2 s (--timeout) waiting for the "
+                                              "server of alias '%1' to accept the connection")
+                                   .arg(alias)))
+        << r.err.toStdString();
   }
 }
 

@@ -4,10 +4,16 @@
 // usage error.
 #include <QCoreApplication>
 #include <QTextStream>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 #include "components/model/StrandixError.h"
+#include "platform/engine/Activity.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/store/Registry.h"
 #include "tools/strandix/Commands.h"
@@ -17,12 +23,13 @@ namespace {
 using strandix::cli::TCliCommand;
 
 void PrintUsage(QTextStream& to) {
-  to << "usage: strandix [--verbose] COMMAND [ARGS]\n"
+  to << "usage: strandix [--verbose] [--timeout SECONDS] COMMAND [ARGS]\n"
         "       strandix COMMAND --help\n"
         "commands:\n";
   for (const auto& c : strandix::cli::Commands()) to << "  " << c.usage << "\n";
   to << "options:\n"
         "  --verbose  timings and sources on standard error\n"
+        "  --timeout  ends the command after SECONDS, saying what it waited for\n"
         "  --help     this text, or a command's own with the command\n";
 }
 
@@ -50,6 +57,46 @@ int Run(const TCliCommand& command, const QStringList& args, strandix::cli::TCli
   return 1;
 }
 
+// Ends the process when the command has run longer than its time limit,
+// saying what it was waiting for. A blocked client call cannot be unwound
+// from outside, so the process goes without its usual clean-up: nothing of
+// it is half written (the store writes in transactions).
+class TTimeLimit {
+ public:
+  explicit TTimeLimit(int seconds) {
+    if (seconds <= 0) return;
+    watcher_ = std::thread([this, seconds] {
+      std::unique_lock lock(mutex_);
+      if (done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) return;
+      const QString what = strandix::TWaitingFor::Current();
+      const QByteArray text =
+          QStringLiteral("strandix: timed out after %1 s (--timeout)%2\n")
+              .arg(seconds)
+              .arg(what.isEmpty() ? QString() : QStringLiteral(" waiting for ") + what)
+              .toUtf8();
+      std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+      std::fflush(stderr);
+      std::fflush(stdout);
+      std::_Exit(1);
+    });
+  }
+  ~TTimeLimit() {
+    if (!watcher_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_all();
+    watcher_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread watcher_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +106,17 @@ int main(int argc, char** argv) {
   QStringList args = app.arguments().mid(1);
   strandix::cli::TCliContext context{false, out, err};
   if (args.removeAll(QStringLiteral("--verbose")) > 0) context.verbose = true;
+  int timeLimit = 0;
+  if (const qsizetype at = args.indexOf(QStringLiteral("--timeout")); at >= 0) {
+    bool ok = false;
+    timeLimit = at + 1 < args.size() ? args[at + 1].toInt(&ok) : 0;
+    if (!ok || timeLimit <= 0) {
+      err << "strandix: --timeout takes a whole number of seconds above 0\n";
+      return 2;
+    }
+    args.remove(at, 2);
+  }
+  const TTimeLimit limit(timeLimit);
   if (args.isEmpty()) {
     PrintUsage(err);
     return 2;

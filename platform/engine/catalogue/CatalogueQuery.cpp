@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 
+#include "platform/engine/Cancel.h"
 #include "platform/engine/EngineErrors.h"
 
 namespace strandix {
@@ -12,6 +13,7 @@ QSqlQuery RunCatalogueQuery(QSqlDatabase& db, const QString& sql, int& counter,
   query.setForwardOnly(true);
   ++counter;
   bool ok = false;
+  TCancellable cancellable(ServerStop(db));
   if (bound.isEmpty()) {
     ok = query.exec(sql);
   } else {

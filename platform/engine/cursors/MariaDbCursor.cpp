@@ -6,6 +6,8 @@
 
 #include <QSqlDatabase>
 
+#include "platform/engine/Cancel.h"
+#include "platform/engine/ConnectTimeout.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/cursors/Cursors.h"
 #include "platform/engine/cursors/MariaDbValues.h"
@@ -30,6 +32,8 @@ class TMariaDbCursor : public TCursor {
     conn_ = mysql_init(nullptr);
     if (!conn_) throw EDBEngineError(QStringLiteral("Query failed (%1): out of memory").arg(label));
     mysql_options(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (const unsigned timeout = unsigned(MariaDbConnectTimeout(db.connectOptions())); timeout > 0)
+      mysql_options(conn_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     const QByteArray host = db.hostName().toUtf8();
     const QByteArray user = db.userName().toUtf8();
     const QByteArray password = db.password().toUtf8();
@@ -45,10 +49,15 @@ class TMariaDbCursor : public TCursor {
     // A search depth of 0 keeps the planning of wide joins short.
     if (mysql_query(conn_, "SET SESSION net_write_timeout = 31536000, optimizer_search_depth = 0"))
       fail(QStringLiteral("Cannot prepare the session"));
+    stop_ = MariaDbStop(db.hostName(), db.port(), db.userName(), db.password(),
+                        QString::fromUtf8(socket), mysql_thread_id(conn_));
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(conn_, text.constData(), text.size()))
-      fail(QStringLiteral("Query failed"));
-    result_ = mysql_use_result(conn_);
+    {
+      TCancellable cancellable(stop_);
+      if (mysql_real_query(conn_, text.constData(), text.size()))
+        fail(QStringLiteral("Query failed"));
+      result_ = mysql_use_result(conn_);
+    }
     if (!result_) {
       if (mysql_field_count(conn_) != 0) fail(QStringLiteral("Query failed"));
       done_ = true;  // a statement without rows
@@ -70,7 +79,11 @@ class TMariaDbCursor : public TCursor {
 
   bool fetch(QVector<QVariant>& row) override {
     if (done_ || !result_) return false;
-    MYSQL_ROW values = mysql_fetch_row(result_);
+    MYSQL_ROW values = nullptr;
+    {
+      TCancellable cancellable(stop_);
+      values = mysql_fetch_row(result_);
+    }
     if (!values) {
       done_ = true;
       if (mysql_errno(conn_)) fail(QStringLiteral("Reading rows failed"));
@@ -106,6 +119,7 @@ class TMariaDbCursor : public TCursor {
   }
 
   QString label_;
+  std::function<void()> stop_;  // KILL QUERY from a second connection
   MYSQL* conn_ = nullptr;
   MYSQL_RES* result_ = nullptr;
   MYSQL_FIELD* fields_ = nullptr;

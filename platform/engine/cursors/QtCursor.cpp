@@ -5,21 +5,32 @@
 #include <QSqlRecord>
 #include <utility>
 
+#include "platform/engine/Cancel.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/cursors/Cursors.h"
 
 namespace strandix {
 
 TQtCursor::TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label)
-    : db_(db), query_(db), label_(label) {
+    : db_(db), query_(db), label_(label), stop_(ServerStop(db)) {
   query_.setForwardOnly(true);
   query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  start(query_.exec(sql));
+  bool ran = false;
+  {
+    TCancellable cancellable(stop_);
+    ran = query_.exec(sql);
+  }
+  start(ran);
 }
 
 TQtCursor::TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label)
-    : db_(db), query_(std::move(prepared)), label_(label) {
-  start(query_.exec());
+    : db_(db), query_(std::move(prepared)), label_(label), stop_(ServerStop(db)) {
+  bool ran = false;
+  {
+    TCancellable cancellable(stop_);
+    ran = query_.exec();
+  }
+  start(ran);
 }
 
 void TQtCursor::start(bool ran) {
@@ -47,7 +58,12 @@ TQtCursor::~TQtCursor() { close(); }
 // the last row: closing it then needs no cancel on the server (PostgreSQL
 // answers a cancel in tens of milliseconds, a count or lookup would pay it).
 bool TQtCursor::advance() {
-  if (query_.next()) return true;
+  bool next = false;
+  {
+    TCancellable cancellable(stop_);
+    next = query_.next();
+  }
+  if (next) return true;
   atEnd_ = true;
   const QSqlError error = query_.lastError();
   if (error.isValid()) pendingError_ = error.text().trimmed();

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 #include "platform/engine/Cursor.h"
 
@@ -47,7 +48,8 @@ class TQtCursor : public TCursor {
   bool started_ = false;
   bool hasRow_ = false;  // the row read ahead waits in query_
   bool closed_ = false;
-  QString pendingError_;  // met while reading ahead; raised by the next fetch
+  QString pendingError_;        // met while reading ahead; raised by the next fetch
+  std::function<void()> stop_;  // stops the statement on the server
 };
 
 }  // namespace strandix

@@ -189,6 +189,17 @@ void TDBGrid::contextMenuEvent(QContextMenuEvent* event) {
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
   if (OnKeyDown) OnKeyDown(this, event->key(), event->modifiers());
+  // Ctrl+End goes to the last row of the result, not of the rows fetched
+  // so far: the rest is fetched first (with the busy indicator's Cancel
+  // when it takes long; a cancel leaves the grid where it was).
+  TDataSet* ds = model_->DataSet();
+  if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier) && ds &&
+      ds->Active() && !ds->AllRowsFetched()) {
+    event->accept();
+    ds->Last();
+    FollowDataSetRow(ds->RecNo() - 1);
+    return;
+  }
   QTableView::keyPressEvent(event);
 }
 

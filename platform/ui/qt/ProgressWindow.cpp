@@ -33,10 +33,17 @@ TProgressWindow::TProgressWindow(const QString& caption, const QString& label, i
 
 void TProgressWindow::setPosition(int position) {
   bar_->setValue(position);
+  // A read of 25,000 tables moves the bar 25,000 times: painting each
+  // step cost as much as the read itself. The eye sees no more than a few
+  // dozen steps a second, and the last one.
+  if (sincePaint_.isValid() && sincePaint_.elapsed() < kPaintIntervalMs &&
+      position < bar_->maximum())
+    return;
   paintNow();
 }
 
 void TProgressWindow::paintNow() {
+  sincePaint_.start();
   // The caller holds the thread: paint now, but take no user input, so
   // nothing else runs in the middle of the work.
   repaint();

@@ -3,6 +3,7 @@
 // bar below it, in a client area of 200 x 50.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "platform/seam/Dialogs.h"
@@ -21,8 +22,10 @@ class TProgressWindow : public QWidget, public IProgress {
 
  private:
   void paintNow();
+  static constexpr int kPaintIntervalMs = 40;
   QLabel* label_;
   QProgressBar* bar_;
+  QElapsedTimer sincePaint_;
 };
 
 }  // namespace strandix

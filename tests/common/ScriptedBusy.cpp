@@ -1,0 +1,24 @@
+#include "tests/common/ScriptedBusy.h"
+
+namespace strandix {
+
+class TScriptedIndicator : public IBusyIndicator {
+ public:
+  explicit TScriptedIndicator(ScriptedBusy& busy) : busy_(busy) {}
+  void setText(const QString& what) override { busy_.shown_ << what; }
+
+ private:
+  ScriptedBusy& busy_;
+};
+
+IBusyIndicator* ScriptedBusy::show(const QString& what, std::function<void()> cancel) {
+  shown_ << what;
+  if (cancels_ > 0 && cancel) {
+    --cancels_;
+    ++pressed_;
+    cancel();
+  }
+  return new TScriptedIndicator(*this);
+}
+
+}  // namespace strandix
