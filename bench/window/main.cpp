@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     w.ComboBox2Change();
     const qint64 choose = t.elapsed();
     app.processEvents();
-    out << QStringLiteral("  choosing the alias in the window: %1 ms (%2 ms with its first paint)\n")
+    out << QStringLiteral(
+               "  choosing the alias in the window: %1 ms (%2 ms with its first paint)\n")
                .arg(choose)
                .arg(t.elapsed());
     w.DBStruct1->FreeTables();
