@@ -38,15 +38,20 @@ class CancelTest : public ::testing::TestWithParam<TSlowCase> {
 TEST_P(CancelTest, CancelStopsTheServerAndLeavesTheConnectionUsable) {
   const TSlowCase& c = GetParam();
   STRANDIX_OPEN_ENGINE(c.engine, db);
-  ExecAll(*db, {"DROP TABLE slow_locked"}, true);
-  ExecAll(*db, {"CREATE TABLE slow_locked (id INTEGER NOT NULL PRIMARY KEY)",
-                "INSERT INTO slow_locked (id) VALUES (1)"});
+  // A table of each case's own: the cases of one engine may run at once.
+  const QString table = QStringLiteral("slow_%1").arg(QString::fromLatin1(c.name).toLower());
+  const auto own = [&table](QStringList sql) {
+    return sql.replaceInStrings(QStringLiteral("slow_locked"), table);
+  };
+  ExecAll(*db, own({"DROP TABLE slow_locked"}), true);
+  ExecAll(*db, own({"CREATE TABLE slow_locked (id INTEGER NOT NULL PRIMARY KEY)",
+                    "INSERT INTO slow_locked (id) VALUES (1)"}));
   std::unique_ptr<TDatabase> locker;
   if (!c.lockFromAnother.isEmpty()) {
     locker = std::make_unique<TDatabase>();
     locker->SetDriverName(db->DriverName());
     locker->Params() = db->Params();
-    ExecAll(*locker, c.lockFromAnother);
+    ExecAll(*locker, own(c.lockFromAnother));
   }
 
   busy_.busy.pressCancel();
@@ -56,7 +61,7 @@ TEST_P(CancelTest, CancelStopsTheServerAndLeavesTheConnectionUsable) {
   // work at the first fetch).
   EXPECT_THROW(
       {
-        auto slow = db->OpenCursor(c.slow, "Opening slow_locked");
+        auto slow = db->OpenCursor(own({c.slow}).first(), "Opening slow_locked");
         QVector<QVariant> first;
         slow->fetch(first);
       },
@@ -73,7 +78,7 @@ TEST_P(CancelTest, CancelStopsTheServerAndLeavesTheConnectionUsable) {
   ASSERT_TRUE(cursor->fetch(row));
   EXPECT_EQ(row.value(0).toInt(), 1);
   cursor.reset();
-  ExecAll(*db, {"DROP TABLE slow_locked"}, true);
+  ExecAll(*db, own({"DROP TABLE slow_locked"}), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
