@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "components/browse/StateIcons.h"
+#include "components/structure/DBStruct.h"
 
 namespace strandix {
 
@@ -104,11 +105,11 @@ void TTreeViewCheck::SetStateIndex(QTreeWidgetItem* item, int stateIndex) {
 }
 
 TTVNode* TTreeViewCheck::NodeOf(const QTreeWidgetItem* item) {
-  return item ? reinterpret_cast<TTVNode*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
+  return item ? TDBStruct::NodeOfTreeItem(item->data(0, kNodeRole)) : nullptr;
 }
 
 void TTreeViewCheck::SetNode(QTreeWidgetItem* item, TTVNode* node) {
-  item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+  item->setData(0, kNodeRole, TDBStruct::TreeItemData(node));
 }
 
 QStyleOptionViewItem TTreeViewCheck::ItemOption(const QTreeWidgetItem* item) const {

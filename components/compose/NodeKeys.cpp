@@ -51,8 +51,6 @@ int AliasNumber(const QString& alias) {
 
 QString AliasText(int number) { return QStringLiteral("t") + QString::number(number); }
 
-QString MasterEntryId(const TMasterTableNode* entry) {
-  return QString::number(reinterpret_cast<quintptr>(entry));
-}
+QString MasterEntryId(const TMasterTableNode* entry) { return QString::number(entry->Identity); }
 
 }  // namespace strandix

@@ -35,8 +35,9 @@ int AliasNumber(const QString& alias);
 QString AliasText(int number);
 
 // The identity number of a master entry in the paths of tree building and
-// of the popup's navigation entries: the entry's address, in decimal. It is
-// unique while the structure is loaded, which is as long as any path lives.
+// of the popup's navigation entries: the entry's Identity, in decimal. No
+// other reference ever bears it, also after the structure is read again, so
+// a path kept from before never names a reference of the new structure.
 QString MasterEntryId(const TMasterTableNode* entry);
 
 inline bool IsMasterState(int s) { return s == nsMasterChecked || s == nsMasterUnchecked; }

@@ -21,8 +21,8 @@ void SpliceCondition(QString& text, const QString& condition, bool alsoUpperCase
     text += kWhere + condition;
 }
 
-void SortListChanged(const TSortList& sortList, const std::function<TDepTableNode*()>& table) {
-  if (TakeSortListSuppression()) return;
+void SortListChanged(TSortList& sortList, const std::function<TDepTableNode*()>& table) {
+  if (sortList.TakeSuppression()) return;
   table()->OrderFields = sortList.Items();
 }
 
@@ -122,13 +122,14 @@ void TSelectComposer::BuildKeyFields() {
 }
 
 void TSelectComposer::BuildDefaultOrder(const TComposeTree& tree) {
-  ArmSortListSuppression();
+  state_.SortList.ArmSuppression();
   // A default order that adds nothing to an empty list sends no
   // notification: the switch must not stay armed and swallow the user's
   // next sort change.
   struct TDisarm {
-    ~TDisarm() { TakeSortListSuppression(); }
-  } disarmAtEnd;
+    TSortList& list;
+    ~TDisarm() { list.TakeSuppression(); }
+  } disarmAtEnd{state_.SortList};
 
   QString alias = tree.IsEmpty() ? QStringLiteral("t1") : AliasOfNode(tree[0].node);
   if (state_.AliasOffset != 0) alias = AliasText(AliasNumber(alias) - state_.AliasOffset);

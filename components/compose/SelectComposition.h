@@ -53,9 +53,9 @@ class TSelectComposer {
 };
 
 // The SortList notification: writes the list into the saved order of the
-// table, unless the suppression switch is armed (then only disarms it and
-// does not ask for the table).
-void SortListChanged(const TSortList& sortList, const std::function<TDepTableNode*()>& table);
+// table, unless the list's suppression switch is armed (then only disarms
+// it and does not ask for the table).
+void SortListChanged(TSortList& sortList, const std::function<TDepTableNode*()>& table);
 
 // Inserts condition + " and " behind the first " where " of text (else the
 // first " WHERE " when alsoUpperCase), or appends " where " + condition.

@@ -2,10 +2,6 @@
 
 namespace strandix {
 
-namespace {
-bool sortListSuppressed = false;
-}
-
 void TSortList::Assign(const QStringList& items) {
   items_ = items;
   Changed();
@@ -30,14 +26,6 @@ void TSortList::Insert(int index, const QString& item) {
 void TSortList::Delete(int index) {
   items_.removeAt(index);
   Changed();
-}
-
-void ArmSortListSuppression() { sortListSuppressed = true; }
-
-bool TakeSortListSuppression() {
-  const bool was = sortListSuppressed;
-  sortListSuppressed = false;
-  return was;
 }
 
 }  // namespace strandix

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace strandix {
 
@@ -25,18 +26,19 @@ class TSortList {
   void Insert(int index, const QString& item);
   void Delete(int index);
 
+  // The write-back suppression switch: armed before a default order is
+  // made, so that copying a table's saved order into the list is not
+  // written back to it. The next notification only disarms it.
+  void ArmSuppression() { suppressed_ = true; }
+  // Disarms the switch; true when it was armed.
+  bool TakeSuppression() { return std::exchange(suppressed_, false); }
+
  private:
   void Changed() {
     if (OnChange) OnChange();
   }
   QStringList items_;
+  bool suppressed_ = false;
 };
-
-// The sort-list suppression switch, one for all views: armed before a
-// default order is made, so that copying a table's saved order into a sort
-// list is not written back to it. The next notification only disarms it.
-void ArmSortListSuppression();
-// Disarms the switch; true when it was armed.
-bool TakeSortListSuppression();
 
 }  // namespace strandix

@@ -13,13 +13,8 @@ namespace strandix {
 
 namespace {
 
-struct TreeDeleter {
-  void operator()(TTVNode* n) const { FreeTree(n); }
-};
-using TOwnedTree = std::unique_ptr<TTVNode, TreeDeleter>;
-
-TTVNode* NewNode(const QString& name, const QString& key, int state) {
-  auto* n = new TTVNode;
+TOwnedTree NewNode(const QString& name, const QString& key, int state) {
+  TOwnedTree n = NewRecord<TTVNode>();
   n->name = name;
   n->InternalName = key;
   n->StateIndex = qint8(state);
@@ -40,18 +35,19 @@ class TPassGuard {
 
 }  // namespace
 
-void AppendChild(TTVNode* parent, TTVNode* child) {
+TTVNode* AppendChild(TTVNode* parent, TOwnedTree child) {
+  Q_ASSERT(!child->Next);
   child->Parent = parent;
-  child->Next = nullptr;
   TTVNode* last = parent->FirstChild;
   if (!last) {
-    parent->FirstChild = child;
     child->Prev = nullptr;
-    return;
+    Attach(parent->FirstChild, std::move(child));
+    return parent->FirstChild;
   }
   while (last->Next) last = last->Next;
-  last->Next = child;
   child->Prev = last;
+  Attach(last->Next, std::move(child));
+  return last->Next;
 }
 
 int TableNodeBound(const TDBStruct& dbStruct) {
@@ -114,11 +110,11 @@ QString TTreeBuilder::NextAlias() {
   return AliasText(aliasCounter_);
 }
 
-TTVNode* TTreeBuilder::BuildTableTree(const QString& tableName) {
+TOwnedTree TTreeBuilder::BuildTableTree(const QString& tableName) {
   return BuildTableTree(dbStruct_.FindTable(tableName));
 }
 
-TTVNode* TTreeBuilder::BuildTableTree(TDepTableNode* table) {
+TOwnedTree TTreeBuilder::BuildTableTree(TDepTableNode* table) {
   PlanMasters(table);
   struct TPlanDone {
     bool& planned;
@@ -126,12 +122,12 @@ TTVNode* TTreeBuilder::BuildTableTree(TDepTableNode* table) {
   } planDone{planned_};
   const QString alias = NextAlias();
   const QString key = RootNodeKey(alias, table->TableName);
-  TOwnedTree root(NewNode(key, key, nsTableShown));
+  TOwnedTree root = NewNode(key, key, nsTableShown);
   root->Table = table;
   root->AliasNumber = aliasCounter_;
 
-  TTVNode* folder = NewNode(FieldsFolderName, FieldsFolderName, nsFieldsFolder);
-  AppendChild(root.get(), folder);
+  TTVNode* folder =
+      AppendChild(root.get(), NewNode(FieldsFolderName, FieldsFolderName, nsFieldsFolder));
   for (TDepFieldNode* f = table->Fields; f; f = f->Next) {
     int state = nsFieldShown;
     if (f->ForeignKey) {
@@ -148,12 +144,13 @@ TTVNode* TTreeBuilder::BuildTableTree(TDepTableNode* table) {
 
   TPassGuard pass(table);
   for (TMasterTableNode* m = table->MasterTables; m; m = m->Next)
-    if (TTVNode* master = AddMasterNode(root.get(), m, QString())) AppendChild(root.get(), master);
-  return root.release();
+    if (TOwnedTree master = AddMasterNode(root.get(), m, QString()))
+      AppendChild(root.get(), std::move(master));
+  return root;
 }
 
-TTVNode* TTreeBuilder::AddMasterNode(TTVNode* parent, TMasterTableNode* entry,
-                                     const QString& path) {
+TOwnedTree TTreeBuilder::AddMasterNode(TTVNode* parent, TMasterTableNode* entry,
+                                       const QString& path) {
   Q_UNUSED(parent);
   TDepTableNode* master = dbStruct_.FindTable(entry->TableName);
   if (master->PassCount >= settings_.MaxPassInDepth) return nullptr;
@@ -165,14 +162,14 @@ TTVNode* TTreeBuilder::AddMasterNode(TTVNode* parent, TMasterTableNode* entry,
   const QString key = MasterNodeKey(alias, entry);
   const int state =
       settings_.UncheckedAliases.contains(alias) ? nsMasterUnchecked : nsMasterChecked;
-  TOwnedTree node(
-      NewNode(entry->DependentLinkName.isEmpty() ? key : entry->DependentLinkName, key, state));
+  TOwnedTree node =
+      NewNode(entry->DependentLinkName.isEmpty() ? key : entry->DependentLinkName, key, state);
   node->MasterTable = entry;
   node->Table = master;
   node->AliasNumber = aliasCounter_;
 
-  TTVNode* folder = NewNode(FieldsFolderName, FieldsFolderName, nsFieldsFolder);
-  AppendChild(node.get(), folder);
+  TTVNode* folder =
+      AppendChild(node.get(), NewNode(FieldsFolderName, FieldsFolderName, nsFieldsFolder));
   AppendChild(folder,
               NewNode(entry->ReferenceConstraint, entry->ReferenceConstraint, nsConstraint));
   for (TDepFieldNode* f = master->Fields; f; f = f->Next) {
@@ -188,13 +185,14 @@ TTVNode* TTreeBuilder::AddMasterNode(TTVNode* parent, TMasterTableNode* entry,
 
   TPassGuard pass(master);
   for (TMasterTableNode* m = master->MasterTables; m; m = m->Next)
-    if (TTVNode* sub = AddMasterNode(node.get(), m, newPath)) AppendChild(node.get(), sub);
-  return node.release();
+    if (TOwnedTree sub = AddMasterNode(node.get(), m, newPath))
+      AppendChild(node.get(), std::move(sub));
+  return node;
 }
 
-TTVNode* CopyTree(const TTVNode* node) {
+TOwnedTree CopyTree(const TTVNode* node) {
   if (!node) return nullptr;
-  auto* copy = new TTVNode;
+  TOwnedTree copy = NewRecord<TTVNode>();
   copy->name = node->name;
   copy->InternalName = node->InternalName;
   copy->StateIndex = node->StateIndex;
@@ -203,10 +201,10 @@ TTVNode* CopyTree(const TTVNode* node) {
   copy->AliasNumber = node->AliasNumber;
   copy->Parent = node->Parent;
   copy->Prev = node->Prev;
-  copy->FirstChild = CopyTree(node->FirstChild);
-  for (TTVNode* c = copy->FirstChild; c; c = c->Next) c->Parent = copy;
-  copy->Next = CopyTree(node->Next);
-  if (copy->Next) copy->Next->Prev = copy;
+  Attach(copy->FirstChild, CopyTree(node->FirstChild));
+  for (TTVNode* c = copy->FirstChild; c; c = c->Next) c->Parent = copy.get();
+  Attach(copy->Next, CopyTree(node->Next));
+  if (copy->Next) copy->Next->Prev = copy.get();
   return copy;
 }
 

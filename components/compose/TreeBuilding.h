@@ -49,10 +49,10 @@ class TTreeBuilder {
   // Zeroes every table's PassCount and the alias counter.
   void Reset();
   // The root of a new tree for the table; on failure nothing is left allocated.
-  TTVNode* BuildTableTree(TDepTableNode* table);
-  TTVNode* BuildTableTree(const QString& tableName);
+  TOwnedTree BuildTableTree(TDepTableNode* table);
+  TOwnedTree BuildTableTree(const QString& tableName);
   // The new master node below parent, or nullptr when a rule skips the entry.
-  TTVNode* AddMasterNode(TTVNode* parent, TMasterTableNode* entry, const QString& path);
+  TOwnedTree AddMasterNode(TTVNode* parent, TMasterTableNode* entry, const QString& path);
 
   quint8 AliasCounter() const { return aliasCounter_; }
   // Masters the depth rule admits but MaxTableNodes left out of the last
@@ -87,11 +87,12 @@ int TableNodeCount(const TTVNode* root);
 // join limit was known and holds more tables than this database joins.
 bool KeptTreeUsable(const TDBStruct& dbStruct, const TTVNode* tree);
 
-// Links child as the last child of parent.
-void AppendChild(TTVNode* parent, TTVNode* child);
+// Links child (a node without siblings) as the last child of parent, which
+// owns it from then on; returns it.
+TTVNode* AppendChild(TTVNode* parent, TOwnedTree child);
 
 // Deep copy of node, its descendants and its following siblings; parent and
 // previous-sibling links of node itself are copied as they are.
-TTVNode* CopyTree(const TTVNode* node);
+TOwnedTree CopyTree(const TTVNode* node);
 
 }  // namespace strandix

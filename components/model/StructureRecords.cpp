@@ -1,5 +1,7 @@
 #include "components/model/StructureRecords.h"
 
+#include <atomic>
+
 namespace strandix {
 
 TDepFieldNode* FieldNamed(const TDepTableNode* table, const QString& name, TNameCase rule) {
@@ -11,66 +13,26 @@ TDepFieldNode* FieldNamed(const TDepTableNode* table, const QString& name, TName
   return nullptr;
 }
 
-void FreeTree(TTVNode* node) {
-  // Children recursively (depth of the tree), siblings iteratively, so a
-  // long row of siblings cannot exhaust the stack.
-  while (node) {
-    TTVNode* next = node->Next;
-    FreeTree(node->FirstChild);
-    delete node;
-    node = next;
-  }
+void FreeTree(TTVNode* node) { FreeChain(node); }
+
+void ReleaseOwned(TTVNode& node) { FreeChain(node.FirstChild); }
+
+void ReleaseOwned(TListTVNode& context) { FreeChain(context.Tree); }
+
+void ReleaseOwned(TMasterTableNode& reference) {
+  FreeChain(reference.Links);
+  FreeChain(reference.TreeList);
 }
 
-void FreeTreeList(TListTVNode* first) {
-  while (first) {
-    TListTVNode* next = first->Next;
-    FreeTree(first->Tree);
-    delete first;
-    first = next;
-  }
+void ReleaseOwned(TDepTableNode& table) {
+  FreeChain(table.MasterTables);
+  FreeChain(table.Tree);
+  FreeChain(table.Fields);
 }
 
-void FreeLinks(TMasterLinkNode* first) {
-  while (first) {
-    TMasterLinkNode* next = first->Next;
-    delete first;
-    first = next;
-  }
-}
-
-void FreeMasterTables(TMasterTableNode* first) {
-  while (first) {
-    TMasterTableNode* next = first->Next;
-    FreeLinks(first->Links);
-    FreeTreeList(first->TreeList);
-    delete first;
-    first = next;
-  }
-}
-
-void FreeFields(TDepFieldNode* first) {
-  while (first) {
-    TDepFieldNode* next = first->Next;
-    delete first;
-    first = next;
-  }
-}
-
-void FreeTable(TDepTableNode* table) {
-  if (!table) return;
-  FreeMasterTables(table->MasterTables);
-  FreeTree(table->Tree);
-  FreeFields(table->Fields);
-  delete table;
-}
-
-void FreeTableList(TDepTableNode* first) {
-  while (first) {
-    TDepTableNode* next = first->Next;
-    FreeTable(first);
-    first = next;
-  }
+quint64 TMasterTableNode::NewReferenceIdentity() {
+  static std::atomic<quint64> last{0};
+  return ++last;
 }
 
 }  // namespace strandix

@@ -1,12 +1,15 @@
 // The structure model: plain records chained in significant order (the order
 // they were read from the database or the cache, and are written back in).
-// Records are allocated with new, one by one, and released only through the
-// Free... functions below, which release everything a record owns.
+// A record owns what its fields marked "owned" point at, and the records
+// that follow it in its list. Outside a record, a list is held through an
+// owning handle (TOwned, below) and released with FreeChain.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
+#include <utility>
 
 #include "components/model/TreeNode.h"
 #include "platform/engine/NameCase.h"
@@ -41,6 +44,11 @@ struct TMasterTableNode {
   TMasterLinkNode* Links = nullptr;  // owned, key order, never empty
   TMasterTableNode* Prev = nullptr;
   TMasterTableNode* Next = nullptr;
+  // Tells references apart in the path texts of tree building and
+  // navigation: unique in the process, never reused for another record.
+  quint64 Identity = NewReferenceIdentity();
+
+  static quint64 NewReferenceIdentity();
 };
 
 struct TDepFieldNode {
@@ -80,24 +88,101 @@ inline QString OwnTableName(const TDepTableNode* table) {
 // else the first the engine reads as the same name; nullptr when none.
 TDepFieldNode* FieldNamed(const TDepTableNode* table, const QString& name, TNameCase rule);
 
-void FreeTreeList(TListTVNode* first);
-void FreeLinks(TMasterLinkNode* first);
-void FreeMasterTables(TMasterTableNode* first);
-void FreeFields(TDepFieldNode* first);
-// Releases one table record with everything it owns (not its Next).
-void FreeTable(TDepTableNode* table);
-// Releases a whole table list.
-void FreeTableList(TDepTableNode* first);
+// What a record owns besides the records after it; FreeChain releases it.
+void ReleaseOwned(TTVNode& node);
+void ReleaseOwned(TListTVNode& context);
+inline void ReleaseOwned(TMasterLinkNode&) {}
+void ReleaseOwned(TMasterTableNode& reference);
+inline void ReleaseOwned(TDepFieldNode&) {}
+void ReleaseOwned(TDepTableNode& table);
 
-// Appending to the singly linked lists keeps their order; the tail is kept
-// by the caller so that building a list stays linear.
+// Releases first, everything it owns and the records that follow it; the
+// one way any record of the model is released. nullptr is a no-op. Lists
+// are walked, so a long list cannot exhaust the stack (trees recurse only
+// as deep as they are).
 template <typename Node>
-void AppendNode(Node*& head, Node*& tail, Node* node) {
+void FreeChain(Node* first) {
+  while (first) {
+    Node* next = first->Next;
+    ReleaseOwned(*first);
+    delete first;
+    first = next;
+  }
+}
+
+template <typename Node>
+struct TChainDeleter {
+  void operator()(Node* first) const { FreeChain(first); }
+};
+
+// An owning handle of a record and the records that follow it.
+template <typename Node>
+using TOwned = std::unique_ptr<Node, TChainDeleter<Node>>;
+using TTableList = TOwned<TDepTableNode>;
+using TOwnedTree = TOwned<TTVNode>;
+
+// A new empty record, held by its handle until something takes it over.
+template <typename Node>
+TOwned<Node> NewRecord() {
+  return TOwned<Node>(new Node);
+}
+
+// Hands owned to the record field (or list head) slot, which owns it from
+// then on; returns what slot held before, released when the caller drops it.
+template <typename Node>
+TOwned<Node> Attach(Node*& slot, TOwned<Node> owned) {
+  return TOwned<Node>(std::exchange(slot, owned.release()));
+}
+
+// A new record in the owning field slot, which must be empty; returns it.
+template <typename Node>
+Node* NewIn(Node*& slot) {
+  Q_ASSERT(!slot);
+  return slot = new Node;
+}
+
+// Builds a list in order, owning it until Take hands it over, so that a
+// failure part-way leaves nothing behind. Prev links are kept where the
+// record has them.
+template <typename Node>
+class TChainBuilder {
+ public:
+  // Appends one record (one with no Next of its own); returns it, still
+  // owned by the list.
+  Node* Append(TOwned<Node> node) {
+    Node* raw = node.release();
+    if constexpr (requires { raw->Prev; }) raw->Prev = tail_;
+    if (tail_)
+      tail_->Next = raw;
+    else
+      head_.reset(raw);
+    tail_ = raw;
+    return raw;
+  }
+  Node* First() const { return head_.get(); }
+  TOwned<Node> Take() {
+    tail_ = nullptr;
+    return std::move(head_);
+  }
+
+ private:
+  TOwned<Node> head_;
+  Node* tail_ = nullptr;
+};
+
+// Appends a new record to a list that a record owns (head is that record's
+// field, tail the last record so far, kept by the caller so that building
+// stays linear); returns the new record.
+template <typename Node>
+Node* AppendNew(Node*& head, Node*& tail) {
+  Node* node = new Node;
+  if constexpr (requires { node->Prev; }) node->Prev = tail;
   if (tail)
     tail->Next = node;
   else
     head = node;
   tail = node;
+  return node;
 }
 
 }  // namespace strandix

@@ -1,7 +1,8 @@
 // A node of a master-table tree. Trees hang from the structure model (a
 // table's Tree, a navigation context's Tree) and are shown by the views'
 // tree controls, whose items point at their node. A node owns its first
-// child and its following siblings; release with FreeTree.
+// child and its following siblings; release with FreeTree, or hold it
+// through a TOwnedTree (StructureRecords.h).
 #pragma once
 
 #include <QString>

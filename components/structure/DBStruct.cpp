@@ -2,6 +2,8 @@
 // connection hooks and the table list.
 #include "components/structure/DBStruct.h"
 
+#include <utility>
+
 #include "components/structure/CacheKey.h"
 #include "components/structure/IStructureView.h"
 #include "platform/engine/Session.h"
@@ -95,18 +97,15 @@ void TDBStruct::SetTreeLocked(bool value) {
       treeLocked_, value, [value](IStructureView* v) { v->SetTreeLocked(value); }, OnSetTreeLock);
 }
 
-void TDBStruct::SetTables(TDepTableNode* first) {
-  tables_ = first;
+TTableList TDBStruct::SetTables(TTableList first) {
+  TTableList previous = std::exchange(tables_, std::move(first));
   ++tablesGeneration_;
   tableIndex_.invalidate();
   stored_ = TStoredEntry();  // another list: what the store holds is not known for it
+  return previous;
 }
 
-void TDBStruct::FreeTables() {
-  TDepTableNode* first = tables_;
-  SetTables(nullptr);
-  FreeTableList(first);
-}
+void TDBStruct::FreeTables() { SetTables(nullptr); }
 
 void TDBStruct::AddView(IStructureView* view) {
   if (view && !views_.contains(view)) views_.append(view);
@@ -194,20 +193,17 @@ void TDBStruct::RereadStructure() {
     v->SetTableName(QString());
   }
   const TStructureSource source = lastLoadSource_;
-  TDepTableNode* fresh = readCatalogue();
-  TDepTableNode* old = tables_;
   const TStoredEntry stored = stored_;
-  SetTables(fresh);
+  TTableList old = SetTables(readCatalogue());
   try {
     MarkLinkKeys();
   } catch (...) {
-    SetTables(old);
+    SetTables(std::move(old));  // the fresh list goes with the handle it returns
     stored_ = stored;
     lastLoadSource_ = source;
-    FreeTableList(fresh);
     throw;
   }
-  FreeTableList(old);
+  old.reset();
   // The entry describes a structure that is gone; the next save writes the
   // new one whole.
   DeleteCacheEntry();
@@ -237,7 +233,7 @@ QString TDBStruct::DisplayedTableName(const TDepTableNode* table) const {
 
 void TDBStruct::GetTableList(QStringList& strings) const {
   strings.clear();
-  for (const TDepTableNode* t = tables_; t; t = t->Next) {
+  for (const TDepTableNode* t = Tables(); t; t = t->Next) {
     if (!t->Tree)
       strings.append(t->TableName);
     else if (t->Tree->StateIndex == nsTableShown || showAllTables_)
@@ -246,7 +242,7 @@ void TDBStruct::GetTableList(QStringList& strings) const {
 }
 
 QString TDBStruct::DisplayToTableName(const QString& name) const {
-  for (const TDepTableNode* t = tables_; t; t = t->Next)
+  for (const TDepTableNode* t = Tables(); t; t = t->Next)
     if (t->Tree && t->Tree->name == name) return t->TableName;
   return name;
 }

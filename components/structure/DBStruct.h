@@ -70,10 +70,11 @@ class TDBStruct : public TDatabase {
   bool ConnectPending() const { return connectPending_; }
   TStructureSource LastLoadSource() const { return lastLoadSource_; }
 
-  // The structure model. SetTables takes the list over (the previous one is
-  // not released: FreeTables does that); the next save writes it whole.
-  TDepTableNode* Tables() const { return tables_; }
-  void SetTables(TDepTableNode* first);
+  // The structure model. SetTables takes the list over and hands back the
+  // one it held (released when the caller drops it); the next save writes
+  // the new list whole.
+  TDepTableNode* Tables() const { return tables_.get(); }
+  TTableList SetTables(TTableList first);
   // Counts the replacements of the table list, so that a holder of a table
   // record can tell that its record may be gone.
   quint64 TablesGeneration() const { return tablesGeneration_; }
@@ -125,7 +126,7 @@ class TDBStruct : public TDatabase {
   static bool IsHiddenTable(const TDepTableNode* table);
 
   // ---- reading from the database ----
-  TDepTableNode* ReadStructure();
+  TTableList ReadStructure();
   void MarkLinkKeys();
   void CheckServerVersion();
   // Catalogue statements sent by the last read from the database.
@@ -155,8 +156,8 @@ class TDBStruct : public TDatabase {
   void raise(const TNotifyEvent& event);
   void readFromDatabase();
   // The catalogue's structure as a new list; the current one is untouched.
-  TDepTableNode* readCatalogue();
-  TDepTableNode* readTables(TRegistry& reg, const QString& tablesPath);
+  TTableList readCatalogue();
+  TTableList readTables(TRegistry& reg, const QString& tablesPath);
   void readTrees(TRegistry& reg, const QString& tablesPath);
   bool loadFromEntry(TRegistry& reg, const QString& entry, TStoredOptions& read);
   TStoredOptions currentOptions() const;
@@ -177,7 +178,7 @@ class TDBStruct : public TDatabase {
   bool connectPending_ = false;
   quint8 serverVersion_ = 0;
   QString dialect_;
-  TDepTableNode* tables_ = nullptr;
+  TTableList tables_;
   quint64 tablesGeneration_ = 0;
   QList<IStructureView*> views_;
 

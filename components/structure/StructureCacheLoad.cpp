@@ -37,8 +37,7 @@ void ReadLinks(TRegistry& reg, const QString& linksPath, TMasterLinkNode*& head)
   TMasterLinkNode* tail = nullptr;
   for (const QString& p : ListEntryPaths(reg, linksPath)) {
     OpenExistingKey(reg, p);
-    auto* link = new TMasterLinkNode;
-    AppendNode(head, tail, link);
+    TMasterLinkNode* link = AppendNew(head, tail);
     link->DepField = reg.ReadString(QStringLiteral("DepField"));
     link->MastField = reg.ReadString(QStringLiteral("MastField"));
   }
@@ -64,8 +63,7 @@ void ReadTable(TRegistry& reg, const QString& tablePath, TDepTableNode* t) {
   TDepFieldNode* fieldTail = nullptr;
   for (const QString& p : ListEntryPaths(reg, SubPath(tablePath, cache::Fields))) {
     OpenExistingKey(reg, p);
-    auto* f = new TDepFieldNode;
-    AppendNode(t->Fields, fieldTail, f);
+    TDepFieldNode* f = AppendNew(t->Fields, fieldTail);
     f->FieldName = reg.ReadString(QStringLiteral("FieldName"));
     f->FieldLabel = reg.ReadString(QStringLiteral("FieldLabel"));
     f->FieldType = quint8(reg.ReadInteger(QStringLiteral("FieldType")));
@@ -88,9 +86,7 @@ void ReadTable(TRegistry& reg, const QString& tablePath, TDepTableNode* t) {
   TMasterTableNode* masterTail = nullptr;
   for (const QString& p : ListEntryPaths(reg, SubPath(tablePath, cache::MasterTables))) {
     OpenExistingKey(reg, p);
-    auto* r = new TMasterTableNode;
-    r->Prev = masterTail;
-    AppendNode(t->MasterTables, masterTail, r);
+    TMasterTableNode* r = AppendNew(t->MasterTables, masterTail);
     r->TableName = reg.ReadString(QStringLiteral("TableName"));
     r->AlreadyDone = reg.ReadBool(QStringLiteral("AlreadyDone"));
     r->DependentLinkName = reg.ReadString(QStringLiteral("DependentLinkName"));
@@ -108,19 +104,20 @@ QString MasterKeyText(const TMasterTableNode* r) {
 
 // A node is handed over only once all its values are read: a missing one
 // raises before anything needs releasing.
-TTVNode* NewNode(TRegistry& reg, TTVNode* parent) {
-  auto n = std::make_unique<TTVNode>();
+TOwnedTree NewNode(TRegistry& reg, TTVNode* parent) {
+  TOwnedTree n = NewRecord<TTVNode>();
   n->Parent = parent;
   n->name = reg.ReadString(QStringLiteral("name"));
   n->InternalName = reg.ReadString(QStringLiteral("InternalName"));
   n->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
-  return n.release();
+  return n;
 }
 
-void LinkSibling(TTVNode*& last, TTVNode* node) {
+// Links node as the next sibling of last, whose list owns it from then on.
+TTVNode* LinkSibling(TTVNode*& last, TOwnedTree node) {
   node->Prev = last;
-  last->Next = node;
-  last = node;
+  Attach(last->Next, std::move(node));
+  return last = last->Next;
 }
 
 }  // namespace
@@ -132,27 +129,26 @@ static void ReadNodeChildren(const TDBStruct& s, TRegistry& reg, const QString& 
                              TTVNode* node, TDepTableNode* table) {
   const QString fieldsPath = SubPath(nodePath, cache::Fields);
   if (!reg.KeyExists(fieldsPath)) return;
-  auto* folder = new TTVNode;
+  TTVNode* folder = NewIn(node->FirstChild);
   folder->name = folder->InternalName = FieldsFolderName;
   folder->StateIndex = nsFieldsFolder;
   folder->Parent = node;
-  node->FirstChild = folder;
 
   TTVNode* lastField = nullptr;
   for (const QString& p : ListEntryPaths(reg, fieldsPath)) {
     OpenExistingKey(reg, p);
-    TTVNode* child = NewNode(reg, folder);
-    if (lastField)
-      LinkSibling(lastField, child);
-    else
-      folder->FirstChild = lastField = child;
+    if (lastField) {
+      LinkSibling(lastField, NewNode(reg, folder));
+    } else {
+      Attach(folder->FirstChild, NewNode(reg, folder));
+      lastField = folder->FirstChild;
+    }
   }
 
   TTVNode* last = folder;
   for (const QString& p : ListEntryPaths(reg, SubPath(nodePath, cache::MasterTables))) {
     OpenExistingKey(reg, p);
-    TTVNode* m = NewNode(reg, node);
-    LinkSibling(last, m);
+    TTVNode* m = LinkSibling(last, NewNode(reg, node));
     m->AliasNumber = StoredAliasNumber(m->InternalName);
     const QString key = TextAfter(m->InternalName, QStringLiteral(" : "));
     for (TMasterTableNode* r = table->MasterTables; r; r = r->Next)
@@ -198,13 +194,11 @@ static void ReadTreeList(const TDBStruct& s, TRegistry& reg, const QString& entr
   while (tail && tail->Next) tail = tail->Next;
   for (const QString& p : ListEntryPaths(reg, SubPath(entryPath, cache::TreeView))) {
     OpenExistingKey(reg, p);
-    auto* item = new TListTVNode;
-    AppendNode(r->TreeList, tail, item);
+    TListTVNode* item = AppendNew(r->TreeList, tail);
     item->FromSt = reg.ReadString(QStringLiteral("FromSt"));
     item->WhereSt = reg.ReadString(QStringLiteral("WhereSt"));
     item->TableName = reg.ReadString(QStringLiteral("TableName"));
-    auto* root = new TTVNode;
-    item->Tree = root;
+    TTVNode* root = NewIn(item->Tree);
     root->name = reg.ReadString(QStringLiteral("Name"));
     root->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
     root->Table = s.FindTable(item->TableName);
@@ -214,35 +208,29 @@ static void ReadTreeList(const TDBStruct& s, TRegistry& reg, const QString& entr
   }
 }
 
-TDepTableNode* TDBStruct::readTables(TRegistry& reg, const QString& tablesPath) {
+TTableList TDBStruct::readTables(TRegistry& reg, const QString& tablesPath) {
   OpenExistingKey(reg, tablesPath);
   QStringList names;
   reg.GetKeyNames(names);
-  TDepTableNode *head = nullptr, *tail = nullptr;
-  try {
-    for (const QString& name : names) {
-      auto* t = new TDepTableNode;
-      AppendNode(head, tail, t);
-      const QString tablePath = SubPath(tablesPath, name);
-      // A key that is not the table's name holds the name (CacheTableKeys.h).
-      OpenExistingKey(reg, tablePath);
-      t->TableName =
-          reg.ValueExists(cache::TableNameValue) ? reg.ReadString(cache::TableNameValue) : name;
-      ReadTable(reg, tablePath, t);
-    }
-    if (head) CheckServerVersion();
-  } catch (...) {
-    FreeTableList(head);
-    throw;
+  TChainBuilder<TDepTableNode> tables;
+  for (const QString& name : names) {
+    TDepTableNode* t = tables.Append(NewRecord<TDepTableNode>());
+    const QString tablePath = SubPath(tablesPath, name);
+    // A key that is not the table's name holds the name (CacheTableKeys.h).
+    OpenExistingKey(reg, tablePath);
+    t->TableName =
+        reg.ValueExists(cache::TableNameValue) ? reg.ReadString(cache::TableNameValue) : name;
+    ReadTable(reg, tablePath, t);
   }
-  return head;
+  if (tables.First()) CheckServerVersion();
+  return tables.Take();
 }
 
 void TDBStruct::readTrees(TRegistry& reg, const QString& tablesPath) {
   OpenExistingKey(reg, tablesPath);
   QStringList names;
   reg.GetKeyNames(names);
-  TDepTableNode* t = tables_;
+  TDepTableNode* t = Tables();
   for (const QString& name : names) {
     if (!t) break;
     const QString tablePath = SubPath(tablesPath, name);
@@ -250,8 +238,7 @@ void TDBStruct::readTrees(TRegistry& reg, const QString& tablesPath) {
     OpenExistingKey(reg, treePath);
     if (reg.KeyExists(SubPath(treePath, cache::Fields))) {
       OpenExistingKey(reg, treePath);
-      auto* root = new TTVNode;
-      t->Tree = root;
+      TTVNode* root = NewIn(t->Tree);
       root->name = reg.ReadString(QStringLiteral("Name"));
       root->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
       root->Table = t;
@@ -329,7 +316,7 @@ void TDBStruct::LoadStructure() {
   ShowStoreNotices();
   if (useEntry) {
     lastLoadSource_ = TStructureSource::Cache;
-    stored_ = StoredEntryOf(tables_, cacheKey_, read);
+    stored_ = StoredEntryOf(Tables(), cacheKey_, read);
   } else {
     readFromDatabase();
   }

@@ -174,8 +174,8 @@ void TDBStruct::DeleteCacheEntry() {
 }
 
 void TDBStruct::SaveStructure() {
-  if (!tables_ || cacheKey_.isEmpty()) return;
-  const TStoredEntry now = StoredEntryOf(tables_, cacheKey_, currentOptions());
+  if (!Tables() || cacheKey_.isEmpty()) return;
+  const TStoredEntry now = StoredEntryOf(Tables(), cacheKey_, currentOptions());
   // Written in place only over an entry this component knows, for the same
   // tables in the same order under the same keys.
   bool inPlace =

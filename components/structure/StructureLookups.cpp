@@ -17,7 +17,7 @@ TNameCase TDBStruct::FieldNameCase() const {
 }
 
 TDepTableNode* TDBStruct::FindTable(const QString& tableName) const {
-  if (TDepTableNode* t = tableIndex_.find(tables_, tableName, TableNameCase())) return t;
+  if (TDepTableNode* t = tableIndex_.find(Tables(), tableName, TableNameCase())) return t;
   throw EStrandixError(QStringLiteral("Table '") + tableName + QStringLiteral("' not found") +
                        LineBreak + QStringLiteral("Try to read structure again."));
 }
@@ -36,7 +36,7 @@ TDepFieldNode* TDBStruct::FindField(const TDepTableNode* table, const QString& f
 
 TDepTableNode* TDBStruct::FindTableByTree(const TTVNode* node) const {
   if (!node) return nullptr;  // a table without a tree is no match for "no tree"
-  for (TDepTableNode* t = tables_; t; t = t->Next)
+  for (TDepTableNode* t = Tables(); t; t = t->Next)
     if (t->Tree == node) return t;
   return nullptr;
 }
@@ -46,12 +46,8 @@ QString TDBStruct::TableNameOfTree(const TTVNode* node) const {
   return t ? t->TableName : QString();
 }
 
-QVariant TDBStruct::TreeItemData(TTVNode* node) {
-  return QVariant::fromValue(reinterpret_cast<quintptr>(node));
-}
+QVariant TDBStruct::TreeItemData(TTVNode* node) { return QVariant::fromValue(node); }
 
-TTVNode* TDBStruct::NodeOfTreeItem(const QVariant& itemData) {
-  return reinterpret_cast<TTVNode*>(itemData.value<quintptr>());
-}
+TTVNode* TDBStruct::NodeOfTreeItem(const QVariant& itemData) { return itemData.value<TTVNode*>(); }
 
 }  // namespace strandix

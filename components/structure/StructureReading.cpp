@@ -13,22 +13,19 @@
 
 namespace strandix {
 
-TMasterTableNode* NewMasterTables(const QList<TCatalogueForeignKey>& foreignKeys) {
-  TMasterTableNode *head = nullptr, *tail = nullptr;
+TOwned<TMasterTableNode> NewMasterTables(const QList<TCatalogueForeignKey>& foreignKeys) {
+  TChainBuilder<TMasterTableNode> references;
   for (const TCatalogueForeignKey& fk : foreignKeys) {
-    auto* r = new TMasterTableNode;
+    TMasterTableNode* r = references.Append(NewRecord<TMasterTableNode>());
     r->TableName = fk.masterTable;
     TMasterLinkNode* linkTail = nullptr;
     for (const auto& pair : fk.fieldPairs) {
-      auto* link = new TMasterLinkNode;
+      TMasterLinkNode* link = AppendNew(r->Links, linkTail);
       link->DepField = pair.first;
       link->MastField = pair.second;
-      AppendNode(r->Links, linkTail, link);
     }
-    r->Prev = tail;
-    AppendNode(head, tail, r);
   }
-  return head;
+  return references.Take();
 }
 
 void MarkPrimaryKeys(TDepTableNode* table, const QStringList& keyFields, TNameCase fieldCase) {
@@ -42,62 +39,56 @@ void MarkForeignKeys(TDepTableNode* table, TNameCase fieldCase) {
       if (TDepFieldNode* f = FieldNamed(table, l->DepField, fieldCase)) f->ForeignKey = true;
 }
 
-TDepTableNode* ReadTableStructure(const TCatalogueTable& facts, TNameCase fieldCase) {
-  auto* table = new TDepTableNode;
+TOwned<TDepTableNode> ReadTableStructure(const TCatalogueTable& facts, TNameCase fieldCase) {
+  TOwned<TDepTableNode> table = NewRecord<TDepTableNode>();
   table->TableName = facts.name;
   table->Schema = facts.schema;
   TDepFieldNode* fieldTail = nullptr;
   for (const TCatalogueField& cf : facts.fields) {
-    auto* f = new TDepFieldNode;
+    TDepFieldNode* f = AppendNew(table->Fields, fieldTail);
     f->FieldName = cf.name;
     f->FieldLabel = cf.name;
     f->FieldType = cf.typeCode;
     f->Required = cf.required;
     f->Width = cf.width;
-    AppendNode(table->Fields, fieldTail, f);
   }
-  table->MasterTables = NewMasterTables(facts.foreignKeys);
-  MarkPrimaryKeys(table, facts.keyFields, fieldCase);
-  MarkForeignKeys(table, fieldCase);
+  Attach(table->MasterTables, NewMasterTables(facts.foreignKeys));
+  MarkPrimaryKeys(table.get(), facts.keyFields, fieldCase);
+  MarkForeignKeys(table.get(), fieldCase);
   return table;
 }
 
-TDepTableNode* TDBStruct::ReadStructure() {
+TTableList TDBStruct::ReadStructure() {
   FreeTables();
   DeleteCacheEntry();
   return readCatalogue();
 }
 
-TDepTableNode* TDBStruct::readCatalogue() {
+TTableList TDBStruct::readCatalogue() {
   EnsureOpen();
 
   TWaitCursor wait;
   const QList<TCatalogueTable> facts = ReadCatalogue();
   lastCatalogueQueries_ = Catalogue().queriesRun();
 
-  TDepTableNode *head = nullptr, *tail = nullptr;
-  try {
-    if (!facts.isEmpty()) {
-      std::unique_ptr<IProgress> progress(
-          Dialogs().showProgress(QStringLiteral(" Please Wait ..."),
-                                 QStringLiteral("Reading database structure."), int(facts.size())));
-      for (qsizetype i = 0; i < facts.size(); ++i) {
-        AppendNode(head, tail, ReadTableStructure(facts[i], FieldNameCase()));
-        if (i >= 1 && progress) progress->setPosition(int(i + 1));
-      }
+  TChainBuilder<TDepTableNode> tables;
+  if (!facts.isEmpty()) {
+    std::unique_ptr<IProgress> progress(
+        Dialogs().showProgress(QStringLiteral(" Please Wait ..."),
+                               QStringLiteral("Reading database structure."), int(facts.size())));
+    for (qsizetype i = 0; i < facts.size(); ++i) {
+      tables.Append(ReadTableStructure(facts[i], FieldNameCase()));
+      if (i >= 1 && progress) progress->setPosition(int(i + 1));
     }
-    CheckServerVersion();
-  } catch (...) {
-    FreeTableList(head);
-    throw;
   }
+  CheckServerVersion();
   lastLoadSource_ = TStructureSource::Database;
-  return head;
+  return tables.Take();
 }
 
 void TDBStruct::MarkLinkKeys() {
   const TNameCase fieldCase = FieldNameCase();
-  for (TDepTableNode* t = tables_; t; t = t->Next)
+  for (TDepTableNode* t = Tables(); t; t = t->Next)
     for (TMasterTableNode* r = t->MasterTables; r; r = r->Next) {
       TDepTableNode* master = FindTable(r->TableName);
       for (TMasterLinkNode* l = r->Links; l; l = l->Next)

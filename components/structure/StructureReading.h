@@ -12,10 +12,10 @@ namespace strandix {
 // (PrimaryKey, ForeignKey; LinkKey needs the whole list). Names the
 // catalogue gives for a key or a reference find their field by their exact
 // spelling first, then as the engine folds case (fieldCase).
-TDepTableNode* ReadTableStructure(const TCatalogueTable& facts,
-                                  TNameCase fieldCase = TNameCase::AsciiInsensitive);
+TOwned<TDepTableNode> ReadTableStructure(const TCatalogueTable& facts,
+                                         TNameCase fieldCase = TNameCase::AsciiInsensitive);
 // The references in the order the catalogue reports them, Prev/Next chained.
-TMasterTableNode* NewMasterTables(const QList<TCatalogueForeignKey>& foreignKeys);
+TOwned<TMasterTableNode> NewMasterTables(const QList<TCatalogueForeignKey>& foreignKeys);
 // Marks the fields the key names, in any key order.
 void MarkPrimaryKeys(TDepTableNode* table, const QStringList& keyFields, TNameCase fieldCase);
 // Marks the fields that are a dependent field of any reference.

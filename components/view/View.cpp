@@ -31,8 +31,7 @@ TView::TView(QObject* owner) : TDBDataSet(owner) {
 
 TView::~TView() {
   if (dbStruct_) dbStruct_->RemoveView(this);
-  FreeTree(PresetTree);
-  PresetTree = nullptr;
+  PresetTree.reset();
   delete treeWindow_;
 }
 

@@ -106,11 +106,11 @@ class TView : public TDBDataSet, public IStructureView {
   bool Refreshing = false;
   bool SkipTreeRebuild = false;
   // A lookup view's copy of a master subtree, owned by the view.
-  TTVNode* PresetTree = nullptr;
+  TOwnedTree PresetTree;
 
   // ---- the tree ----
-  virtual TTVNode* RebuildTree();
-  TTVNode* BuildTableTree(TDepTableNode* table);
+  virtual TOwnedTree RebuildTree();
+  TOwnedTree BuildTableTree(TDepTableNode* table);
   void ChooseTree();
   // Masters the engine's join limit (or the 255 aliases) left out of the
   // tree shown, and the note that says so ("" when none); shown below the

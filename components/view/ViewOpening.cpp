@@ -2,6 +2,7 @@
 // the SQL preview when asked, run it under the wait cursor, then label and
 // hide the fields by their column keys.
 #include <QPushButton>
+#include <QTreeWidgetItem>
 #include <QWidget>
 
 #include "components/browse/TreeViewCheck.h"
@@ -65,7 +66,7 @@ void TView::SetTableAlias(const QString& value) {
   } catch (const EStrandixError&) {
     return;
   }
-  if (!table->Tree) table->Tree = BuildTableTree(table);
+  if (!table->Tree) Attach(table->Tree, BuildTableTree(table));
   table->Tree->name = value;
 }
 
@@ -155,7 +156,7 @@ void TView::LabelFields() {
     TField* field = Fields(i);
     const TColumnLabel& label = lists_.ColumnLabels[i];
     field->SetDisplayLabel(extended_ ? label.text : lists_.ColumnKeys[i]);
-    field->SetTag(reinterpret_cast<qintptr>(label.item));
+    field->SetTag(QVariant::fromValue(label.item));
     const TDepTableNode* table = TableOfColumn(label.item);
     if (table)
       field->SetOrigin(table->TableName + QLatin1Char('.') + FieldOfColumn(lists_.ColumnKeys[i]));

@@ -22,7 +22,7 @@ TTreeBuildSettings TView::BuildSettings() const {
   return s;
 }
 
-TTVNode* TView::BuildTableTree(TDepTableNode* table) {
+TOwnedTree TView::BuildTableTree(TDepTableNode* table) {
   const TTreeBuildSettings settings = BuildSettings();
   TTreeBuilder builder(RequireDBStruct(), settings);
   builder.Reset();
@@ -33,12 +33,12 @@ void TView::SetCaption() {
   treeWindow_->setWindowTitle(QStringLiteral("Master Tables of ") + tableName_);
 }
 
-TTVNode* TView::RebuildTree() {
+TOwnedTree TView::RebuildTree() {
   if (!GoingBack) lists_.UncheckedAliases.clear();
-  TTVNode* root = BuildTableTree(Table());
-  FillTreeControl(root);
+  TOwnedTree root = BuildTableTree(Table());
+  FillTreeControl(root.get());
   SetCaption();
-  NoteLeftOutMasters(root);
+  NoteLeftOutMasters(root.get());
   return root;
 }
 
@@ -65,29 +65,27 @@ void TView::ChooseTree() {
   TDBStruct& dbs = RequireDBStruct();
   TTVNode* shown = nullptr;
   if (PresetTree && !InNavigation()) {
-    shown = PresetTree;
+    shown = PresetTree.get();
   } else if (InNavigation() && NavigationReference) {
     for (TListTVNode* l = NavigationReference->TreeList; l && !shown; l = l->Next)
       if (l->FromSt == lists_.NavigationFrom && l->WhereSt == lists_.NavigationWhere &&
           l->TableName == tableName_)
         shown = l->Tree;
     if (!shown) {
-      TTVNode* tree = RebuildTree();
-      auto* record = new TListTVNode;
+      TOwned<TListTVNode> record = NewRecord<TListTVNode>();
       record->FromSt = lists_.NavigationFrom;
       record->WhereSt = lists_.NavigationWhere;
       record->TableName = tableName_;
-      record->Tree = tree;
-      record->Next = NavigationReference->TreeList;
-      NavigationReference->TreeList = record;
+      Attach(record->Tree, RebuildTree());
+      // The newest context comes first.
+      TListTVNode* added = record.get();
+      added->Next = Attach(NavigationReference->TreeList, std::move(record)).release();
       return;
     }
   } else {
     TDepTableNode* table = Table();
     if (!KeptTreeUsable(dbs, table->Tree)) {
-      TTVNode* old = table->Tree;
-      table->Tree = RebuildTree();
-      FreeTree(old);
+      Attach(table->Tree, RebuildTree());  // the old tree goes
       return;
     }
     shown = table->Tree;

@@ -40,8 +40,11 @@ class TField : public QObject {
   // Width in characters the grid gives the column.
   int DisplayWidth() const;
   void SetDisplayWidth(int width);
-  qintptr Tag() const { return tag_; }
-  void SetTag(qintptr tag) { tag_ = tag; }
+  // What the owner of the dataset attaches to the field (a view: the
+  // field's tree item), with its type: value<T>() gives a default T when
+  // the tag holds something else.
+  const QVariant& Tag() const { return tag_; }
+  void SetTag(const QVariant& tag) { tag_ = tag; }
   // Where the values come from, for people: "ORDERS.CUST_NO"; empty when
   // the dataset cannot tell.
   QString Origin() const { return origin_; }
@@ -74,7 +77,7 @@ class TField : public QObject {
   bool visible_ = true;
   QString displayLabel_;
   int displayWidth_ = 0;
-  qintptr tag_ = 0;
+  QVariant tag_;
   QString origin_;
   bool required_ = false;
 };

@@ -26,60 +26,47 @@ using TLinkPairs = QList<QPair<QString, QString>>;  // DepField, MastField
 
 class TModel {
  public:
-  ~TModel() { FreeTableList(head_); }
-
   TDepTableNode* Table(const QString& name, std::initializer_list<TFieldSpec> fields) {
-    auto* t = new TDepTableNode;
+    TDepTableNode* t = tables_.Append(NewRecord<TDepTableNode>());
     t->TableName = name;
     TDepFieldNode* fieldTail = nullptr;
     for (const TFieldSpec& s : fields) {
-      auto* f = new TDepFieldNode;
+      TDepFieldNode* f = AppendNew(t->Fields, fieldTail);
       f->FieldName = QString::fromLatin1(s.name);
       f->FieldLabel = f->FieldName;
       f->PrimaryKey = s.primaryKey;
       f->ForeignKey = s.foreignKey;
       f->FieldType = s.type;
-      AppendNode(t->Fields, fieldTail, f);
     }
-    AppendNode(head_, tail_, t);
     return t;
   }
 
   TMasterTableNode* Reference(TDepTableNode* dependent, const QString& master,
                               const TLinkPairs& links, const QString& constraint = QString()) {
-    auto* m = new TMasterTableNode;
+    TMasterTableNode* last = dependent->MasterTables;
+    while (last && last->Next) last = last->Next;
+    TMasterTableNode* m = AppendNew(dependent->MasterTables, last);
     m->TableName = master;
     m->ReferenceConstraint = constraint.isEmpty() ? QStringLiteral("FK_") + dependent->TableName +
                                                         QLatin1Char('_') + master
                                                   : constraint;
     TMasterLinkNode* linkTail = nullptr;
     for (const auto& p : links) {
-      auto* l = new TMasterLinkNode;
+      TMasterLinkNode* l = AppendNew(m->Links, linkTail);
       l->DepField = p.first;
       l->MastField = p.second;
-      AppendNode(m->Links, linkTail, l);
-    }
-    TMasterTableNode* last = dependent->MasterTables;
-    while (last && last->Next) last = last->Next;
-    if (last) {
-      last->Next = m;
-      m->Prev = last;
-    } else {
-      dependent->MasterTables = m;
     }
     return m;
   }
 
   // Hands the model to dbs (which then owns it) and marks the link keys.
   void AttachTo(TDBStruct& dbs, bool markLinkKeys = true) {
-    dbs.SetTables(head_);
-    head_ = tail_ = nullptr;
+    dbs.SetTables(tables_.Take());
     if (markLinkKeys) dbs.MarkLinkKeys();
   }
 
  private:
-  TDepTableNode* head_ = nullptr;
-  TDepTableNode* tail_ = nullptr;
+  TChainBuilder<TDepTableNode> tables_;
 };
 
 // A structure component of a dialect, with a server version when asked.

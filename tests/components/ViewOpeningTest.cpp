@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 #include <QtTest/QTest>
 
 #include "components/model/FieldTypes.h"
@@ -170,7 +171,7 @@ TEST_F(ViewOpening, HiddenColumnsAreInvisibleAndExtendedUsesTreeLabels) {
   EXPECT_FALSE(view_.Fields(at)->Visible());
   for (int i = 0; i < view_.FieldCount(); ++i) {
     EXPECT_EQ(view_.Fields(i)->DisplayLabel(), view_.ColumnLabels()[i].text);
-    EXPECT_EQ(view_.Fields(i)->Tag(), reinterpret_cast<qintptr>(view_.ColumnLabels()[i].item));
+    EXPECT_EQ(view_.Fields(i)->Tag().value<QTreeWidgetItem*>(), view_.ColumnLabels()[i].item);
   }
 }
 

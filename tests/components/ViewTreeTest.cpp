@@ -204,14 +204,12 @@ TEST_F(ViewTreeTest, UncheckingAMasterRecomposesWithoutIt) {
       << "the record keeps the check";
   // Rebuilding while going back keeps them unchecked; otherwise all are checked.
   view.GoingBack = true;
-  TTVNode* back = view.RebuildTree();
+  const TOwnedTree back = view.RebuildTree();
   EXPECT_EQ(TTreeViewCheck::StateIndexOf(Item("t2 : CUSTOMER (cust_no)")), nsMasterUnchecked);
   view.GoingBack = false;
-  TTVNode* fresh = view.RebuildTree();
+  const TOwnedTree fresh = view.RebuildTree();
   EXPECT_EQ(TTreeViewCheck::StateIndexOf(Item("t2 : CUSTOMER (cust_no)")), nsMasterChecked);
   view.ClearTreeItems();
-  FreeTree(back);
-  FreeTree(fresh);
 }
 
 TEST_F(ViewTreeTest, ClickingAMasterCheckBoxOffersTheOkButton) {

@@ -91,7 +91,7 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
     b.MaxPassInDepth = depth;
     TTreeBuilder builder(*dbs_, b);
     builder.Reset();
-    TTVNode* root = builder.BuildTableTree(table);
+    TOwnedTree root = builder.BuildTableTree(table);
     TCompositionState state;
     TComposeSettings s;
     s.Dialect = TDialect(dialect);
@@ -99,8 +99,7 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
     s.OuterJoin = outer;
     TSelectComposer composer(state, s, *dbs_);
     composer.BuildKeyFields();
-    composer.ComposeSQL(ComposeTreeFromNodes(root));
-    FreeTree(root);
+    composer.ComposeSQL(ComposeTreeFromNodes(root.get()));
     dbs_->FindTable(table)->OrderFields.clear();
     TRun run;
     run.text = state.SentText();
@@ -135,8 +134,8 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
     b.MaxPassInDepth = depth;
     TTreeBuilder builder(*dbs_, b);
     builder.Reset();
-    TTVNode* root = builder.BuildTableTree(table);
-    TTVNode* node = root;
+    TOwnedTree root = builder.BuildTableTree(table);
+    TTVNode* node = root.get();
     for (const QString& step : steps) {
       TTVNode* found = nullptr;
       for (TTVNode* c = node ? node->FirstChild : nullptr; c && !found; c = c->Next)
@@ -146,7 +145,6 @@ class ComposedOnEngines : public ::testing::TestWithParam<TEngineCase> {
       node = found;
     }
     const QString alias = node ? AliasOfKey(node->InternalName) : QString();
-    FreeTree(root);
     EXPECT_FALSE(alias.isEmpty()) << steps.join('/').toStdString();
     return alias;
   }

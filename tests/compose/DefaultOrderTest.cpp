@@ -18,28 +18,26 @@ class OrderFixture {
       SortListChanged(state.SortList, [this] { return dbs.FindTable(table); });
     };
   }
-  ~OrderFixture() { FreeTree(root); }
 
   void Build(const QString& t) {
     table = t;
     TTreeBuildSettings b;
     TTreeBuilder builder(dbs, b);
     builder.Reset();
-    FreeTree(root);
     root = builder.BuildTableTree(t);
   }
   QString Compose(bool showPrimary, bool showForeign) {
     TComposeOptions options;
     options.ShowPrimaryKeyFields = showPrimary;
     options.ShowForeignKeyFields = showForeign;
-    ComposeViewSQL(dbs, *dbs.FindTable(table), options, ComposeTreeFromNodes(root), state);
+    ComposeViewSQL(dbs, *dbs.FindTable(table), options, ComposeTreeFromNodes(root.get()), state);
     return state.OrderByText;
   }
 
   TTestStruct dbs;
   TCompositionState state;
   QString table;
-  TTVNode* root = nullptr;
+  TOwnedTree root;
   int notifications = 0;
 };
 
@@ -207,12 +205,11 @@ TEST(DefaultOrder, AliasOffsetMapsLookupAliases) {
   f.Build("A");
   // A lookup view on C showing the subtree t3 of A's tree, whose link key
   // is hidden: the default order is its first plain field.
-  TTVNode* copy = CopyTree(f.root->FirstChild->Next->FirstChild->Next);
+  TOwnedTree copy = CopyTree(f.root->FirstChild->Next->FirstChild->Next);
   copy->Parent = nullptr;
   copy->Prev = nullptr;
   copy->StateIndex = nsTableShown;
-  FreeTree(f.root);
-  f.root = copy;
+  f.root = std::move(copy);
   f.table = "C";
   f.state.AliasOffset = 2;
   EXPECT_EQ(f.Compose(false, false), R"(order by t3."NAME")");

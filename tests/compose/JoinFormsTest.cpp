@@ -41,10 +41,9 @@ class ComposeFixture {
     b.UncheckedAliases = unchecked;
     TTreeBuilder builder(dbs, b);
     builder.Reset();
-    TTVNode* root = builder.BuildTableTree(table);
-    FreeTree(dbs.FindTable(table)->Tree);
-    dbs.FindTable(table)->Tree = root;
-    return root;
+    TTVNode*& kept = dbs.FindTable(table)->Tree;
+    Attach(kept, builder.BuildTableTree(table));
+    return kept;
   }
 
   TComposed Compose(const QString& table, TTVNode* root) {
@@ -101,7 +100,7 @@ const QString kNested =
     "({C} t3 %1 join ({B} t2 %1 join {A} t1 on t1.{B_ID}=t2.{ID}) on t2.{C_ID}=t3.{ID})";
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, JoinFormTest,
+    EveryDialect, JoinFormTest,
     ::testing::Values(
         TJoinCase{"DB2", 0, true, kDb2Outer}, TJoinCase{"DB2", 0, false, Q(kJoinsInner)},
         TJoinCase{"SYBASE", 0, true, Q(kTableList)}, TJoinCase{"SYBASE", 0, false, Q(kTableList)},
@@ -184,9 +183,9 @@ TEST(JoinForms, TwoFieldLinkJoinsEveryPair) {
   }
 }
 
-// Worked example of the whole composition: lists, default order, prefilter
-// and navigation splicing.
-TEST(SelectComposition, WorkedExampleListsAndOrder) {
+// The whole composition of a chain of three tables: lists, default order,
+// prefilter and navigation splicing.
+TEST(SelectComposition, ChainOfThreeListsOrderAndSplicing) {
   ComposeFixture f("DB2");
   TModel m;
   BuildChainABC(m);

@@ -26,10 +26,9 @@ class TreeFixture {
     settings.MaxPassInDepth = depth;
     TTreeBuilder builder(dbs, settings);
     builder.Reset();
-    TTVNode* root = builder.BuildTableTree(table);
+    TOwnedTree root = builder.BuildTableTree(table);
     QStringList keys;
-    TableKeys(root, 0, keys);
-    FreeTree(root);
+    TableKeys(root.get(), 0, keys);
     return keys;
   }
   TTestStruct dbs;
@@ -43,7 +42,7 @@ TEST(TreeBuilding, TableWithoutForeignKeysHasFieldsOnly) {
   m.AttachTo(f.dbs);
   TTreeBuilder builder(f.dbs, f.settings);
   builder.Reset();
-  TTVNode* root = builder.BuildTableTree("country");
+  TOwnedTree root = builder.BuildTableTree("country");
   EXPECT_EQ(root->InternalName, "t1 : COUNTRY");
   EXPECT_EQ(root->StateIndex, nsTableShown);
   ASSERT_TRUE(root->FirstChild);
@@ -53,7 +52,6 @@ TEST(TreeBuilding, TableWithoutForeignKeysHasFieldsOnly) {
   EXPECT_EQ(code->InternalName, "t1.CODE");
   EXPECT_EQ(code->StateIndex, nsPrimaryKeyShown);
   EXPECT_EQ(code->Next->StateIndex, nsFieldShown);
-  FreeTree(root);
 }
 
 TEST(TreeBuilding, ChainGivesKeysAliasesAndFieldStates) {
@@ -71,7 +69,7 @@ TEST(TreeBuilding, ChainGivesKeysAliasesAndFieldStates) {
 
   TTreeBuilder builder(f.dbs, f.settings);
   builder.Reset();
-  TTVNode* root = builder.BuildTableTree("ORDERS");
+  TOwnedTree root = builder.BuildTableTree("ORDERS");
   const TTVNode* customerNode = root->FirstChild->Next;
   const TTVNode* folder = customerNode->FirstChild;
   EXPECT_EQ(folder->FirstChild->StateIndex, nsConstraint);
@@ -82,7 +80,6 @@ TEST(TreeBuilding, ChainGivesKeysAliasesAndFieldStates) {
   EXPECT_EQ(region->name, "Region of customer");
   EXPECT_EQ(region->InternalName, "t3 : REGION (region_id)");
   EXPECT_EQ(region->MasterTable, f.dbs.FindTable("CUSTOMER")->MasterTables);
-  FreeTree(root);
   for (auto* t = f.dbs.Tables(); t; t = t->Next) EXPECT_EQ(t->PassCount, 0) << "restored";
 }
 
@@ -144,10 +141,9 @@ TEST(TreeBuilding, NavigationLeavesOutThePathBackAndHidesOriginFields) {
 
   TTreeBuilder builder(f.dbs, f.settings);
   builder.Reset();
-  TTVNode* root = builder.BuildTableTree("ITEMS");
+  TOwnedTree root = builder.BuildTableTree("ITEMS");
   EXPECT_EQ(root->FirstChild->FirstChild->StateIndex, nsForeignKeyHidden);
   EXPECT_EQ(root->FirstChild->FirstChild->Next->StateIndex, nsForeignKeyShown);
-  FreeTree(root);
   // Outside a navigation the path is not consulted.
   f.settings.InNavigation = false;
   EXPECT_EQ(f.Keys("ITEMS").size(), 3);
@@ -161,11 +157,10 @@ TEST(TreeBuilding, UncheckedAliasesBuildUncheckedMasters) {
   f.settings.UncheckedAliases = {"t3"};
   TTreeBuilder builder(f.dbs, f.settings);
   builder.Reset();
-  TTVNode* root = builder.BuildTableTree("A");
+  TOwnedTree root = builder.BuildTableTree("A");
   const TTVNode* b = root->FirstChild->Next;
   EXPECT_EQ(b->StateIndex, nsMasterChecked);
   EXPECT_EQ(b->FirstChild->Next->StateIndex, nsMasterUnchecked);
-  FreeTree(root);
 }
 
 TEST(TreeBuilding, MissingMasterTableFailsWithItsName) {
@@ -244,12 +239,11 @@ TEST(TreeBuilding, BoundKeepsNearerMastersFirstAndAliasesDepthFirst) {
 
     TTreeBuilder builder(f.dbs, f.settings);
     builder.Reset();
-    TTVNode* root = builder.BuildTableTree("R");
+    TOwnedTree root = builder.BuildTableTree("R");
     EXPECT_EQ(builder.LeftOutMasters(), c.leftOut);
     // The same count is read back from a tree kept from earlier.
-    EXPECT_EQ(LeftOutMasters(f.dbs, root, f.settings), c.leftOut);
-    EXPECT_EQ(TableNodeCount(root), c.keys.size());
-    FreeTree(root);
+    EXPECT_EQ(LeftOutMasters(f.dbs, root.get(), f.settings), c.leftOut);
+    EXPECT_EQ(TableNodeCount(root.get()), c.keys.size());
   }
 }
 
@@ -260,21 +254,20 @@ TEST(TreeBuilding, CopyTreeIsDeepAndIndependent) {
   m.AttachTo(f.dbs);
   TTreeBuilder builder(f.dbs, f.settings);
   builder.Reset();
-  TTVNode* root = builder.BuildTableTree("A");
+  TOwnedTree root = builder.BuildTableTree("A");
   TTVNode* master = root->FirstChild->Next;
-  TTVNode* copy = CopyTree(master);
-  EXPECT_EQ(copy->Parent, root) << "the copied node's own links stay as they were";
+  TOwnedTree copy = CopyTree(master);
+  EXPECT_EQ(copy->Parent, root.get()) << "the copied node's own links stay as they were";
   EXPECT_EQ(copy->InternalName, master->InternalName);
   EXPECT_EQ(copy->MasterTable, master->MasterTable);
   EXPECT_EQ(copy->Table, f.dbs.FindTable("B"));
   EXPECT_EQ(copy->AliasNumber, 2);
   EXPECT_NE(copy->FirstChild, master->FirstChild);
-  EXPECT_EQ(copy->FirstChild->Parent, copy) << "links inside the copy point into the copy";
-  FreeTree(root);
+  EXPECT_EQ(copy->FirstChild->Parent, copy.get()) << "links inside the copy point into the copy";
+  root.reset();
   // The copy survives the original.
   EXPECT_EQ(copy->FirstChild->Next->InternalName, "t3 : C (c_id)");
   copy->Parent = nullptr;
-  FreeTree(copy);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class Cache : public SqliteFixture {
   static void Shape(TDBStruct& s) {
     for (TDepTableNode* t = s.Tables(); t; t = t->Next) {
       if (t->TableName == "NOTE") continue;  // stays without a tree
-      t->Tree = BuildTreeByHand(s, t, 2);
+      Attach(t->Tree, BuildTreeByHand(s, t, 2));
     }
     TDepTableNode* orders = s.FindTable("ORDERS");
     orders->OrderFields << "t1.ORDER_DATE"
@@ -32,24 +32,26 @@ class Cache : public SqliteFixture {
     toCustomer->ReferenceConstraint = "ORDERS.CUST_NO = CUSTOMER.CUST_NO";
     toCustomer->AlreadyDone = true;
     // Two navigation contexts on one reference, the first with a deeper tree.
-    auto* c1 = new TListTVNode{"FROM x", "WHERE y = 1", "CUSTOMER", nullptr, nullptr};
-    c1->Tree = BuildTreeByHand(s, s.FindTable("CUSTOMER"), 1);
-    auto* c2 = new TListTVNode{"", "", "CUSTOMER", nullptr, nullptr};
-    c2->Tree = BuildTreeByHand(s, s.FindTable("CUSTOMER"), 0);
+    TChainBuilder<TListTVNode> contexts;
+    TListTVNode* c1 = contexts.Append(NewRecord<TListTVNode>());
+    c1->FromSt = "FROM x";
+    c1->WhereSt = "WHERE y = 1";
+    c1->TableName = "CUSTOMER";
+    Attach(c1->Tree, BuildTreeByHand(s, s.FindTable("CUSTOMER"), 1));
+    TListTVNode* c2 = contexts.Append(NewRecord<TListTVNode>());
+    c2->TableName = "CUSTOMER";
+    Attach(c2->Tree, BuildTreeByHand(s, s.FindTable("CUSTOMER"), 0));
     c2->Tree->StateIndex = nsTableHidden;
-    c1->Next = c2;
-    toCustomer->TreeList = c1;
+    Attach(toCustomer->TreeList, contexts.Take());
     s.FindTable("PART")->Tree->StateIndex = nsTableHidden;
     // A saved master node that matches no reference: no reference, no children.
     TTVNode* root = s.FindTable("ITEMS")->Tree;
     TTVNode* last = root->FirstChild;
     while (last->Next) last = last->Next;
-    auto* orphan = new TTVNode;
+    TTVNode* orphan = AppendNew(root->FirstChild, last);
     orphan->name = orphan->InternalName = "t9 : NOWHERE (x)";
     orphan->StateIndex = nsMasterUnchecked;
     orphan->Parent = root;
-    orphan->Prev = last;
-    last->Next = orphan;
   }
 
   // Rewrites one part of the saved entry through the store.

@@ -34,12 +34,14 @@ class CacheWrites : public SqliteFixture {
     TDBStruct s;
     Connect(s, "FIX");
     for (const char* name : {"ORDERS", "CUSTOMER"})
-      s.FindTable(name)->Tree = BuildTreeByHand(s, s.FindTable(name), 1);
+      Attach(s.FindTable(name)->Tree, BuildTreeByHand(s, s.FindTable(name), 1));
     s.FindTable("ORDERS")->OrderFields << "t1.ORDER_NO";
     s.FindField("CUSTOMER", "NAME")->FieldLabel = "Customer name";
-    auto* context = new TListTVNode{"FROM x", "WHERE y = 1", "CUSTOMER", nullptr, nullptr};
-    context->Tree = BuildTreeByHand(s, s.FindTable("CUSTOMER"), 0);
-    s.FindTable("ORDERS")->MasterTables->TreeList = context;
+    TListTVNode* context = NewIn(s.FindTable("ORDERS")->MasterTables->TreeList);
+    context->FromSt = "FROM x";
+    context->WhereSt = "WHERE y = 1";
+    context->TableName = "CUSTOMER";
+    Attach(context->Tree, BuildTreeByHand(s, s.FindTable("CUSTOMER"), 0));
   }
 
   // The ids of every key below each table key of the entry, by key name, as
@@ -107,10 +109,10 @@ TEST_F(CacheWrites, OnlyTheChangedTablesAndOptionsAreWrittenInPlace) {
   {
     TDBStruct s;
     Connect(s, "FIX");
-    s.FindField("ORDERS", "SHIP_TO")->FieldLabel = "Shipped to";               // a label
-    s.FindTable("PART")->OrderDesc = true;                                     // a sort order
-    s.FindTable("ITEMS")->Tree = BuildTreeByHand(s, s.FindTable("ITEMS"), 1);  // a new tree
-    s.FindTable("CUSTOMER")->Tree->StateIndex = nsTableHidden;                 // a hidden table
+    s.FindField("ORDERS", "SHIP_TO")->FieldLabel = "Shipped to";  // a label
+    s.FindTable("PART")->OrderDesc = true;                        // a sort order
+    Attach(s.FindTable("ITEMS")->Tree, BuildTreeByHand(s, s.FindTable("ITEMS"), 1));  // a new tree
+    s.FindTable("CUSTOMER")->Tree->StateIndex = nsTableHidden;  // a hidden table
     s.SetShowSQL(true);
     expected = ModelText(s.Tables());
   }
@@ -156,11 +158,7 @@ TEST_F(CacheWrites, EveryStoredChangeIsSaved) {
        [](TDBStruct& s) { s.FindTable("ORDERS")->Tree->FirstChild->Next->StateIndex++; }},
       {"a master's label",
        [](TDBStruct& s) { s.FindTable("ORDERS")->Tree->FirstChild->Next->name = "Buyer"; }},
-      {"a tree dropped",
-       [](TDBStruct& s) {
-         FreeTree(s.FindTable("CUSTOMER")->Tree);
-         s.FindTable("CUSTOMER")->Tree = nullptr;
-       }},
+      {"a tree dropped", [](TDBStruct& s) { Attach(s.FindTable("CUSTOMER")->Tree, TOwnedTree()); }},
       {"a link's name",
        [](TDBStruct& s) { s.FindTable("ORDERS")->MasterTables->DependentLinkName = "Buyer"; }},
       {"a constraint's text",
@@ -240,7 +238,7 @@ TEST_F(CacheWrites, TablesTheStoreCannotTellApartAreCachedLikeAnyOther) {
     Connect(s, "TWINS");
     for (TDepTableNode* t = s.Tables(); t; t = t->Next) {
       t->OrderFields << "t1.ID";
-      t->Tree = BuildTreeByHand(s, t, 0);
+      Attach(t->Tree, BuildTreeByHand(s, t, 0));
       t->Tree->name = "label of " + t->TableName;
     }
     expected = ModelText(s.Tables());

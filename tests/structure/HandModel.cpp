@@ -46,10 +46,10 @@ QList<TCatalogueTable> SampleFacts() {
   return {customer, part, orders, items};
 }
 
-TDepTableNode* BuildModel(const QList<TCatalogueTable>& facts) {
-  TDepTableNode *head = nullptr, *tail = nullptr;
-  for (const TCatalogueTable& t : facts) AppendNode(head, tail, ReadTableStructure(t));
-  return head;
+TTableList BuildModel(const QList<TCatalogueTable>& facts) {
+  TChainBuilder<TDepTableNode> tables;
+  for (const TCatalogueTable& t : facts) tables.Append(ReadTableStructure(t));
+  return tables.Take();
 }
 
 }  // namespace strandix::testing

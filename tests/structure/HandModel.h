@@ -13,6 +13,6 @@ TCatalogueField Field(const QString& name, int type = 3, bool required = false, 
 TCatalogueForeignKey ForeignKey(const QString& master, const QList<QPair<QString, QString>>& pairs);
 // CUSTOMER <- ORDERS (two references) <- ITEMS -> PART (two-pair key).
 QList<TCatalogueTable> SampleFacts();
-TDepTableNode* BuildModel(const QList<TCatalogueTable>& facts);
+TTableList BuildModel(const QList<TCatalogueTable>& facts);
 
 }  // namespace strandix::testing

@@ -61,15 +61,13 @@ TEST_F(Lookups, FindFieldMessages) {
 TEST_F(Lookups, FirstMatchInListOrderAlsoThroughTheIndex) {
   TDepTableNode* last = s.Tables();
   while (last->Next) last = last->Next;
-  auto* a = new TDepTableNode;
+  TDepTableNode* a = AppendNew(last->Next, last);  // appended after the index was built
   a->TableName = "Dup";
-  auto* b = new TDepTableNode;
+  TDepTableNode* b = AppendNew(last->Next, last);
   b->TableName = "DUP";
-  last->Next = a;  // appended after the index was built
-  a->Next = b;
-  EXPECT_EQ(s.FindTable("dup"), a);  // no exact spelling: the first folded
-  EXPECT_EQ(s.FindTable("DUP"), b);  // the exact spelling
-  s.SetTables(s.Tables());           // rebuilt index: the same answers
+  EXPECT_EQ(s.FindTable("dup"), a);   // no exact spelling: the first folded
+  EXPECT_EQ(s.FindTable("DUP"), b);   // the exact spelling
+  s.SetTables(s.SetTables(nullptr));  // rebuilt index: the same answers
   EXPECT_EQ(s.FindTable("dup"), a);
   EXPECT_EQ(s.FindTable("DUP"), b);
   EXPECT_EQ(s.FindTable("Dup"), a);
@@ -157,7 +155,7 @@ TEST_F(Lookups, MarkLinkKeysFailsOnAMasterMissingFromTheList) {
 
 TEST_F(Lookups, TreesAndTreeItems) {
   TDepTableNode* orders = s.FindTable("ORDERS");
-  orders->Tree = BuildTreeByHand(s, orders, 1);
+  Attach(orders->Tree, BuildTreeByHand(s, orders, 1));
   EXPECT_EQ(s.FindTableByTree(orders->Tree), orders);
   EXPECT_EQ(s.TableNameOfTree(orders->Tree), "ORDERS");
   EXPECT_EQ(s.FindTableByTree(orders->Tree->FirstChild), nullptr);  // identity, roots only
@@ -175,14 +173,13 @@ TEST(Release, FreeingAModelReleasesEveryRecord) {
   s.SetTables(BuildModel(SampleFacts()));
   s.MarkLinkKeys();
   for (TDepTableNode* t = s.Tables(); t; t = t->Next) {
-    t->Tree = BuildTreeByHand(s, t, 2);
+    Attach(t->Tree, BuildTreeByHand(s, t, 2));
     t->OrderFields << "A"
                    << "B";
     for (TMasterTableNode* r = t->MasterTables; r; r = r->Next) {
-      auto* c = new TListTVNode;
+      TListTVNode* c = NewIn(r->TreeList);
       c->TableName = r->TableName;
-      c->Tree = BuildTreeByHand(s, s.FindTable(r->TableName), 1);
-      r->TreeList = c;
+      Attach(c->Tree, BuildTreeByHand(s, s.FindTable(r->TableName), 1));
     }
   }
   s.FreeTables();

@@ -187,13 +187,13 @@ TEST_F(Options_, TableListWithAliasesAndHiddenTables) {
   s.SetTables(BuildModel(SampleFacts()));  // CUSTOMER, PART, ORDERS, ITEMS
   s.MarkLinkKeys();
   TDepTableNode* customer = s.FindTable("CUSTOMER");
-  customer->Tree = BuildTreeByHand(s, customer, 0);
+  Attach(customer->Tree, BuildTreeByHand(s, customer, 0));
   customer->Tree->name = "Clients";  // an alias
   TDepTableNode* part = s.FindTable("PART");
-  part->Tree = BuildTreeByHand(s, part, 0);
+  Attach(part->Tree, BuildTreeByHand(s, part, 0));
   part->Tree->StateIndex = nsTableHidden;
   TDepTableNode* orders = s.FindTable("ORDERS");
-  orders->Tree = BuildTreeByHand(s, orders, 0);  // a tree, no alias
+  Attach(orders->Tree, BuildTreeByHand(s, orders, 0));  // a tree, no alias
 
   QStringList list;
   s.GetTableList(list);

@@ -24,7 +24,7 @@ class Reread : public SqliteFixture {
       TDBStruct first;
       Connect(first, "FIX");
       TDepTableNode* orders = first.FindTable("ORDERS");
-      orders->Tree = BuildTreeByHand(first, orders, 1);
+      Attach(orders->Tree, BuildTreeByHand(first, orders, 1));
       orders->Tree->name = "Orders of the year";
       orders->OrderFields << "t1.ORDER_DATE";
     }

@@ -248,17 +248,10 @@ QString DepFieldsLower(const TMasterTableNode* r) {
 }
 
 TTVNode* AddChild(TTVNode* parent, TTVNode*& last, const QString& key, int state) {
-  auto* n = new TTVNode;
+  TTVNode* n = AppendNew(parent->FirstChild, last);
   n->name = n->InternalName = key;
   n->StateIndex = qint8(state);
   n->Parent = parent;
-  if (last) {
-    last->Next = n;
-    n->Prev = last;
-  } else {
-    parent->FirstChild = n;
-  }
-  last = n;
   return n;
 }
 
@@ -293,13 +286,13 @@ void FillTableNode(const TDBStruct& s, TTVNode* node, const TDepTableNode* t, in
 
 }  // namespace
 
-TTVNode* BuildTreeByHand(const TDBStruct& s, TDepTableNode* t, int depth) {
-  auto* root = new TTVNode;
+TOwnedTree BuildTreeByHand(const TDBStruct& s, TDepTableNode* t, int depth) {
+  TOwnedTree root = NewRecord<TTVNode>();
   root->InternalName = QStringLiteral("t1 : ") + t->TableName.toUpper();
   root->name = root->InternalName;
   root->StateIndex = 13;
   int counter = 1;
-  FillTableNode(s, root, t, 1, counter, depth, false, nullptr);
+  FillTableNode(s, root.get(), t, 1, counter, depth, false, nullptr);
   return root;
 }
 

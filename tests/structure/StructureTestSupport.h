@@ -127,6 +127,6 @@ QString StructureFamilies(const TDepTableNode* tables, const QStringList& onlyTa
 // Builds a small tree by hand on table T (root, folder with the table's
 // fields, one master node per reference, each with a folder and, for a
 // reference, a constraint node), as a view would.
-TTVNode* BuildTreeByHand(const TDBStruct& s, TDepTableNode* t, int depth);
+TOwnedTree BuildTreeByHand(const TDBStruct& s, TDepTableNode* t, int depth);
 
 }  // namespace strandix::testing

@@ -70,17 +70,18 @@ void ComposeTableView(TDBStruct& db, const QString& tableName, int depth, TCompo
   if (depth >= 0) build.MaxPassInDepth = quint8(depth);
   build.MaxTableNodes = TableNodeBound(db);
   TTreeBuilder builder(db, build);
-  TTVNode* fresh = nullptr;
+  // A tree of another depth is this command's own; a rebuilt kept tree
+  // replaces the table's.
+  TOwnedTree ownTree;
   TTVNode* root = table->Tree;
   if (depth >= 0 || !KeptTreeUsable(db, root)) {
     builder.Reset();
-    root = builder.BuildTableTree(table);
-    if (depth >= 0) {
-      fresh = root;
-    } else {
-      FreeTree(table->Tree);
-      table->Tree = root;
-    }
+    TOwnedTree built = builder.BuildTableTree(table);
+    root = built.get();
+    if (depth >= 0)
+      ownTree = std::move(built);
+    else
+      Attach(table->Tree, std::move(built));
   }
 
   TCompositionState& state = view.state;
@@ -91,17 +92,11 @@ void ComposeTableView(TDBStruct& db, const QString& tableName, int depth, TCompo
   options.OuterJoin = db.OuterJoin();
   options.ShowPrimaryKeyFields = db.ShowPrimaryKeyFields();
   options.ShowForeignKeyFields = db.ShowForeignKeyFields();
-  try {
-    const TComposeTree tree = ComposeTreeFromNodes(root);
-    ComposeViewSQL(db, *table, options, tree, state);
-    view.columnFields = StructureFields(db, tree, state.ColumnKeys);
-    view.leftOutMasters = LeftOutMasters(db, root, build);
-  } catch (...) {
-    FreeTree(fresh);
-    throw;
-  }
+  const TComposeTree tree = ComposeTreeFromNodes(root);
+  ComposeViewSQL(db, *table, options, tree, state);
+  view.columnFields = StructureFields(db, tree, state.ColumnKeys);
+  view.leftOutMasters = LeftOutMasters(db, root, build);
   view.maxTableNodes = build.MaxTableNodes;
-  FreeTree(fresh);
 }
 
 bool TakeOption(QStringList& args, const QString& name, QString& value) {
