@@ -18,18 +18,21 @@ void TFMain::CBxOuterClick() { DBStruct1->SetOuterJoin(CBxOuter->isChecked()); }
 void TFMain::CBxLockClick() { DBStruct1->SetTreeLocked(CBxLock->isChecked()); }
 void TFMain::CBxExtendClick() { DBStruct1->SetExtended(CBxExtend->isChecked()); }
 
+// The boxes show the component's TViewOptions.
 void TFMain::DBStruct1SetShowPrimary() {
-  CBxPrimary->setChecked(DBStruct1->ShowPrimaryKeyFields());
+  CBxPrimary->setChecked(DBStruct1->Options().ShowPrimaryKeyFields);
 }
 void TFMain::DBStruct1SetShowForeign() {
-  CBxForeign->setChecked(DBStruct1->ShowForeignKeyFields());
+  CBxForeign->setChecked(DBStruct1->Options().ShowForeignKeyFields);
 }
-void TFMain::DBStruct1SetPrefiltered() { CBxPrefiltered->setChecked(DBStruct1->PreFiltered()); }
-void TFMain::DBStruct1SetSelection() { CBxSelection->setChecked(DBStruct1->Selection()); }
-void TFMain::DBStruct1SetShowTree() { CBxShowTree->setChecked(DBStruct1->ShowTree()); }
-void TFMain::DBStruct1SetShowSQL() { CBxShowSQL->setChecked(DBStruct1->ShowSQL()); }
-void TFMain::DBStruct1SetOuterJoin() { CBxOuter->setChecked(DBStruct1->OuterJoin()); }
-void TFMain::DBStruct1SetTreeLock() { CBxLock->setChecked(DBStruct1->TreeLocked()); }
+void TFMain::DBStruct1SetPrefiltered() {
+  CBxPrefiltered->setChecked(DBStruct1->Options().PreFiltered);
+}
+void TFMain::DBStruct1SetSelection() { CBxSelection->setChecked(DBStruct1->Options().Selection); }
+void TFMain::DBStruct1SetShowTree() { CBxShowTree->setChecked(DBStruct1->Options().ShowTree); }
+void TFMain::DBStruct1SetShowSQL() { CBxShowSQL->setChecked(DBStruct1->Options().ShowSQL); }
+void TFMain::DBStruct1SetOuterJoin() { CBxOuter->setChecked(DBStruct1->Options().OuterJoin); }
+void TFMain::DBStruct1SetTreeLock() { CBxLock->setChecked(DBStruct1->Options().TreeLocked); }
 
 // A change that starts in the view, or a value the view refused, goes back
 // to the structure component.

@@ -36,12 +36,13 @@ void TDBStruct::setOption(bool& field, bool value, Apply passOn, const TNotifyEv
 
 void TDBStruct::SetExtended(bool value) {
   setOption(
-      extended_, value, [value](IStructureView* v) { v->SetExtended(value); }, OnSetExtended);
+      options_.Extended, value, [value](IStructureView* v) { v->SetExtended(value); },
+      OnSetExtended);
 }
 
 void TDBStruct::SetShowAllTables(bool value) {
-  if (showAllTables_ != value) {
-    showAllTables_ = value;
+  if (options_.ShowAllTables != value) {
+    options_.ShowAllTables = value;
     const QList<IStructureView*> views = views_;
     for (IStructureView* v : views)
       if (!v->TableName().isEmpty()) v->RebuildNavigationEntries();
@@ -51,50 +52,55 @@ void TDBStruct::SetShowAllTables(bool value) {
 
 void TDBStruct::SetShowForeignKeyFields(bool value) {
   setOption(
-      showForeignKeyFields_, value,
+      options_.ShowForeignKeyFields, value,
       [value](IStructureView* v) { v->SetShowForeignKeyFields(value); }, OnSetShowForeign);
 }
 
 void TDBStruct::SetShowHint(bool value) {
   setOption(
-      showHint_, value, [value](IStructureView* v) { v->SetShowHint(value); }, TNotifyEvent());
+      options_.ShowHint, value, [value](IStructureView* v) { v->SetShowHint(value); },
+      TNotifyEvent());
 }
 
 void TDBStruct::SetShowPrimaryKeyFields(bool value) {
   setOption(
-      showPrimaryKeyFields_, value,
+      options_.ShowPrimaryKeyFields, value,
       [value](IStructureView* v) { v->SetShowPrimaryKeyFields(value); }, OnSetShowPrimary);
 }
 
 void TDBStruct::SetShowSQL(bool value) {
   setOption(
-      showSQL_, value, [value](IStructureView* v) { v->SetShowSQL(value); }, OnSetShowSQL);
+      options_.ShowSQL, value, [value](IStructureView* v) { v->SetShowSQL(value); }, OnSetShowSQL);
 }
 
 void TDBStruct::SetOuterJoin(bool value) {
   setOption(
-      outerJoin_, value, [value](IStructureView* v) { v->SetOuterJoin(value); }, OnSetOuterJoin);
+      options_.OuterJoin, value, [value](IStructureView* v) { v->SetOuterJoin(value); },
+      OnSetOuterJoin);
 }
 
 void TDBStruct::SetPreFiltered(bool value) {
   setOption(
-      preFiltered_, value, [value](IStructureView* v) { v->SetPreFiltered(value); },
+      options_.PreFiltered, value, [value](IStructureView* v) { v->SetPreFiltered(value); },
       OnSetPrefiltered);
 }
 
 void TDBStruct::SetSelection(bool value) {
   setOption(
-      selection_, value, [value](IStructureView* v) { v->SetSelection(value); }, OnSetSelection);
+      options_.Selection, value, [value](IStructureView* v) { v->SetSelection(value); },
+      OnSetSelection);
 }
 
 void TDBStruct::SetShowTree(bool value) {
   setOption(
-      showTree_, value, [value](IStructureView* v) { v->SetShowTree(value); }, OnSetShowTree);
+      options_.ShowTree, value, [value](IStructureView* v) { v->SetShowTree(value); },
+      OnSetShowTree);
 }
 
 void TDBStruct::SetTreeLocked(bool value) {
   setOption(
-      treeLocked_, value, [value](IStructureView* v) { v->SetTreeLocked(value); }, OnSetTreeLock);
+      options_.TreeLocked, value, [value](IStructureView* v) { v->SetTreeLocked(value); },
+      OnSetTreeLock);
 }
 
 TTableList TDBStruct::SetTables(TTableList first) {
@@ -165,7 +171,7 @@ void TDBStruct::Loaded() {
   connectPending_ = false;
   if (pending) ConnectStructure();
   const QList<IStructureView*> views = views_;
-  for (IStructureView* v : views) v->SetExtended(extended_);
+  for (IStructureView* v : views) v->SetExtended(options_.Extended);
   if (pending && !Connected()) TDatabase::SetConnected(true);
 }
 
@@ -210,15 +216,15 @@ void TDBStruct::RereadStructure() {
 }
 
 TStoredOptions TDBStruct::currentOptions() const {
-  return {showPrimaryKeyFields_,
-          showForeignKeyFields_,
-          preFiltered_,
-          selection_,
-          showTree_,
-          treeLocked_,
-          showSQL_,
-          outerJoin_,
-          extended_};
+  return {options_.ShowPrimaryKeyFields,
+          options_.ShowForeignKeyFields,
+          options_.PreFiltered,
+          options_.Selection,
+          options_.ShowTree,
+          options_.TreeLocked,
+          options_.ShowSQL,
+          options_.OuterJoin,
+          options_.Extended};
 }
 
 bool TDBStruct::IsHiddenTable(const TDepTableNode* table) {
@@ -226,7 +232,7 @@ bool TDBStruct::IsHiddenTable(const TDepTableNode* table) {
 }
 
 QString TDBStruct::DisplayedTableName(const TDepTableNode* table) const {
-  if (extended_ && table->Tree && table->Tree->name != table->Tree->InternalName)
+  if (options_.Extended && table->Tree && table->Tree->name != table->Tree->InternalName)
     return table->Tree->name;
   return table->TableName;
 }
@@ -236,7 +242,7 @@ void TDBStruct::GetTableList(QStringList& strings) const {
   for (const TDepTableNode* t = Tables(); t; t = t->Next) {
     if (!t->Tree)
       strings.append(t->TableName);
-    else if (t->Tree->StateIndex == nsTableShown || showAllTables_)
+    else if (t->Tree->StateIndex == nsTableShown || options_.ShowAllTables)
       strings.append(DisplayedTableName(t));
   }
 }

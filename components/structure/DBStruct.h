@@ -10,6 +10,7 @@
 
 #include "components/model/ComponentEvents.h"
 #include "components/model/StructureRecords.h"
+#include "components/model/ViewOptions.h"
 #include "components/structure/StoredEntry.h"
 #include "components/structure/TableIndex.h"
 #include "platform/engine/Database.h"
@@ -29,27 +30,28 @@ class TDBStruct : public TDatabase {
   ~TDBStruct() override;
 
   // ---- options ----
-  bool Extended() const { return extended_; }
+  const TViewOptions& Options() const { return options_; }
+  bool Extended() const { return options_.Extended; }
   virtual void SetExtended(bool value);
-  bool ShowAllTables() const { return showAllTables_; }
+  bool ShowAllTables() const { return options_.ShowAllTables; }
   virtual void SetShowAllTables(bool value);
-  bool ShowForeignKeyFields() const { return showForeignKeyFields_; }
+  bool ShowForeignKeyFields() const { return options_.ShowForeignKeyFields; }
   virtual void SetShowForeignKeyFields(bool value);
-  bool ShowHint() const { return showHint_; }
+  bool ShowHint() const { return options_.ShowHint; }
   virtual void SetShowHint(bool value);
-  bool ShowPrimaryKeyFields() const { return showPrimaryKeyFields_; }
+  bool ShowPrimaryKeyFields() const { return options_.ShowPrimaryKeyFields; }
   virtual void SetShowPrimaryKeyFields(bool value);
-  bool ShowSQL() const { return showSQL_; }
+  bool ShowSQL() const { return options_.ShowSQL; }
   virtual void SetShowSQL(bool value);
-  bool OuterJoin() const { return outerJoin_; }
+  bool OuterJoin() const { return options_.OuterJoin; }
   virtual void SetOuterJoin(bool value);
-  bool PreFiltered() const { return preFiltered_; }
+  bool PreFiltered() const { return options_.PreFiltered; }
   virtual void SetPreFiltered(bool value);
-  bool Selection() const { return selection_; }
+  bool Selection() const { return options_.Selection; }
   virtual void SetSelection(bool value);
-  bool ShowTree() const { return showTree_; }
+  bool ShowTree() const { return options_.ShowTree; }
   void SetShowTree(bool value);
-  bool TreeLocked() const { return treeLocked_; }
+  bool TreeLocked() const { return options_.TreeLocked; }
   void SetTreeLocked(bool value);
 
   // ---- events (raised with the component as sender) ----
@@ -163,18 +165,8 @@ class TDBStruct : public TDatabase {
   TStoredOptions currentOptions() const;
   void ShowStoreNotices();
 
-  bool extended_ = false;
+  TViewOptions options_;
   QString cacheKey_;
-  bool outerJoin_ = true;
-  bool preFiltered_ = false;
-  bool selection_ = false;
-  bool showAllTables_ = false;
-  bool showForeignKeyFields_ = true;
-  bool showHint_ = true;
-  bool showPrimaryKeyFields_ = true;
-  bool showSQL_ = false;
-  bool showTree_ = true;
-  bool treeLocked_ = false;
   bool connectPending_ = false;
   quint8 serverVersion_ = 0;
   QString dialect_;

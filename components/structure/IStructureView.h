@@ -13,7 +13,8 @@ class IStructureView {
  public:
   virtual ~IStructureView() = default;
 
-  // Option setters, passed on from the component's setters of the same name.
+  // Option setters, one for each field of TViewOptions but ShowAllTables,
+  // passed on from the component's setters of the same name.
   virtual void SetExtended(bool value) = 0;
   virtual void SetShowTree(bool value) = 0;
   virtual void SetTreeLocked(bool value) = 0;

@@ -102,7 +102,7 @@ void TDBStruct::CheckServerVersion() {
     return;
   }
   serverVersion_ = quint8(GetServerVersion());
-  if (serverVersion_ < 65 && outerJoin_) {
+  if (serverVersion_ < 65 && options_.OuterJoin) {
     Dialogs().showMessage(QStringLiteral(
         "Outer joins are not supported with MS SQL Server prior to version 6.5, inner joins "
         "will be used instead."));

@@ -49,14 +49,14 @@ QTreeWidgetItem* Sibling(QTreeWidgetItem* item, int offset) {
 
 void TView::UpdateMoveButtons() {
   QTreeWidgetItem* item = treeControl_->currentItem();
-  const bool can = !treeLocked_ && Movable(item);
+  const bool can = !options_.TreeLocked && Movable(item);
   upButton_->setEnabled(can && Passable(Sibling(item, -1)));
   downButton_->setEnabled(can && Passable(Sibling(item, +1)));
 }
 
 void TView::MoveCurrentNodeUp() {
   QTreeWidgetItem* item = treeControl_->currentItem();
-  if (treeLocked_ || !Movable(item) || !Passable(Sibling(item, -1))) return;
+  if (options_.TreeLocked || !Movable(item) || !Passable(Sibling(item, -1))) return;
   TTVNode* node = TTreeViewCheck::NodeOf(item);
   if (node && node->Prev) SwapWithNext(node->Prev);
   QTreeWidgetItem* parent = item->parent();
@@ -71,7 +71,7 @@ void TView::MoveCurrentNodeUp() {
 
 void TView::MoveCurrentNodeDown() {
   QTreeWidgetItem* item = treeControl_->currentItem();
-  if (treeLocked_ || !Movable(item) || !Passable(Sibling(item, +1))) return;
+  if (options_.TreeLocked || !Movable(item) || !Passable(Sibling(item, +1))) return;
   TTVNode* node = TTreeViewCheck::NodeOf(item);
   if (node && node->Next) SwapWithNext(node);
   QTreeWidgetItem* parent = item->parent();

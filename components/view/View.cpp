@@ -36,44 +36,6 @@ TView::~TView() {
 }
 
 void TView::CreateControls() {
-  treeWindow_ = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-  treeWindow_->resize(250, 200);
-  auto* layout = new QVBoxLayout(treeWindow_);
-  layout->setContentsMargins(0, 0, 0, 0);
-  treeControl_ = new TTreeViewCheck(treeWindow_);
-  layout->addWidget(treeControl_);
-  noteLabel_ = new QLabel(treeWindow_);
-  noteLabel_->setWordWrap(true);
-  noteLabel_->hide();
-  layout->addWidget(noteLabel_);
-  auto* panel = new QWidget(treeWindow_);
-  auto* buttons = new QHBoxLayout(panel);
-  okButton_ = new QPushButton(QStringLiteral("OK"), panel);
-  downButton_ = new QPushButton(QStringLiteral("v"), panel);
-  downButton_->setToolTip(QStringLiteral("Move current node down"));
-  downButton_->setFixedWidth(25);
-  upButton_ = new QPushButton(QStringLiteral("^"), panel);
-  upButton_->setToolTip(QStringLiteral("Move current node up"));
-  upButton_->setFixedWidth(25);
-  buttons->addWidget(okButton_);
-  buttons->addWidget(downButton_);
-  buttons->addWidget(upButton_);
-  buttons->addStretch();
-  layout->addWidget(panel);
-
-  QObject::connect(downButton_, &QPushButton::clicked, this, [this] { MoveCurrentNodeDown(); });
-  QObject::connect(upButton_, &QPushButton::clicked, this, [this] { MoveCurrentNodeUp(); });
-  QObject::connect(treeControl_, &QTreeWidget::currentItemChanged, this,
-                   [this] { UpdateMoveButtons(); });
-  treeControl_->OwnerTreeLocked = [this] { return treeLocked_; };
-  treeControl_->OnEditing = [this](QObject*, QTreeWidgetItem*, bool& allow) {
-    allow = !treeLocked_;
-  };
-  treeControl_->OnEdited = [this](QObject*, QTreeWidgetItem* item, QString& text) {
-    TreeLabelEdited(item, text);
-  };
-  treeControl_->OnLabelClick = [this](QObject*) { TreeLabelClicked(); };
-  treeControl_->OnStateChange = [this](QTreeWidgetItem* item) { TreeStateChanged(item); };
   SetUpTreeWindow();
   UpdateMoveButtons();
 }
@@ -125,22 +87,22 @@ TDepTableNode* TView::Table() const {
 }
 
 void TView::SetExtended(bool value) {
-  if (value == extended_) return;
-  extended_ = value;
+  if (value == options_.Extended) return;
+  options_.Extended = value;
   if (Active()) RebuildNavigationEntries();
   Raise(OnSetExtended);
 }
 
 void TView::SetOuterJoin(bool value) {
-  if (value == outerJoin_) return;
+  if (value == options_.OuterJoin) return;
   if (value && dbStruct_ && dbStruct_->Dialect() == QLatin1String("MSSQL") &&
       dbStruct_->ServerVersion() < 65) {
     Dialogs().showMessage(QStringLiteral(
         "Outer joins are not supported with MS SQL Server prior to version 6.5, inner joins "
         "will be used instead."));
-    outerJoin_ = false;
+    options_.OuterJoin = false;
   } else {
-    outerJoin_ = value;
+    options_.OuterJoin = value;
   }
   if (!tableName_.isEmpty() && Active()) {
     Close();
@@ -151,48 +113,48 @@ void TView::SetOuterJoin(bool value) {
 }
 
 void TView::SetPreFiltered(bool value) {
-  if (value == preFiltered_) return;
-  preFiltered_ = value;
+  if (value == options_.PreFiltered) return;
+  options_.PreFiltered = value;
   Raise(OnSetPrefiltered);
 }
 
 void TView::SetSelection(bool value) {
-  selection_ = value;
-  if (value && !showTree_) SetShowTree(true);
+  options_.Selection = value;
+  if (value && !options_.ShowTree) SetShowTree(true);
   okButton_->setVisible(value);
   Raise(OnSetSelection);
 }
 
 void TView::SetShowForeignKeyFields(bool value) {
-  if (value == showForeignKeyFields_) return;
-  showForeignKeyFields_ = value;
+  if (value == options_.ShowForeignKeyFields) return;
+  options_.ShowForeignKeyFields = value;
   Raise(OnSetShowForeign);
 }
 
 void TView::SetShowPrimaryKeyFields(bool value) {
-  if (value == showPrimaryKeyFields_) return;
-  showPrimaryKeyFields_ = value;
+  if (value == options_.ShowPrimaryKeyFields) return;
+  options_.ShowPrimaryKeyFields = value;
   Raise(OnSetShowPrimary);
 }
 
 void TView::SetShowHint(bool value) {
-  showHint_ = value;
+  options_.ShowHint = value;
   ApplyTreeWindowHints();
 }
 
 void TView::SetShowSQL(bool value) {
-  if (value == showSQL_) return;
-  showSQL_ = value;
+  if (value == options_.ShowSQL) return;
+  options_.ShowSQL = value;
   Raise(OnSetShowSQL);
 }
 
 void TView::SetShowTree(bool value) {
-  if (value == showTree_) return;
-  showTree_ = value;
+  if (value == options_.ShowTree) return;
+  options_.ShowTree = value;
   if (value) {
-    if (!selection_) SetSelection(savedSelection_);
+    if (!options_.Selection) SetSelection(savedSelection_);
   } else {
-    savedSelection_ = selection_;
+    savedSelection_ = options_.Selection;
     SetSelection(false);
   }
   if (treeControl_->topLevelItemCount() > 0) ExpandTableNodes(treeControl_->topLevelItem(0));
@@ -201,18 +163,18 @@ void TView::SetShowTree(bool value) {
 }
 
 void TView::SetTreeLocked(bool value) {
-  if (value == treeLocked_) return;
-  treeLocked_ = value;
+  if (value == options_.TreeLocked) return;
+  options_.TreeLocked = value;
   UpdateMoveButtons();
   Raise(OnSetTreeLock);
 }
 
 TComposeOptions TView::ComposeOptions() const {
   TComposeOptions o;
-  o.OuterJoin = outerJoin_;
-  o.PreFiltered = preFiltered_;
-  o.ShowPrimaryKeyFields = showPrimaryKeyFields_;
-  o.ShowForeignKeyFields = showForeignKeyFields_;
+  o.OuterJoin = options_.OuterJoin;
+  o.PreFiltered = options_.PreFiltered;
+  o.ShowPrimaryKeyFields = options_.ShowPrimaryKeyFields;
+  o.ShowForeignKeyFields = options_.ShowForeignKeyFields;
   return o;
 }
 

@@ -19,6 +19,7 @@
 #include "components/compose/TreeBuilding.h"
 #include "components/model/ComponentEvents.h"
 #include "components/model/StructureRecords.h"
+#include "components/model/ViewOptions.h"
 #include "components/structure/DBStruct.h"
 #include "components/structure/IStructureView.h"
 #include "platform/data/DBDataSet.h"
@@ -58,25 +59,26 @@ class TView : public TDBDataSet, public IStructureView {
   TDepTableNode* Table() const;
 
   // ---- options ----
-  bool Extended() const { return extended_; }
+  const TViewOptions& Options() const { return options_; }
+  bool Extended() const { return options_.Extended; }
   void SetExtended(bool value) override;
-  bool OuterJoin() const { return outerJoin_; }
+  bool OuterJoin() const { return options_.OuterJoin; }
   void SetOuterJoin(bool value) override;
-  bool PreFiltered() const { return preFiltered_; }
+  bool PreFiltered() const { return options_.PreFiltered; }
   void SetPreFiltered(bool value) override;
-  bool Selection() const { return selection_; }
+  bool Selection() const { return options_.Selection; }
   void SetSelection(bool value) override;
-  bool ShowForeignKeyFields() const { return showForeignKeyFields_; }
+  bool ShowForeignKeyFields() const { return options_.ShowForeignKeyFields; }
   void SetShowForeignKeyFields(bool value) override;
-  bool ShowPrimaryKeyFields() const { return showPrimaryKeyFields_; }
+  bool ShowPrimaryKeyFields() const { return options_.ShowPrimaryKeyFields; }
   void SetShowPrimaryKeyFields(bool value) override;
-  bool ShowHint() const { return showHint_; }
+  bool ShowHint() const { return options_.ShowHint; }
   void SetShowHint(bool value) override;
-  bool ShowSQL() const { return showSQL_; }
+  bool ShowSQL() const { return options_.ShowSQL; }
   void SetShowSQL(bool value) override;
-  bool ShowTree() const { return showTree_; }
+  bool ShowTree() const { return options_.ShowTree; }
   void SetShowTree(bool value) override;
-  bool TreeLocked() const { return treeLocked_; }
+  bool TreeLocked() const { return options_.TreeLocked; }
   void SetTreeLocked(bool value) override;
   quint8 MaxPassInDepth() const { return maxPassInDepth_; }
   void SetMaxPassInDepth(quint8 value) { maxPassInDepth_ = value; }
@@ -212,17 +214,8 @@ class TView : public TDBDataSet, public IStructureView {
 
   QPointer<TDBStruct> dbStruct_;
   QString tableName_;
-  bool extended_ = false;
-  bool outerJoin_ = true;
-  bool preFiltered_ = false;
-  bool selection_ = false;
-  bool showForeignKeyFields_ = true;
-  bool showPrimaryKeyFields_ = true;
-  bool showHint_ = true;
-  bool showSQL_ = false;
-  bool showTree_ = true;
+  TViewOptions options_;
   bool savedSelection_ = false;
-  bool treeLocked_ = false;
   quint8 maxPassInDepth_ = 2;
   bool fieldsLabelled_ = false;
   TCompositionState lists_;

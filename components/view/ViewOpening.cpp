@@ -30,10 +30,10 @@ void TView::PrepareTree() {
   lists_.HiddenColumns.clear();
   lists_.ForeignKeyColumns.clear();
   BuildKeyFields();
-  if (!showTree_) return;
+  if (!options_.ShowTree) return;
   ApplyTreeWindowHints();
   treeWindow_->show();
-  okButton_->setVisible(selection_);
+  okButton_->setVisible(options_.Selection);
 }
 
 void TView::ApplySelection() {
@@ -46,7 +46,7 @@ void TView::ApplySelection() {
 
 QString TView::TableAlias() const {
   if (tableName_.isEmpty()) return QString();
-  if (extended_ && dbStruct_) {
+  if (options_.Extended && dbStruct_) {
     const TDepTableNode* table = nullptr;
     try {
       table = Table();
@@ -118,7 +118,7 @@ void TView::OpenCursor() {
 std::unique_ptr<TCursor> TView::CreateHandle() {
   if (lists_.QueryText.isEmpty()) return nullptr;
   QString statement = lists_.QueryText + QLatin1Char(' ') + lists_.OrderByText;
-  if (showSQL_ && !ShowSQLQuery(statement)) Abort();
+  if (options_.ShowSQL && !ShowSQLQuery(statement)) Abort();
   return Database()->OpenCursor(statement, QStringLiteral("Opening %1").arg(tableName_));
 }
 
@@ -155,7 +155,7 @@ void TView::LabelFields() {
   for (int i = 0; i < count; ++i) {
     TField* field = Fields(i);
     const TColumnLabel& label = lists_.ColumnLabels[i];
-    field->SetDisplayLabel(extended_ ? label.text : lists_.ColumnKeys[i]);
+    field->SetDisplayLabel(options_.Extended ? label.text : lists_.ColumnKeys[i]);
     field->SetTag(QVariant::fromValue(label.item));
     const TDepTableNode* table = TableOfColumn(label.item);
     if (table)

@@ -141,7 +141,7 @@ void TView::FillTreeControl(TTVNode* root) {
         !node->MasterTable->DependentLinkName.isEmpty())
       node->name = node->MasterTable->DependentLinkName;
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(treeControl_);
-    const QString text = ItemText(node, extended_, dbs);
+    const QString text = ItemText(node, options_.Extended, dbs);
     item->setText(0, text);
     TTreeViewCheck::SetStateIndex(item, node->StateIndex);
     TTreeViewCheck::SetNode(item, node);

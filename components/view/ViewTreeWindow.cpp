@@ -1,11 +1,14 @@
-// The tree window of a view: a small window that stays on top at the right
-// edge of the screen, with the tree control above an OK, Down and Up button
-// bar. Closing it turns ShowTree off.
+// The tree window of a view, made and wired in one place: a small window
+// that stays on top at the right edge of the screen, with the tree control
+// and the note of left-out masters above an OK, Down and Up button bar.
+// Closing it turns ShowTree off.
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "components/browse/StateIcons.h"
@@ -51,14 +54,18 @@ class TCloseWatcher : public QObject {
 }  // namespace
 
 void TView::SetUpTreeWindow() {
+  treeWindow_ = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
   treeWindow_->setObjectName(QStringLiteral("TreeWindow"));
-  treeWindow_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   treeWindow_->setWindowTitle(QStringLiteral("Master tables"));
   treeWindow_->setAccessibleName(QStringLiteral("Master tables"));
   treeWindow_->resize(kWindowWidth, kWindowHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     treeWindow_->move(screen->geometry().width() - kWindowWidth - kScreenMargin, kScreenMargin);
   RestorePlacement(treeWindow_, kPlacementName);
+  auto* layout = new QVBoxLayout(treeWindow_);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  treeControl_ = new TTreeViewCheck(treeWindow_);
   treeControl_->setObjectName(QStringLiteral("TreeControl"));
   treeControl_->setAccessibleName(QStringLiteral("Master table tree"));
   // The selection stays visible when the control loses focus.
@@ -66,29 +73,54 @@ void TView::SetUpTreeWindow() {
       QStringLiteral("QTreeView::item:selected:!active { background: palette(highlight);"
                      " color: palette(highlighted-text); }"));
   treeControl_->SetStateImages(StandardStateImages());
+  layout->addWidget(treeControl_);
 
-  okButton_->setObjectName(QStringLiteral("OkButton"));
-  downButton_->setObjectName(QStringLiteral("DownButton"));
-  upButton_->setObjectName(QStringLiteral("UpButton"));
-  okButton_->setIcon(QIcon::fromTheme(QStringLiteral("dialog-ok")));
-  downButton_->setText(QString());
-  downButton_->setIcon(DownGlyph());
-  upButton_->setText(QString());
-  upButton_->setIcon(UpGlyph());
-  okButton_->setAccessibleName(QStringLiteral("OK"));
-  downButton_->setAccessibleName(QStringLiteral("Move down"));
-  upButton_->setAccessibleName(QStringLiteral("Move up"));
-  downButton_->setFixedWidth(kMoveButtonWidth);
-  upButton_->setFixedWidth(kMoveButtonWidth);
+  noteLabel_ = new QLabel(treeWindow_);
+  noteLabel_->setWordWrap(true);
+  noteLabel_->hide();
+  layout->addWidget(noteLabel_);
+
   // OK at (10, 10), Down 10 pixels right of it, Up 10 pixels right of Down.
-  QWidget* panel = okButton_->parentWidget();
+  auto* panel = new QWidget(treeWindow_);
   panel->setObjectName(QStringLiteral("ButtonPanel"));
-  if (auto* row = qobject_cast<QHBoxLayout*>(panel->layout())) {
-    row->setContentsMargins(kButtonMargin, kButtonMargin, kButtonMargin, kButtonMargin);
-    row->setSpacing(kButtonMargin);
-  }
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(kButtonMargin, kButtonMargin, kButtonMargin, kButtonMargin);
+  row->setSpacing(kButtonMargin);
+  okButton_ = new QPushButton(QStringLiteral("OK"), panel);
+  okButton_->setObjectName(QStringLiteral("OkButton"));
+  okButton_->setIcon(QIcon::fromTheme(QStringLiteral("dialog-ok")));
+  okButton_->setAccessibleName(QStringLiteral("OK"));
+  downButton_ = new QPushButton(panel);
+  downButton_->setObjectName(QStringLiteral("DownButton"));
+  downButton_->setIcon(DownGlyph());
+  downButton_->setAccessibleName(QStringLiteral("Move down"));
+  downButton_->setFixedWidth(kMoveButtonWidth);
+  upButton_ = new QPushButton(panel);
+  upButton_->setObjectName(QStringLiteral("UpButton"));
+  upButton_->setIcon(UpGlyph());
+  upButton_->setAccessibleName(QStringLiteral("Move up"));
+  upButton_->setFixedWidth(kMoveButtonWidth);
+  row->addWidget(okButton_);
+  row->addWidget(downButton_);
+  row->addWidget(upButton_);
+  row->addStretch();
   panel->setFixedHeight(okButton_->sizeHint().height() + 2 * kButtonMargin);
+  layout->addWidget(panel);
+
   QObject::connect(okButton_, &QPushButton::clicked, this, [this] { ApplySelection(); });
+  QObject::connect(downButton_, &QPushButton::clicked, this, [this] { MoveCurrentNodeDown(); });
+  QObject::connect(upButton_, &QPushButton::clicked, this, [this] { MoveCurrentNodeUp(); });
+  QObject::connect(treeControl_, &QTreeWidget::currentItemChanged, this,
+                   [this] { UpdateMoveButtons(); });
+  treeControl_->OwnerTreeLocked = [this] { return options_.TreeLocked; };
+  treeControl_->OnEditing = [this](QObject*, QTreeWidgetItem*, bool& allow) {
+    allow = !options_.TreeLocked;
+  };
+  treeControl_->OnEdited = [this](QObject*, QTreeWidgetItem* item, QString& text) {
+    TreeLabelEdited(item, text);
+  };
+  treeControl_->OnLabelClick = [this](QObject*) { TreeLabelClicked(); };
+  treeControl_->OnStateChange = [this](QTreeWidgetItem* item) { TreeStateChanged(item); };
   treeWindow_->installEventFilter(new TCloseWatcher(
       [this] {
         TCloseAction action = TCloseAction::caHide;
@@ -107,11 +139,11 @@ void TView::TreeWindowClosing(TCloseAction& action) {
 void TView::ApplyTreeWindowHints() {
   if (!treeWindow_) return;
   // The window's hint helps only once there is a tree to click in.
-  const bool windowHint = showHint_ && treeControl_->topLevelItemCount() > 0 &&
+  const bool windowHint = options_.ShowHint && treeControl_->topLevelItemCount() > 0 &&
                           treeControl_->topLevelItem(0)->childCount() > 0;
   treeWindow_->setToolTip(windowHint ? QString(kTreeWindowHint).replace("\n\r", "\n") : QString());
-  downButton_->setToolTip(showHint_ ? QStringLiteral("Move current node down") : QString());
-  upButton_->setToolTip(showHint_ ? QStringLiteral("Move current node up") : QString());
+  downButton_->setToolTip(options_.ShowHint ? QStringLiteral("Move current node down") : QString());
+  upButton_->setToolTip(options_.ShowHint ? QStringLiteral("Move current node up") : QString());
 }
 
 const QList<QIcon>& TView::StateImages() const { return treeControl_->StateImages(); }

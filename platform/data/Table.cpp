@@ -25,47 +25,10 @@ QVariant NullOf(const TCursorColumn& c) { return QVariant(QMetaType(c.type)); }
 
 TTable::TTable(QObject* owner) : TDBDataSet(owner) {}
 
-TTable::~TTable() {
-  ReleaseCursor();
-  DropChangeConnection();
-}
-
-void TTable::CloseCursor() {
-  TDBDataSet::CloseCursor();
-  DropChangeConnection();
-}
-
-QSqlDatabase TTable::ChangeConnection(TDatabase* db) {
-  // A PostgreSQL connection that is still streaming this table's rows takes
-  // no other statement until the last row is read: changes go through a
-  // second connection to the same database then.
-  if (driver_ != QLatin1String("POSTGRESQL") || AllRowsFetched()) return db->Connection();
-  if (changeConnection_.isEmpty()) {
-    static int serial = 0;
-    const QString name = QStringLiteral("strandix-table-changes-%1").arg(++serial);
-    QSqlDatabase clone = QSqlDatabase::cloneDatabase(db->Connection(), name);
-    if (!clone.open()) {
-      const QString server = clone.lastError().text();
-      clone = QSqlDatabase();
-      QSqlDatabase::removeDatabase(name);
-      throw EDBEngineError(QStringLiteral("Cannot connect to database %1 to change table %2: %3")
-                               .arg(DatabaseLabel(db), catalogueTable_.name, server),
-                           server);
-    }
-    changeConnection_ = name;
-  }
-  return QSqlDatabase::database(changeConnection_, false);
-}
-
-void TTable::DropChangeConnection() {
-  if (changeConnection_.isEmpty()) return;
-  {
-    QSqlDatabase c = QSqlDatabase::database(changeConnection_, false);
-    c.close();
-  }
-  QSqlDatabase::removeDatabase(changeConnection_);
-  changeConnection_.clear();
-}
+// Changes run on the table's own connection also while its rows still
+// stream: an engine whose streaming would block the connection streams on a
+// connection of its own (TDriverInfo::cursorsOnOwnConnection).
+TTable::~TTable() { ReleaseCursor(); }
 
 void TTable::SetTableName(const QString& name) {
   CheckInactive();
@@ -96,18 +59,27 @@ std::unique_ptr<TCursor> TTable::CreateHandle() {
     throw EDatabaseError(QStringLiteral("%1: Missing TableName property").arg(DisplayName()));
   TDatabase* db = Database();
   driver_ = db->DriverName().toUpper();
-  ReadCatalogue(db);
+  ReadCatalogue(db);  // raises for a driver name the driver table does not know
+  driverInfo_ = db->Driver();
 
-  if (!catalogueTable_.keyFields.isEmpty())
+  if (!catalogueTable_.keyFields.isEmpty()) {
     identity_ = TIdentity::Key;
-  else if (driver_ == QLatin1String("STANDARD"))
-    identity_ = TIdentity::RowId;
-  else if (driver_ == QLatin1String("POSTGRESQL"))
-    identity_ = TIdentity::Ctid;
-  else if (driver_ == QLatin1String("INTRBASE"))
-    identity_ = TIdentity::DbKey;
-  else
-    identity_ = TIdentity::AllColumnsLimit;
+  } else {
+    switch (driverInfo_->rowIdentity) {
+      case TRowIdentity::RowId:
+        identity_ = TIdentity::RowId;
+        break;
+      case TRowIdentity::Ctid:
+        identity_ = TIdentity::Ctid;
+        break;
+      case TRowIdentity::DbKey:
+        identity_ = TIdentity::DbKey;
+        break;
+      case TRowIdentity::AllColumns:
+        identity_ = TIdentity::AllColumnsLimit;
+        break;
+    }
+  }
 
   const QString table = QuoteSqlTable(driver_, catalogueTable_);
   QStringList columns;
@@ -162,7 +134,7 @@ QString TTable::Placeholder(int column, const QVariant& value) const {
   // QIBASE binds text to a time or timestamp parameter through QDateTime,
   // which keeps milliseconds; Firebird stores tenths of them. Bound as text,
   // Firebird reads the value itself.
-  if (driver_ == QLatin1String("INTRBASE") && value.metaType().id() == QMetaType::QString &&
+  if (driverInfo_->timesBoundAsText && value.metaType().id() == QMetaType::QString &&
       column < catalogueTable_.fields.size()) {
     const quint8 type = catalogueTable_.fields[column].typeCode;
     if (type == ftDate || type == ftTime || type == ftDateTime)
@@ -249,7 +221,7 @@ void TTable::InternalDelete() {
   const TRowCondition cond = ConditionOf(RowAt(CurrentIndex()));
   const QString sql =
       QStringLiteral("DELETE FROM ") + QuoteSqlTable(driver_, catalogueTable_) + cond.sql;
-  QSqlQuery q = RunBound(db, ChangeConnection(db), sql, cond.bindings,
+  QSqlQuery q = RunBound(db, db->Connection(), sql, cond.bindings,
                          QStringLiteral("Deleting a row of table %1").arg(catalogueTable_.name));
   if (q.numRowsAffected() == 0)
     throw EDatabaseError(QStringLiteral("Record not found or changed by another user (table %1)")
@@ -276,7 +248,7 @@ void TTable::InternalPost() {
                 QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + cond.sql;
   // An updated PostgreSQL row moves: its new ctid identifies it from now on.
   if (identity_ == TIdentity::Ctid) sql += QStringLiteral(" RETURNING ctid");
-  QSqlQuery q = RunBound(db, ChangeConnection(db), sql, bindings + cond.bindings,
+  QSqlQuery q = RunBound(db, db->Connection(), sql, bindings + cond.bindings,
                          QStringLiteral("Updating a row of table %1").arg(catalogueTable_.name));
   QVector<QVariant> after = values;
   if (identity_ == TIdentity::Ctid) {
@@ -284,8 +256,7 @@ void TTable::InternalPost() {
       throw EDatabaseError(QStringLiteral("Record not found or changed by another user (table %1)")
                                .arg(catalogueTable_.name));
     after.last() = q.value(0);
-  } else if (driver_ != QLatin1String("MYSQL") && q.numRowsAffected() == 0) {
-    // MariaDB counts only rows whose values changed, so 0 is no sign there.
+  } else if (!driverInfo_->countsChangedRowsOnly && q.numRowsAffected() == 0) {
     throw EDatabaseError(QStringLiteral("Record not found or changed by another user (table %1)")
                              .arg(catalogueTable_.name));
   }

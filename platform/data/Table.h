@@ -11,6 +11,8 @@
 
 namespace strandix {
 
+struct TDriverInfo;
+
 class TTable : public TDBDataSet {
   Q_OBJECT
  public:
@@ -26,7 +28,6 @@ class TTable : public TDBDataSet {
 
  protected:
   void OpenCursor() override;
-  void CloseCursor() override;
   std::unique_ptr<TCursor> CreateHandle() override;
   quint8 FieldTypeOf(int column, const TCursorColumn& c) const override;
   int HiddenColumnCount() const override { return hiddenColumns_; }
@@ -46,15 +47,13 @@ class TTable : public TDBDataSet {
   QString Placeholder(int column, const QVariant& value) const;
   QString Quote(const QString& name) const;
   int ColumnOf(const QString& fieldName) const;
-  QSqlDatabase ChangeConnection(TDatabase* db);
-  void DropChangeConnection();
 
   QString tableName_;
   TCatalogueTable catalogueTable_;
   QString driver_;
+  const TDriverInfo* driverInfo_ = nullptr;  // set when the table opens
   TIdentity identity_ = TIdentity::Key;
   int hiddenColumns_ = 0;
-  QString changeConnection_;  // a second connection, made when one is needed
 };
 
 }  // namespace strandix

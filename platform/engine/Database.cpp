@@ -209,9 +209,9 @@ void TDatabase::prepareSession() {
   try {
     worker_.run(QStringLiteral("Connecting to %1").arg(DisplayName()), [&] {
       refused = ApplySessionSettings(db_);
-      // PostgreSQL cursors stream on a connection of their own; its login
-      // is paid here rather than before the first screen of rows.
-      if (refused.isEmpty() && db_.driverName() == QLatin1String("QPSQL"))
+      // The cursors' own connection: its login is paid here rather than
+      // before the first screen of rows.
+      if (refused.isEmpty() && Driver()->cursorsOnOwnConnection)
         PrepareCursorConnection(db_, DisplayName());
     });
   } catch (...) {
@@ -265,8 +265,8 @@ int TDatabase::ExecSQL(const QString& sql) {
     }
     if (!ran)
       failure = query.lastError().text();
-    else if (db.driverName() == QLatin1String("QIBASE") && !ChangesRows(sql))
-      rows = 0;  // QIBASE warns on stderr when asked for the rows a DDL statement affected
+    else if (Driver()->rowCountOnlyAfterChanges && !ChangesRows(sql))
+      rows = 0;
     else
       rows = query.numRowsAffected();
   });

@@ -59,12 +59,22 @@ void configureFirebird(QSqlDatabase& db, const TParams& params) {
   db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
 }
 
+// A view's SELECT has no LIMIT, so its estimated cost passes the JIT
+// threshold on any large table and compiling costs ~100 ms before the first
+// row. A browser wants the first screen now. Servers before 11 have no JIT
+// and no such setting: nothing to switch off there.
+const QString kPostgresNoJit = QStringLiteral(
+    "SELECT set_config('jit', 'off', false) "
+    "WHERE current_setting('server_version_num')::int >= 110000");
+
 // Join limits: SQLite joins at most 64 tables, MariaDB and MySQL 61;
 // Firebird takes 255 tables in one SELECT (256 contexts, the statement
 // itself one of them); PostgreSQL has no limit. Names: SQLite reads names
 // without regard to the case of A..Z; MariaDB reads column names without
 // regard to case and, on a server that keeps its tables as files with
 // their own spelling (lower_case_table_names=0), table names with case.
+// Session: MariaDB weighs every join order by default, so a view joining
+// ten masters waits minutes in planning; depth 0 lets the server choose.
 const std::array<TDriverInfo, 4>& driverTable() {
   static const std::array<TDriverInfo, 4> table{{
       {QStringLiteral("STANDARD"),
@@ -77,7 +87,12 @@ const std::array<TDriverInfo, 4>& driverTable() {
        QStringLiteral("PATH"),
        64,
        TNameCase::AsciiInsensitive,
-       TNameCase::AsciiInsensitive},
+       TNameCase::AsciiInsensitive,
+       TEngineKind::SQLite,
+       QStringLiteral("SQLite"),
+       {},
+       false,
+       TRowIdentity::RowId},
       {QStringLiteral("INTRBASE"),
        QStringLiteral("QIBASE"),
        true,
@@ -88,7 +103,15 @@ const std::array<TDriverInfo, 4>& driverTable() {
        QString(),
        255,
        TNameCase::Sensitive,
-       TNameCase::Sensitive},
+       TNameCase::Sensitive,
+       TEngineKind::Firebird,
+       QStringLiteral("Firebird"),
+       {},
+       false,
+       TRowIdentity::DbKey,
+       true,
+       false,
+       true},
       {QStringLiteral("POSTGRESQL"),
        QStringLiteral("QPSQL"),
        true,
@@ -99,7 +122,12 @@ const std::array<TDriverInfo, 4>& driverTable() {
        QString(),
        0,
        TNameCase::Sensitive,
-       TNameCase::Sensitive},
+       TNameCase::Sensitive,
+       TEngineKind::PostgreSQL,
+       QStringLiteral("PostgreSQL"),
+       {kPostgresNoJit},
+       true,
+       TRowIdentity::Ctid},
       {QStringLiteral("MYSQL"),
        QStringLiteral("QMYSQL"),
        true,
@@ -110,7 +138,14 @@ const std::array<TDriverInfo, 4>& driverTable() {
        QString(),
        61,
        TNameCase::Sensitive,
-       TNameCase::Insensitive},
+       TNameCase::Insensitive,
+       TEngineKind::MariaDB,
+       QStringLiteral("MariaDB"),
+       {QStringLiteral("SET SESSION optimizer_search_depth = 0")},
+       false,
+       TRowIdentity::AllColumns,
+       false,
+       true},
   }};
   return table;
 }
@@ -121,6 +156,19 @@ const TDriverInfo* FindDriver(const QString& name) {
   for (const TDriverInfo& d : driverTable())
     if (d.name.compare(name, Qt::CaseInsensitive) == 0) return &d;
   return nullptr;
+}
+
+const TDriverInfo* DriverOfConnection(const QSqlDatabase& db) {
+  const QString qtDriver = db.driverName();
+  for (const TDriverInfo& d : driverTable())
+    if (d.qtDriver == qtDriver) return &d;
+  return nullptr;
+}
+
+const TDriverInfo& DriverOfEngine(TEngineKind engine) {
+  for (const TDriverInfo& d : driverTable())
+    if (d.engine == engine) return d;
+  Q_UNREACHABLE();
 }
 
 QStringList DriverNames() {

@@ -16,6 +16,17 @@ class ICatalogueReader;
 class TCursor;
 class TParams;
 
+// The engines Strandix reaches, one per row of the driver table.
+enum class TEngineKind { SQLite, PostgreSQL, MariaDB, Firebird };
+
+// How rows of a table without a key are told apart when they are changed.
+enum class TRowIdentity {
+  AllColumns,  // every column's value, the change limited to one row
+  RowId,       // SQLite's rowid
+  Ctid,        // PostgreSQL's ctid, which moves when the row is updated
+  DbKey,       // Firebird's RDB$DB_KEY
+};
+
 struct TDriverInfo {
   QString name;           // "STANDARD", "INTRBASE", "POSTGRESQL", "MYSQL"
   QString qtDriver;       // "QSQLITE", "QIBASE", "QPSQL", "QMYSQL"
@@ -38,10 +49,32 @@ struct TDriverInfo {
   // How the engine compares quoted table and column names.
   TNameCase tableNameCase = TNameCase::Sensitive;
   TNameCase fieldNameCase = TNameCase::Sensitive;
+  TEngineKind engine = TEngineKind::SQLite;
+  // The engine's own name, for messages ("SQLite", "PostgreSQL", ...).
+  QString engineLabel;
+  // Statements every connection of ours runs right after it opens.
+  QStringList sessionStatements;
+  // Cursors stream on a connection of their own, which the session opens
+  // ahead so that its login is not paid before the first rows.
+  bool cursorsOnOwnConnection = false;
+  TRowIdentity rowIdentity = TRowIdentity::AllColumns;
+  // Time and timestamp values are bound as text, which the engine reads
+  // itself: the driver would round what the engine keeps to milliseconds.
+  bool timesBoundAsText = false;
+  // An UPDATE counts only the rows whose values it changed, so a count of
+  // 0 does not mean that the row was not found.
+  bool countsChangedRowsOnly = false;
+  // The driver is asked for the rows a statement affected only when the
+  // statement changes rows (asked after DDL, it complains on stderr).
+  bool rowCountOnlyAfterChanges = false;
 };
 
 // nullptr for an unknown driver name (compared without regard to case).
 const TDriverInfo* FindDriver(const QString& name);
+// The row of the Qt driver a connection uses ("QPSQL"); nullptr for none.
+const TDriverInfo* DriverOfConnection(const QSqlDatabase& db);
+// The row of an engine (there is one for each).
+const TDriverInfo& DriverOfEngine(TEngineKind engine);
 QStringList DriverNames();
 
 }  // namespace strandix

@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 
 #include "tools/demo-db/DemoDatabase.h"
+#include "tools/demo-db/DemoEngine.h"
 
 namespace {
 
@@ -62,21 +64,27 @@ int main(int argc, char** argv) {
   target.driverName = parser.value(driver).toUpper();
   target.user = parser.value(user);
   target.password = qEnvironmentVariable("STRANDIX_DEMO_PASSWORD");
-  if (target.driverName == QLatin1String("STANDARD")) {
-    if (!parser.isSet(path)) return Fail(QStringLiteral("--path is required for STANDARD"));
-    target.path = QFileInfo(parser.value(path)).absoluteFilePath();
-    QDir().mkpath(QFileInfo(target.path).absolutePath());
-  } else if (target.driverName == QLatin1String("INTRBASE")) {
-    if (!parser.isSet(fdb)) return Fail(QStringLiteral("--fdb is required for INTRBASE"));
-    target.path = parser.value(fdb);
-  } else if (target.driverName == QLatin1String("POSTGRESQL") ||
-             target.driverName == QLatin1String("MYSQL")) {
-    if (!parser.isSet(database)) return Fail(QStringLiteral("--database is required"));
-    target.host = parser.value(host);
-    target.port = parser.value(port).toInt();
-    target.database = parser.value(database);
-  } else {
+  const std::optional<strandix::demodb::TDemoEngine> engine =
+      strandix::demodb::DemoEngineFromDriverName(target.driverName);
+  if (!engine)
     return Fail(QStringLiteral("--driver must be STANDARD, POSTGRESQL, MYSQL or INTRBASE"));
+  switch (*engine) {
+    case strandix::TEngineKind::SQLite:
+      if (!parser.isSet(path)) return Fail(QStringLiteral("--path is required for STANDARD"));
+      target.path = QFileInfo(parser.value(path)).absoluteFilePath();
+      QDir().mkpath(QFileInfo(target.path).absolutePath());
+      break;
+    case strandix::TEngineKind::Firebird:
+      if (!parser.isSet(fdb)) return Fail(QStringLiteral("--fdb is required for INTRBASE"));
+      target.path = parser.value(fdb);
+      break;
+    case strandix::TEngineKind::PostgreSQL:
+    case strandix::TEngineKind::MariaDB:
+      if (!parser.isSet(database)) return Fail(QStringLiteral("--database is required"));
+      target.host = parser.value(host);
+      target.port = parser.value(port).toInt();
+      target.database = parser.value(database);
+      break;
   }
 
   const auto mode = parser.isSet(replace)     ? strandix::TDemoLoadMode::Replace
