@@ -31,7 +31,7 @@
 #include "platform/engine/catalogue/FieldTypes.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/ScriptedDialogs.h"
-#include "tools/demo-db/DemoDatabase.h"
+#include "tests/demo/DemoFile.h"
 
 namespace strandix {
 namespace {
@@ -52,15 +52,7 @@ class MainWindowGrid : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     demoPath_ = dir_.filePath(QStringLiteral("demo.sqlite"));
-    {
-      TDemoTarget target;
-      target.driverName = QStringLiteral("STANDARD");
-      target.path = demoPath_;
-      QSqlDatabase db = OpenDemoConnection(target, QStringLiteral("grid-demo"));
-      LoadDemoDatabase(db, QStringLiteral("STANDARD"));
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("grid-demo"));
+    WriteDemoFile(demoPath_);
     const QString small = dir_.filePath(QStringLiteral("small.sqlite"));
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "grid-small");

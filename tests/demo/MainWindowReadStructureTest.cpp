@@ -17,7 +17,7 @@
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
 #include "tests/common/ScriptedDialogs.h"
-#include "tools/demo-db/DemoDatabase.h"
+#include "tests/demo/DemoFile.h"
 
 namespace strandix {
 namespace {
@@ -27,15 +27,7 @@ class MainWindowReadStructure : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     demoPath_ = dir_.filePath(QStringLiteral("demo.sqlite"));
-    {
-      TDemoTarget target;
-      target.driverName = QStringLiteral("STANDARD");
-      target.path = demoPath_;
-      QSqlDatabase db = OpenDemoConnection(target, QStringLiteral("read-structure-demo"));
-      LoadDemoDatabase(db, QStringLiteral("STANDARD"));
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("read-structure-demo"));
+    WriteDemoFile(demoPath_);
     qputenv("STRANDIX_DEMO_DB", demoPath_.toLocal8Bit());
     qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
     qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("aliases.conf")).toLocal8Bit());

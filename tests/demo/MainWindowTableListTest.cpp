@@ -15,7 +15,7 @@
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/ScriptedDialogs.h"
-#include "tools/demo-db/DemoDatabase.h"
+#include "tests/demo/DemoFile.h"
 
 namespace strandix {
 namespace {
@@ -24,15 +24,7 @@ class MainWindowTables : public ::testing::Test {
  protected:
   void SetUp() override {
     const QString path = dir_.filePath(QStringLiteral("demo.sqlite"));
-    {
-      TDemoTarget target;
-      target.driverName = QStringLiteral("STANDARD");
-      target.path = path;
-      QSqlDatabase db = OpenDemoConnection(target, QStringLiteral("table-list-demo"));
-      LoadDemoDatabase(db, QStringLiteral("STANDARD"));
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("table-list-demo"));
+    WriteDemoFile(path);
     qputenv("STRANDIX_DEMO_DB", path.toLocal8Bit());
     qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
     qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("none.conf")).toLocal8Bit());

@@ -1,5 +1,7 @@
 #include "tools/strandix/Commands.h"
 
+#include "platform/engine/Session.h"
+
 namespace strandix::cli {
 
 const QList<TCliCommand>& Commands() {
@@ -31,6 +33,12 @@ const TCliCommand* CommandNamed(const QString& name) {
   for (const TCliCommand& c : Commands())
     if (name == QLatin1String(c.name)) return &c;
   return nullptr;
+}
+
+bool KnownAlias(const QString& alias, TCliContext& context) {
+  if (Session().IsAlias(alias)) return true;
+  context.err << "strandix: unknown alias '" << alias << "' (see 'strandix aliases')\n";
+  return false;
 }
 
 }  // namespace strandix::cli

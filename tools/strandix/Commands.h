@@ -27,6 +27,9 @@ const QList<TCliCommand>& Commands();
 // The subcommand called name; nullptr when none.
 const TCliCommand* CommandNamed(const QString& name);
 
+// Whether alias is one the session knows; when not, says so on err.
+bool KnownAlias(const QString& alias, TCliContext& context);
+
 int RunAliases(const QStringList& args, TCliContext& context);
 int RunStructure(const QStringList& args, TCliContext& context);
 int RunSql(const QStringList& args, TCliContext& context);

@@ -10,7 +10,6 @@
 #include "components/structure/DBStruct.h"
 #include "platform/data/ValueText.h"
 #include "platform/engine/EngineErrors.h"
-#include "platform/engine/Session.h"
 #include "platform/engine/catalogue/FieldTypes.h"
 #include "tools/strandix/Commands.h"
 #include "tools/strandix/RowFormats.h"
@@ -73,20 +72,14 @@ int RunRows(const QStringList& argsIn, TCliContext& context) {
   if (args.size() != 2) return UsageError(context, QString());
 
   const QString alias = args[0];
-  if (!Session().IsAlias(alias)) {
-    context.err << "strandix: unknown alias '" << alias << "' (see 'strandix aliases')\n";
-    return 1;
-  }
+  if (!KnownAlias(alias, context)) return 1;
   QElapsedTimer timer;
   timer.start();
   TDBStruct db;
   ConnectForCommand(db, alias);
   TComposedView view;
   ComposeTableView(db, args[1], depth, view);
-  if (view.leftOutMasters > 0)
-    context.err << "strandix: " << view.leftOutMasters << " master table"
-                << (view.leftOutMasters == 1 ? "" : "s") << " left out: the tree holds at most "
-                << view.maxTableNodes << " tables\n";
+  ReportLeftOutMasters(view, context.err);
   const TCompositionState& state = view.state;
   const std::unique_ptr<TCursor> cursor = db.OpenCursor(state.SentText());
   const QVector<TCursorColumn>& columns = cursor->columns();

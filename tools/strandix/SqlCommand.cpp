@@ -5,7 +5,6 @@
 // kept, as a view keeps it); with --depth a fresh tree of that depth is
 // composed and not kept.
 #include "components/structure/DBStruct.h"
-#include "platform/engine/Session.h"
 #include "tools/strandix/Commands.h"
 #include "tools/strandix/ViewComposition.h"
 
@@ -20,18 +19,12 @@ int RunSql(const QStringList& argsIn, TCliContext& context) {
     return 2;
   }
   const QString alias = args[0];
-  if (!Session().IsAlias(alias)) {
-    context.err << "strandix: unknown alias '" << alias << "' (see 'strandix aliases')\n";
-    return 1;
-  }
+  if (!KnownAlias(alias, context)) return 1;
   TDBStruct db;
   ConnectForCommand(db, alias);
   TComposedView view;
   ComposeTableView(db, args[1], depth, view);
-  if (view.leftOutMasters > 0)
-    context.err << "strandix: " << view.leftOutMasters << " master table"
-                << (view.leftOutMasters == 1 ? "" : "s") << " left out: the tree holds at most "
-                << view.maxTableNodes << " tables\n";
+  ReportLeftOutMasters(view, context.err);
   context.out << view.state.SentText() << "\n";
   return 0;
 }

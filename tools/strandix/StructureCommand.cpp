@@ -1,7 +1,6 @@
 #include <QElapsedTimer>
 
 #include "components/structure/DBStruct.h"
-#include "platform/engine/Session.h"
 #include "tools/strandix/Commands.h"
 #include "tools/strandix/StructureText.h"
 
@@ -19,10 +18,7 @@ int RunStructure(const QStringList& args, TCliContext& context) {
     return 2;
   }
   const QString alias = rest.first();
-  if (!Session().IsAlias(alias)) {
-    context.err << "strandix: unknown alias '" << alias << "' (see 'strandix aliases')\n";
-    return 1;
-  }
+  if (!KnownAlias(alias, context)) return 1;
   QElapsedTimer timer;
   timer.start();
   // The structure is saved to the cache when the component goes away.

@@ -99,6 +99,13 @@ void ComposeTableView(TDBStruct& db, const QString& tableName, int depth, TCompo
   view.maxTableNodes = build.MaxTableNodes;
 }
 
+void ReportLeftOutMasters(const TComposedView& view, QTextStream& err) {
+  if (view.leftOutMasters <= 0) return;
+  err << "strandix: " << view.leftOutMasters << " master table"
+      << (view.leftOutMasters == 1 ? "" : "s") << " left out: the tree holds at most "
+      << view.maxTableNodes << " tables\n";
+}
+
 bool TakeOption(QStringList& args, const QString& name, QString& value) {
   const qsizetype at = args.indexOf(name);
   if (at < 0) return true;

@@ -33,6 +33,9 @@ struct TComposedView {
 // view must not move afterwards: its sort list's notification refers to it.
 void ComposeTableView(TDBStruct& db, const QString& tableName, int depth, TComposedView& view);
 
+// Says on err how many masters the tree could not hold, when any.
+void ReportLeftOutMasters(const TComposedView& view, QTextStream& err);
+
 // Connects db to alias for a command: no one to ask for a password, so the
 // alias or the engine's password file serves. The structure cache is read
 // on connecting and written when db goes away.
