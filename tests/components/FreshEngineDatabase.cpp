@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "components/structure/DBStruct.h"
 #include "platform/engine/EngineErrors.h"
+#include "tests/common/TestConnection.h"
 
 namespace strandix::testing {
 
@@ -66,12 +66,7 @@ QString ServerName(const TTestEngineFacts& facts) {
 void RecreateMariaDbDatabase(const TTestEngineFacts& facts, const QString& name) {
   const QString connection = QStringLiteral("fresh-") + name;
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connection);
-    db.setHostName(facts.host);
-    db.setPort(facts.port);
-    db.setDatabaseName(facts.database);
-    db.setUserName(facts.user);
-    db.setPassword(facts.password);
+    QSqlDatabase db = AddTestConnection(QStringLiteral("QMYSQL"), facts, connection);
     ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name));
@@ -86,15 +81,7 @@ void RecreateMariaDbDatabase(const TTestEngineFacts& facts, const QString& name)
 // Firebird: a new file, made by the engine's own tool.
 void RecreateFirebirdDatabase(const QString& path) {
   QFile::remove(path);
-  QProcess isql;
-  isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
-  ASSERT_TRUE(isql.waitForStarted());
-  isql.write(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n")
-                 .arg(path)
-                 .toUtf8());
-  isql.closeWriteChannel();
-  ASSERT_TRUE(isql.waitForFinished(60000));
-  ASSERT_TRUE(QFile::exists(path)) << isql.readAllStandardError().toStdString();
+  CreateFirebirdFile(path);
 }
 
 }  // namespace

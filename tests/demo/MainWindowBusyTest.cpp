@@ -21,6 +21,7 @@
 #include "tests/common/ScriptedBusy.h"
 #include "tests/common/ScriptedDialogs.h"
 #include "tests/common/SilentServer.h"
+#include "tests/common/TestConnection.h"
 #include "tests/common/TestEngines.h"
 
 namespace strandix {
@@ -71,12 +72,7 @@ TEST_P(MainWindowLocked, CancelGivesTheWindowBack) {
   STRANDIX_REQUIRE_ENGINE(c.engine, facts);
   const QString connection = QStringLiteral("busy-locker");
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(c.qtDriver, connection);
-    db.setHostName(facts.host);
-    db.setPort(facts.port);
-    db.setDatabaseName(facts.database);
-    db.setUserName(facts.user);
-    db.setPassword(facts.password);
+    QSqlDatabase db = testing::AddTestConnection(c.qtDriver, facts, connection);
     ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
     QSqlQuery q(db);
     for (const char* sql : {"DROP TABLE IF EXISTS busy_locked", "DROP TABLE IF EXISTS busy_free",

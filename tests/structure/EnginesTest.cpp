@@ -5,12 +5,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include "StructureTestSupport.h"
 #include "components/model/TextHelpers.h"
+#include "tests/common/TestConnection.h"
 #include "tests/common/TestEngines.h"
 #include "tools/demo-db/DemoDatabase.h"
 
@@ -100,12 +100,7 @@ TEST_F(Engines, PostgreSqlGivesTheSameModel) {
 TEST_F(Engines, MariaDbGivesTheSameModel) {
   STRANDIX_REQUIRE_ENGINE(TestEngine::MariaDB, my);
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "structure-create");
-    db.setHostName(my.host);
-    db.setPort(my.port);
-    db.setDatabaseName(my.database);
-    db.setUserName(my.user);
-    db.setPassword(my.password);
+    QSqlDatabase db = AddTestConnection("QMYSQL", my, "structure-create");
     ASSERT_TRUE(db.open());
     db.exec("CREATE DATABASE IF NOT EXISTS " + kOwnDatabase + " CHARACTER SET utf8mb4");
     db.close();
@@ -125,15 +120,7 @@ TEST_F(Engines, FirebirdGivesTheSameModel) {
   // A database file of our own beside the shared one.
   const QString path = QFileInfo(fb.database).absolutePath() + "/strandix_structure.fdb";
   if (!QFile::exists(path)) {
-    QProcess isql;
-    isql.start("isql-fb", {"-q"});
-    ASSERT_TRUE(isql.waitForStarted());
-    isql.write(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n")
-                   .arg(path)
-                   .toUtf8());
-    isql.closeWriteChannel();
-    ASSERT_TRUE(isql.waitForFinished(60000));
-    ASSERT_TRUE(QFile::exists(path)) << isql.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(CreateFirebirdFile(path));
   }
   TDemoTarget t{"INTRBASE", path, {}, 0, {}, fb.user, fb.password};
   LoadDemo(t);

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "tests/common/TestConnection.h"
 #include "tests/common/TestEngines.h"
 
 namespace strandix::testing {
@@ -65,12 +66,7 @@ TDemoPlace::TDemoPlace(DemoEngine e, const QString& tag)
         whyNot_ = QStringLiteral("test engine not started");
         return;
       }
-      db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
-      db_.setHostName(f.host);
-      db_.setPort(f.port);
-      db_.setDatabaseName(f.database);
-      db_.setUserName(f.user);
-      db_.setPassword(f.password);
+      db_ = AddTestConnection(QStringLiteral("QPSQL"), f, connection_);
       break;
     }
     case DemoEngine::MariaDB: {
@@ -80,13 +76,7 @@ TDemoPlace::TDemoPlace(DemoEngine e, const QString& tag)
         return;
       }
       {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connection_ + "-admin");
-        admin.setHostName(f.host);
-        admin.setPort(f.port);
-        admin.setDatabaseName(f.database);
-        admin.setUserName(f.user);
-        admin.setPassword(f.password);
+        QSqlDatabase admin = AddTestConnection(QStringLiteral("QMYSQL"), f, connection_ + "-admin");
         const bool ok =
             admin.open() &&
             Exec(admin,
@@ -102,12 +92,7 @@ TDemoPlace::TDemoPlace(DemoEngine e, const QString& tag)
         }
       }
       QSqlDatabase::removeDatabase(connection_ + "-admin");
-      db_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connection_);
-      db_.setHostName(f.host);
-      db_.setPort(f.port);
-      db_.setDatabaseName(privateName_);
-      db_.setUserName(f.user);
-      db_.setPassword(f.password);
+      db_ = AddTestConnection(QStringLiteral("QMYSQL"), f, connection_, privateName_);
       break;
     }
     case DemoEngine::Firebird: {
