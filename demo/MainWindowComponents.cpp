@@ -8,6 +8,7 @@
 #include "components/browse/StateIcons.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
+#include "demo/GridSettings.h"
 #include "demo/MainWindow.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
@@ -36,6 +37,7 @@ void TFMain::CreateComponents() {
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   Strandix1->SetPopupMenu(PopupMenu1);
   Strandix1->SetNRecordsAdd(8);
+  Strandix1->SetWindowRows(StoredRowWindow());
 
   DataSource1 = new TDataSource(this);
   DataSource1->setObjectName(QStringLiteral("DataSource1"));

@@ -1,9 +1,14 @@
 // Time to the first screen of rows and peak memory of a large result read
-// through TQuery and the grid model, per engine. Each engine runs in a
-// process of its own so that its peak memory is its own.
+// through TQuery and the grid model, per engine; and the same result in a
+// total order, held in a bounded row window: peak memory after the first
+// screen, after Last and after scrolling through every row and back, and
+// the times of Last, of the way back to the first row and of a jump to the
+// middle. Each run is a process of its own so that its peak memory is its
+// own.
 //
 //   bench_dataset                 all engines whose variables are set
 //   bench_dataset sqlite|postgresql|mariadb [rows]
+//   bench_dataset window sqlite|postgresql|mariadb [rows]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -153,22 +158,94 @@ int RunOne(const QString& engine, int rows) {
   return 0;
 }
 
+// A grid's screen: the rows it shows, fetched, and every cell read.
+void ReadScreen(TQuery& q, int first, int rows) {
+  q.LoadRows(first, first + rows - 1);
+  for (int r = first; r < first + rows && r < q.RecordCount(); ++r)
+    for (int c = 0; c < q.FieldCount(); ++c) (void)q.FieldValueAt(r, c);
+}
+
+int RunWindow(const QString& engine, int rows) {
+  const QString workDir = qEnvironmentVariable("STRANDIX_BENCH_DIR", QDir::tempPath());
+  TDatabase db;
+  db.SetLoginPrompt(false);
+  if (!Configure(engine, db, workDir)) {
+    std::printf("%-10s skipped: engine variables not set\n", qPrintable(engine));
+    return 0;
+  }
+  db.Open();
+  EnsureTable(engine, db, rows);
+  const QString table = QStringLiteral("bench_rows_%1").arg(rows);
+  constexpr int kScreen = 40;
+  auto ms = [](QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; };
+
+  QElapsedTimer t;
+  t.start();
+  TQuery q;
+  q.SetDatabase(&db);
+  q.SetSQLText(QStringLiteral("SELECT id, label, amount, day FROM ") + table);
+  q.SetRowOrder({{QStringLiteral("id"), false}}, QStringLiteral("SELECT count(*) FROM ") + table);
+  q.Open();
+  ReadScreen(q, 0, kScreen);
+  const double firstMs = ms(t);
+  const long rssFirst = StatusKb("VmHWM");
+
+  t.restart();
+  q.Last();
+  ReadScreen(q, q.RecordCount() - kScreen, kScreen);
+  const double lastMs = ms(t);
+  const long rssLast = StatusKb("VmHWM");
+
+  t.restart();
+  q.First();
+  ReadScreen(q, 0, kScreen);
+  const double backMs = ms(t);
+  t.restart();
+  ReadScreen(q, q.RecordCount() / 2, kScreen);
+  q.SetRecNo(q.RecordCount() / 2 + 1);
+  const double middleMs = ms(t);
+
+  t.restart();
+  for (int r = 0; r < q.RecordCount(); r += kScreen) ReadScreen(q, r, kScreen);
+  const double downMs = ms(t);
+  t.restart();
+  for (int r = q.RecordCount() - kScreen; r > -kScreen; r -= kScreen)
+    ReadScreen(q, qMax(0, r), kScreen);
+  q.First();
+  const double upMs = ms(t);
+  const long rssAll = StatusKb("VmHWM");
+
+  std::printf(
+      "%-10s %d rows, window of %d rows: first screen %.1f ms, peak RSS %.1f MB; Last %.1f ms, "
+      "peak RSS %.1f MB; back to the first row %.1f ms; jump to the middle %.1f ms; every row "
+      "down %.0f ms and up %.0f ms, peak RSS %.1f MB (%d rows held, %.1f MB of blocks)\n",
+      qPrintable(engine), rows, q.WindowRows(), firstMs, Mb(rssFirst), lastMs, Mb(rssLast), backMs,
+      middleMs, downMs, upMs, Mb(rssAll), q.RowCache().HeldRows(),
+      q.RowCache().HeapBytes() / 1048576.0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   try {
+    if (args.size() >= 2 && args[0] == QLatin1String("window"))
+      return RunWindow(args[1], args.size() > 2 ? args[2].toInt() : kDefaultRows);
     if (!args.isEmpty()) return RunOne(args[0], args.size() > 1 ? args[1].toInt() : kDefaultRows);
   } catch (const EDatabaseError& e) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(args[0]), e.what());
     return 1;
   }
-  for (const char* engine : {"sqlite", "postgresql", "mariadb"}) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(app.applicationFilePath(), {QString::fromLatin1(engine)});
-    p.waitForFinished(-1);
-  }
+  for (const bool window : {false, true})
+    for (const char* engine : {"sqlite", "postgresql", "mariadb"}) {
+      QProcess p;
+      p.setProcessChannelMode(QProcess::ForwardedChannels);
+      QStringList arguments{QString::fromLatin1(engine)};
+      if (window) arguments.prepend(QStringLiteral("window"));
+      p.start(app.applicationFilePath(), arguments);
+      p.waitForFinished(-1);
+    }
   return 0;
 }

@@ -25,6 +25,11 @@ struct TColumnLabel {
 struct TCompositionState {
   QString QueryText;    // the SELECT without ORDER BY
   QString OrderByText;  // empty or "order by ..."
+  // The terms of OrderByText as written there, first first; a " DESC" of
+  // OrderByText belongs to the last.
+  QStringList OrderTerms;
+  // Characters of QueryText before its " from ": "select" and the list.
+  qsizetype SelectHeadLength = 0;
   QStringList ColumnKeys;
   QList<TColumnLabel> ColumnLabels;
   QStringList HiddenColumns;
@@ -49,6 +54,14 @@ struct TCompositionState {
   bool InNavigation() const { return !NavigationSource.isEmpty(); }
   // The text sent to the server: a blank always follows QueryText.
   QString SentText() const { return QueryText + QLatin1Char(' ') + OrderByText; }
+  // The rows of QueryText counted: its FROM and WHERE under count(*); empty
+  // when there is no query.
+  QString CountText() const {
+    if (QueryText.isEmpty() || SelectHeadLength <= 0) return QString();
+    const QString rest = QueryText.mid(SelectHeadLength);
+    if (!rest.startsWith(QLatin1String(" from "))) return QString();
+    return QStringLiteral("select count(*)") + rest;
+  }
 };
 
 // The options of a view that its composition reads.

@@ -64,6 +64,9 @@ void TSelectComposer::ComposeSQL(const TComposeTree& tree) {
                          [&] { return selectList; },
                          state_.UncheckedAliases};
   state_.QueryText = tree.IsEmpty() ? QString() : ComposeJoins(input);
+  // Every join form begins "select " + the list without its last comma.
+  state_.SelectHeadLength =
+      state_.QueryText.isEmpty() ? 0 : qsizetype(7 + qMax<qsizetype>(0, selectList.size() - 1));
 
   if (settings_.PreFiltered && settings_.Prefilter) {
     const QString expression = settings_.Prefilter();
@@ -166,13 +169,16 @@ void TSelectComposer::BuildDefaultOrder(const TComposeTree& tree) {
 
 void TSelectComposer::BuildOrderBy() {
   state_.OrderByText.clear();
+  state_.OrderTerms.clear();
   for (const QString& entry : state_.SortList.Items()) {
     QString key = entry;
     if (state_.AliasOffset != 0)
       key = AliasText(AliasNumber(AliasOfColumn(entry)) + state_.AliasOffset) + QLatin1Char('.') +
             FieldOfColumn(entry);
-    if (state_.ColumnKeys.contains(key))
-      state_.OrderByText += settings_.Dialect.QuoteColumnKey(key) + QStringLiteral(", ");
+    if (state_.ColumnKeys.contains(key)) {
+      state_.OrderTerms.append(settings_.Dialect.QuoteColumnKey(key));
+      state_.OrderByText += state_.OrderTerms.last() + QStringLiteral(", ");
+    }
   }
   if (state_.OrderByText.isEmpty()) return;
   state_.OrderByText.chop(2);

@@ -162,6 +162,16 @@ class TView : public TDBDataSet, public IStructureView {
   // The state pictures of the tree control (index 0 unused).
   const QList<QIcon>& StateImages() const;
   void SetStateImages(const QList<QIcon>& images);
+  // The rows of the current view counted: its FROM and WHERE under
+  // count(*), names quoted as in its SELECT; empty before a composition.
+  QString CountSQL() const { return lists_.CountText(); }
+  // The composed SELECT in a total order: the view's ORDER BY, completed
+  // by the table's key fields (or the engine's row identity). Invalid when
+  // the table has neither: then the rows are not in a total order.
+  TPagedStatement ComposedPagedStatement() const;
+  // The text the view sends for it (its ORDER BY as composed, with the
+  // completing terms behind).
+  QString ComposedStatementText(const TPagedStatement& paged) const;
   // Whether the last opening could label its fields by ColumnKeys: false
   // when a statement edited in the preview gave another column count.
   bool FieldsLabelled() const { return fieldsLabelled_; }
@@ -187,6 +197,7 @@ class TView : public TDBDataSet, public IStructureView {
   std::unique_ptr<TCursor> CreateHandle() override;
   void DoBeforeOpen() override;
   void DoAfterOpen() override;
+  QString RowsCaption() const override { return tableName_; }
   void LabelFields();
   // Tree window set-up and its close (ViewTreeWindow.cpp).
   void SetUpTreeWindow();

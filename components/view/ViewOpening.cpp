@@ -117,8 +117,14 @@ void TView::OpenCursor() {
 
 std::unique_ptr<TCursor> TView::CreateHandle() {
   if (lists_.QueryText.isEmpty()) return nullptr;
-  QString statement = lists_.QueryText + QLatin1Char(' ') + lists_.OrderByText;
+  const TPagedStatement paged = ComposedPagedStatement();
+  const QString composed = ComposedStatementText(paged);
+  QString statement = composed;
   if (options_.ShowSQL && !ShowSQLQuery(statement)) Abort();
+  // Rows are fetched again by position only in the order composed: nothing
+  // vouches for the order of a statement edited in the preview, so all its
+  // rows are kept.
+  if (paged.IsValid() && statement == composed) SetPagedStatement(paged);
   return Database()->OpenCursor(statement, QStringLiteral("Opening %1").arg(tableName_));
 }
 

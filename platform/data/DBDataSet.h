@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "platform/data/DataSet.h"
+#include "platform/data/PagedStatement.h"
 #include "platform/engine/Database.h"
 
 namespace strandix {
@@ -25,10 +26,22 @@ class TDBDataSet : public TDataSet {
 
  protected:
   QString DriverName() const override;
+  void ForgetRowOrder() override { paged_ = TPagedStatement(); }
+  // Set by CreateHandle when the opening's rows come in a total order:
+  // then only a window of them is held (see TDataSet).
+  void SetPagedStatement(const TPagedStatement& statement) { paged_ = statement; }
+  const TPagedStatement& PagedStatement() const { return paged_; }
+  bool CanFetchRowRanges() const override { return paged_.IsValid(); }
+  // What the busy indicator calls the rows while they are fetched or
+  // counted: the dataset's name unless a subclass knows better.
+  virtual QString RowsCaption() const { return DisplayName(); }
+  std::unique_ptr<TCursor> OpenRowRange(bool reversed, qint64 offset, qint64 rows) override;
+  std::optional<qint64> CountRows() override;
 
  private:
   QString databaseName_;
   QPointer<TDatabase> database_;
+  TPagedStatement paged_;
   // Made for an alias named by DatabaseName that no open database carries.
   std::unique_ptr<TDatabase> ownDatabase_;
 };

@@ -1,14 +1,8 @@
 #include "platform/data/DataSet.h"
 
-#include <limits>
-
 #include "platform/engine/EngineErrors.h"
 
 namespace strandix {
-
-namespace {
-constexpr int kLocateBlock = 256;
-}  // namespace
 
 TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
@@ -51,16 +45,12 @@ void TDataSet::SetActive(bool active) {
 }
 
 void TDataSet::OpenCursor() {
+  ForgetRowOrder();
   cursor_ = CreateHandle();
   if (!cursor_) throw EDatabaseError(QStringLiteral("Error creating cursor handle"));
   columns_ = cursor_->columns();
-  cursorRowsFetched_ = 0;
   CreateFields();
-  rows_.clear();
-  FetchOne();
-  current_ = rows_.empty() ? -1 : 0;
-  bof_ = true;
-  eof_ = rows_.empty();
+  StartRows();
 }
 
 void TDataSet::CloseCursor() {
@@ -70,8 +60,10 @@ void TDataSet::CloseCursor() {
   }
   DestroyFields();
   columns_.clear();
-  rows_.clear();
-  rows_.shrink_to_fit();
+  cache_.Clear();
+  known_ = 0;
+  endKnown_ = true;
+  cursorRow_ = 0;
   editBuffer_.clear();
   modified_.clear();
   current_ = -1;
@@ -136,146 +128,9 @@ void TDataSet::CheckActive() const {
 }
 
 void TDataSet::CheckNotEmpty() const {
-  if (rows_.empty())
+  if (known_ == 0)
     throw EDatabaseError(
         QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(DisplayName()));
-}
-
-bool TDataSet::FetchOne() { return FetchRows(1) == 1; }
-
-int TDataSet::FetchRows(int count) {
-  if (!cursor_ || count <= 0) return 0;
-  const int first = int(rows_.size());
-  QVector<QVariant> row;
-  int got = 0;
-  cursor_->expect(count);
-  while (got < count) {
-    if (!cursor_->fetch(row)) {
-      cursorRowsFetched_ = cursor_->rowsFetched();
-      cursor_->close();
-      cursor_.reset();
-      break;
-    }
-    rows_.push_back(row);
-    ++got;
-  }
-  if (cursor_) cursorRowsFetched_ = cursor_->rowsFetched();
-  if (got > 0 && active_ && Notifying()) emit rowsAppended(first, first + got - 1);
-  return got;
-}
-
-void TDataSet::MoveTo(int row) {
-  if (row == current_) return;
-  current_ = row;
-  if (Notifying()) emit currentRowChanged(row);
-}
-
-void TDataSet::First() {
-  CheckActive();
-  bof_ = true;
-  eof_ = rows_.empty();
-  MoveTo(rows_.empty() ? -1 : 0);
-}
-
-void TDataSet::Next() {
-  CheckActive();
-  if (rows_.empty()) {
-    eof_ = true;
-    return;
-  }
-  if (current_ + 1 < int(rows_.size()) || FetchOne()) {
-    bof_ = false;
-    eof_ = false;
-    MoveTo(current_ + 1);
-  } else {
-    eof_ = true;
-  }
-}
-
-void TDataSet::Prior() {
-  CheckActive();
-  if (current_ > 0) {
-    eof_ = false;
-    bof_ = false;
-    MoveTo(current_ - 1);
-  } else {
-    bof_ = true;
-  }
-}
-
-void TDataSet::Last() {
-  CheckActive();
-  // One request for the rest: a cursor that waits for its rows elsewhere
-  // fetches them in one go, which one Cancel can stop.
-  FetchRows(std::numeric_limits<int>::max());
-  bof_ = false;
-  eof_ = true;
-  MoveTo(int(rows_.size()) - 1);
-}
-
-int TDataSet::MoveBy(int distance) {
-  CheckActive();
-  int moved = 0;
-  while (distance > 0 && !eof_) {
-    const int before = current_;
-    Next();
-    if (current_ != before) {
-      ++moved;
-      --distance;
-    }
-  }
-  while (distance < 0 && !bof_) {
-    const int before = current_;
-    Prior();
-    if (current_ != before) {
-      --moved;
-      ++distance;
-    }
-  }
-  return moved;
-}
-
-void TDataSet::SetRecNo(int recNo) {
-  CheckActive();
-  const int row = recNo - 1;
-  while (row >= int(rows_.size()) && FetchOne()) {
-  }
-  if (row < 0 || row >= int(rows_.size())) return;
-  bof_ = row == 0;
-  eof_ = false;
-  MoveTo(row);
-}
-
-bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues) {
-  CheckActive();
-  const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  if (names.isEmpty()) return false;
-  QList<int> indexes;
-  for (const QString& name : names) indexes.append(FieldByName(name.trimmed())->Index());
-  QVariantList values;
-  if (names.size() == 1 && keyValues.metaType().id() != QMetaType::QVariantList)
-    values.append(keyValues);
-  else
-    values = keyValues.toList();
-  if (values.size() != names.size())
-    throw EDatabaseError(QStringLiteral("%1: %2 values given to locate %3 fields (%4)")
-                             .arg(DisplayName())
-                             .arg(values.size())
-                             .arg(names.size())
-                             .arg(keyFields));
-  for (int row = 0;; ++row) {
-    // Blocks, not single rows: a grid on the dataset then grows a block at a time.
-    if (row >= int(rows_.size()) && FetchRows(kLocateBlock) == 0) return false;
-    bool match = true;
-    for (int k = 0; k < indexes.size() && match; ++k)
-      match = ValuesEqual(FieldValueAt(row, indexes[k]), values[k]);
-    if (match) {
-      bof_ = row == 0;
-      eof_ = false;
-      MoveTo(row);
-      return true;
-    }
-  }
 }
 
 void TDataSet::DisableControls() { ++disableCount_; }
@@ -290,18 +145,18 @@ void TDataSet::FieldLayoutChanged() {
 }
 
 QVariant TDataSet::CurrentFieldValue(int fieldIndex) const {
+  if (fieldIndex < 0 || fieldIndex >= fields_.size()) return QVariant();
   if (state_ == TDataSetState::dsEdit && fieldIndex < editBuffer_.size())
     return NormaliseValue(editBuffer_[fieldIndex], fields_[fieldIndex]->ValueContext());
+  // The current row's block is pinned: it is always held.
   if (current_ < 0) return QVariant();
-  return FieldValueAt(current_, fieldIndex);
+  return NormaliseValue(cache_.Value(current_, fieldIndex), fields_[fieldIndex]->ValueContext());
 }
 
-QVariant TDataSet::FieldValueAt(int row, int fieldIndex) const {
-  if (row < 0 || row >= int(rows_.size()) || fieldIndex < 0 || fieldIndex >= fields_.size())
-    return QVariant();
-  const QVector<QVariant>& values = rows_[size_t(row)];
-  if (fieldIndex >= values.size()) return QVariant();
-  return NormaliseValue(values[fieldIndex], fields_[fieldIndex]->ValueContext());
+QVariant TDataSet::FieldValueAt(int row, int fieldIndex) {
+  if (row < 0 || row >= known_ || fieldIndex < 0 || fieldIndex >= fields_.size()) return QVariant();
+  if (!LoadRow(row)) return QVariant();
+  return NormaliseValue(cache_.Value(row, fieldIndex), fields_[fieldIndex]->ValueContext());
 }
 
 void TDataSet::SetFieldValue(int fieldIndex, const QVariant& value) {
@@ -317,7 +172,7 @@ void TDataSet::Edit() {
   if (state_ == TDataSetState::dsEdit) return;
   CheckNotEmpty();
   FireEvent(OnBeforeEdit);
-  editBuffer_ = rows_[size_t(current_)];
+  editBuffer_ = RowAt(current_);
   modified_ = QVector<bool>(editBuffer_.size(), false);
   state_ = TDataSetState::dsEdit;
   FireEvent(OnAfterEdit);
@@ -347,26 +202,6 @@ void TDataSet::Delete() {
   DoBeforeDelete();
   InternalDelete();
   DoAfterDelete();
-}
-
-void TDataSet::ReplaceCurrentRow(const QVector<QVariant>& values) {
-  rows_[size_t(current_)] = values;
-  if (Notifying()) emit rowChanged(current_);
-}
-
-void TDataSet::RemoveCurrentRow() {
-  const int row = current_;
-  rows_.erase(rows_.begin() + row);
-  if (Notifying()) emit rowRemoved(row);
-  // Stand on the row that followed, or on the one before the last.
-  if (row >= int(rows_.size()) && !FetchOne()) {
-    current_ = int(rows_.size()) - 1;
-    eof_ = rows_.empty();
-  } else {
-    current_ = row;
-  }
-  bof_ = current_ <= 0;
-  if (Notifying()) emit currentRowChanged(current_);
 }
 
 void TDataSet::FireEvent(const TDataSetNotifyEvent& event) {

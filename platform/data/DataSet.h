@@ -1,5 +1,10 @@
-// TDataSet: rows of a forward-only cursor, kept as they are fetched, with a
-// current row, fields made at each opening and notifications for the grid.
+// TDataSet: the rows of a statement with a current row, fields made at each
+// opening and notifications for the grid. Rows are read forwards from a
+// cursor as they are wanted and held compactly in blocks (TRowCache). A
+// dataset whose rows can be fetched again by position (a statement in a
+// total order, TPagedStatement) holds only a window of them and fetches
+// the others again when they are wanted, its last row included, without
+// reading those before it; any other dataset keeps every row it fetched.
 #pragma once
 
 #include <QList>
@@ -9,9 +14,10 @@
 #include <QVector>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "platform/data/Field.h"
+#include "platform/data/RowCache.h"
 #include "platform/engine/Cursor.h"
 
 namespace strandix {
@@ -46,29 +52,65 @@ class TDataSet : public QObject {
   void First();
   void Next();
   void Prior();
-  // Fetches every remaining row and stands on the last.
+  // Stands on the last row. A dataset that can fetch rows again counts its
+  // rows and reads the last ones in the reversed order; any other fetches
+  // every remaining row.
   void Last();
   // Moves by distance rows (negative: backwards); returns how far it moved.
   int MoveBy(int distance);
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
-  bool IsEmpty() const { return rows_.empty(); }
+  bool IsEmpty() const { return known_ == 0; }
   // Position of the current row from 1; 0 on an empty or closed dataset.
   int RecNo() const { return current_ + 1; }
-  // Moves to row recNo (from 1) among those fetched, fetching up to it if needed.
+  // Moves to row recNo (from 1), fetching what it needs; stays put when
+  // there is no such row.
   void SetRecNo(int recNo);
-  // Rows fetched so far (the cursor is forward-only: the total is known at its end).
-  int RecordCount() const { return int(rows_.size()); }
-  // Whether the cursor has handed over its last row.
-  bool AllRowsFetched() const { return !cursor_; }
-  // Fetches up to count more rows; returns how many came.
+  // The rows known to be there: the total once it is known, else the rows
+  // read so far from the first.
+  int RecordCount() const { return known_; }
+  // Whether RecordCount is the total: the cursor handed over its last row,
+  // or the rows were counted.
+  bool AllRowsFetched() const { return endKnown_; }
+  // Reads up to count more rows forwards; returns how many came.
   int FetchRows(int count);
   qint64 CursorRowsFetched() const { return cursorRowsFetched_; }
 
-  // Exact, case-sensitive search from the first row, fetching as needed; a
-  // null equals a null. keyFields: names separated by ";". keyValues: one
-  // value for one field, else a list in the same order. Moves to the row
-  // found; returns false (and stays put) when none matches.
+  // The total counted elsewhere (a count in the background): RecordCount
+  // and the grid grow to it, and rows not fetched yet are fetched when
+  // wanted. A forward read that ends elsewhere corrects it.
+  void SetKnownRecordCount(qint64 total);
+  std::optional<qint64> KnownRecordCount() const;
+
+  // The row window: rows are held in blocks of BlockRows rows, and a
+  // dataset that can fetch rows again holds about WindowRows of them
+  // (at least three blocks). Set before opening.
+  static constexpr int kDefaultBlockRows = 500;
+  static constexpr int kDefaultWindowRows = 50000;
+  int BlockRows() const { return blockRows_; }
+  void SetBlockRows(int rows);
+  int WindowRows() const { return windowRows_; }
+  void SetWindowRows(int rows);
+  // Whether this opening holds a bounded window of rows. False when the
+  // rows cannot be fetched again as they were (no total order, such as a
+  // statement edited by hand): then every row fetched is kept.
+  bool RowsBounded() const { return active_ && cache_.Bounded(); }
+  // Whether a row is held now, so that reading it costs no database work.
+  bool RowAtHand(int row) const { return cache_.Has(row); }
+  // Fetches what rows first to last need (a grid asking for a screen);
+  // false when a row of them is not there.
+  bool LoadRows(int first, int last);
+  const TRowCache& RowCache() const { return cache_; }
+
+  // Runs the statement again and stands on the same row position (the
+  // last row when there are fewer now); fields and their settings stay.
+  virtual void Refresh();
+
+  // Exact, case-sensitive search from the first row, fetching as needed (a
+  // dataset with a window reads its rows again from the first in one
+  // statement and keeps only the row found); a null equals a null. keyFields: names separated by
+  // ";". keyValues: one value for one field, else a list in the same order. Moves to the row found;
+  // returns false (and stays put) when none matches.
   bool Locate(const QString& keyFields, const QVariant& keyValues);
 
   // Nesting suspension of notifications to data-aware controls; the last
@@ -94,9 +136,10 @@ class TDataSet : public QObject {
   TDataSetNotifyEvent OnBeforeDelete, OnAfterDelete, OnBeforeEdit, OnAfterEdit;
   TDataSetNotifyEvent OnBeforePost, OnAfterPost;
 
-  // Values for fields and the grid.
+  // Values for fields and the grid. FieldValueAt fetches the row when it is
+  // not held (a grid asks RowAtHand first, so that a paint never waits).
   QVariant CurrentFieldValue(int fieldIndex) const;
-  QVariant FieldValueAt(int row, int fieldIndex) const;
+  QVariant FieldValueAt(int row, int fieldIndex);
   void SetFieldValue(int fieldIndex, const QVariant& value);
   // Called by fields when their visibility, label or width changes.
   void FieldLayoutChanged();
@@ -116,7 +159,10 @@ class TDataSet : public QObject {
  signals:
   void opened();
   void closed();
+  // Rows became known at the end (read, or counted elsewhere).
   void rowsAppended(int first, int last);
+  // Rows already known were fetched (again) and can be shown.
+  void rowsLoaded(int first, int last);
   void rowRemoved(int row);
   void rowChanged(int row);
   void currentRowChanged(int row);
@@ -140,8 +186,20 @@ class TDataSet : public QObject {
   virtual int HiddenColumnCount() const { return 0; }
   virtual void InternalPost() {}
   virtual void InternalDelete() {}
-  // Values of result column i of fetched row r (hidden columns included).
-  const QVector<QVariant>& RowAt(int row) const { return rows_[size_t(row)]; }
+  // Rows fetched again by position: a cursor on rows rows from position
+  // offset of the opening's order, or of its reversed order. nullptr when
+  // this opening cannot (then every row fetched is kept).
+  virtual std::unique_ptr<TCursor> OpenRowRange(bool reversed, qint64 offset, qint64 rows);
+  virtual bool CanFetchRowRanges() const { return false; }
+  // Called before each CreateHandle: the order of the last opening no
+  // longer holds until CreateHandle says so again.
+  virtual void ForgetRowOrder() {}
+  // The number of rows of this opening counted by the database; none when
+  // it cannot tell without reading them.
+  virtual std::optional<qint64> CountRows() { return std::nullopt; }
+  // Values of result column i of row r (hidden columns included), fetched
+  // when not held.
+  QVector<QVariant> RowAt(int row);
   const QVector<QVariant>& EditBuffer() const { return editBuffer_; }
   const QVector<bool>& ModifiedFields() const { return modified_; }
   const QVector<TCursorColumn>& Columns() const { return columns_; }
@@ -156,7 +214,14 @@ class TDataSet : public QObject {
   void ReleaseCursor();
 
  private:
+  // Sets the rows up for a new cursor and reads the first row.
+  void StartRows();
   bool FetchOne();
+  // Makes row held: reads forwards to it, or fetches its block by position.
+  bool LoadRow(int row);
+  bool FetchRange(int first, int end);
+  void EndAt(int total);
+  bool LocateByScan(const QList<int>& indexes, const QVariantList& values);
   void CreateFields();
   void DestroyFields();
   void MoveTo(int row);
@@ -167,9 +232,14 @@ class TDataSet : public QObject {
   TDataSetState state_ = TDataSetState::dsInactive;
   std::unique_ptr<TCursor> cursor_;
   qint64 cursorRowsFetched_ = 0;
+  int cursorRow_ = 0;  // position of the forward cursor's next row
   QVector<TCursorColumn> columns_;
   QList<TField*> fields_;
-  std::vector<QVector<QVariant>> rows_;
+  TRowCache cache_;
+  int known_ = 0;
+  bool endKnown_ = true;
+  int blockRows_ = kDefaultBlockRows;
+  int windowRows_ = kDefaultWindowRows;
   int current_ = -1;
   bool eof_ = true;
   bool bof_ = true;

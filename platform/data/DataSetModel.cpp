@@ -5,7 +5,11 @@
 
 namespace strandix {
 
-TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {
+  askTimer_.setSingleShot(true);
+  askTimer_.setInterval(0);
+  connect(&askTimer_, &QTimer::timeout, this, &TDataSetModel::LoadAskedRows);
+}
 
 void TDataSetModel::SetDataSet(TDataSet* dataSet) {
   if (dataSet_ == dataSet) return;
@@ -20,6 +24,7 @@ void TDataSetModel::SetDataSet(TDataSet* dataSet) {
     connect(dataSet, &TDataSet::rowRemoved, this, &TDataSetModel::OnRowRemoved);
     connect(dataSet, &TDataSet::rowChanged, this, &TDataSetModel::OnRowChanged);
     connect(dataSet, &TDataSet::currentRowChanged, this, &TDataSetModel::OnCurrentRowChanged);
+    connect(dataSet, &TDataSet::rowsLoaded, this, &TDataSetModel::OnRowsLoaded);
     connect(dataSet, &QObject::destroyed, this, [this] {
       beginResetModel();
       columns_.clear();
@@ -71,6 +76,46 @@ void TDataSetModel::OnRowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
 }
 
+void TDataSetModel::OnRowsLoaded(int first, int last) {
+  first = qMax(first, 0);
+  last = qMin(last, rows_ - 1);
+  if (first > last || columns_.isEmpty()) return;
+  emit dataChanged(index(first, 0), index(last, int(columns_.size()) - 1));
+}
+
+bool TDataSetModel::RowAtHand(int row) const {
+  return dataSet_ && dataSet_->Active() && dataSet_->RowAtHand(row);
+}
+
+void TDataSetModel::AskForRow(int row) const {
+  // Rows far from those asked before belong to another screen: a scroll
+  // bar dragged along asks for many, and only where it stops matters.
+  const int reach = 2 * (dataSet_ ? dataSet_->BlockRows() : blockSize_);
+  if (askedFirst_ < 0 || row < askedFirst_ - reach || row > askedLast_ + reach) {
+    askedFirst_ = askedLast_ = row;
+  } else {
+    askedFirst_ = qMin(askedFirst_, row);
+    askedLast_ = qMax(askedLast_, row);
+  }
+  if (!askTimer_.isActive()) askTimer_.start();
+}
+
+void TDataSetModel::LoadAskedRows() {
+  if (askedFirst_ < 0 || !dataSet_ || !dataSet_->Active()) {
+    askedFirst_ = askedLast_ = -1;
+    return;
+  }
+  // Never while the database works for something else: ask again soon.
+  if (TDatabaseWorker::Waiting() || dataSet_->ControlsDisabled()) {
+    askTimer_.start(50);
+    return;
+  }
+  const int first = askedFirst_;
+  const int last = qMin(askedLast_, rows_ - 1);
+  askedFirst_ = askedLast_ = -1;
+  if (first <= last) dataSet_->LoadRows(first, last);
+}
+
 void TDataSetModel::OnCurrentRowChanged(int row) {
   if (row == currentRow_) return;
   const int old = currentRow_;
@@ -103,6 +148,11 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_) return QVariant();
   TField* field = FieldOfColumn(index.column());
   if (!field) return QVariant();
+  if ((role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::EditRole) &&
+      !dataSet_->RowAtHand(index.row())) {
+    AskForRow(index.row());
+    return QVariant();
+  }
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
     // Large objects cannot be read in a cell; the grid names their kind.
     const QVariant value = field->ValueAt(index.row());
@@ -158,7 +208,7 @@ void TDataSetModel::fetchMore(const QModelIndex& parent) {
   const int have = dataSet_->RecordCount();
   const int want = (have / blockSize_ + 1) * blockSize_ - have;
   if (dataSet_->ControlsDisabled()) return;  // the model resyncs when controls return
-  dataSet_->FetchRows(want);
+  dataSet_->LoadRows(have, have + want - 1);
 }
 
 }  // namespace strandix

@@ -23,10 +23,19 @@ int TQuery::ExecSQL() {
   return rowsAffected_;
 }
 
+void TQuery::SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql) {
+  Close();
+  order_ = order;
+  countSql_ = countSql;
+}
+
 std::unique_ptr<TCursor> TQuery::CreateHandle() {
   const QString text = SQLText().trimmed();
   if (text.isEmpty()) return nullptr;
-  return Database()->OpenCursor(text);
+  if (order_.isEmpty()) return Database()->OpenCursor(text);
+  const TPagedStatement paged{text, order_, countSql_};
+  SetPagedStatement(paged);
+  return Database()->OpenCursor(OrderedSQL(paged, false));
 }
 
 QString TQuery::DisplayName() const {

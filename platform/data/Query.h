@@ -19,6 +19,12 @@ class TQuery : public TDBDataSet {
   QString SQLText() const { return sql_.join(QLatin1Char('\n')); }
   void SetSQLText(const QString& text);
 
+  // The order of the statement's rows, when it is a total one (no two rows
+  // equal in it): the SQL text then carries no ORDER BY; this one is added.
+  // Rows can then be fetched again by position and only a window of them
+  // is held. countSql: count(*) over the same rows, for Last; may be empty.
+  void SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql = QString());
+
   // Runs the statement; returns the rows it affected.
   int ExecSQL();
   int RowsAffected() const { return rowsAffected_; }
@@ -29,6 +35,8 @@ class TQuery : public TDBDataSet {
 
  private:
   QStringList sql_;
+  QList<TOrderTerm> order_;
+  QString countSql_;
   int rowsAffected_ = -1;
 };
 

@@ -161,10 +161,12 @@ void TDBGrid::ApplyColumnWidths() {
       const quint8 type = f->DataType();
       if (type == ftDate || type == ftTime || type == ftDateTime) {
         int widest = fontMetrics().horizontalAdvance(QString(f->DisplayWidth(), QLatin1Char('0')));
+        // Rows at hand only: the model may count rows not fetched yet.
         for (int r = 0; r < model_->rowCount(); ++r)
-          widest =
-              qMax(widest,
-                   fontMetrics().horizontalAdvance(model_->data(model_->index(r, c)).toString()));
+          if (model_->RowAtHand(r))
+            widest =
+                qMax(widest,
+                     fontMetrics().horizontalAdvance(model_->data(model_->index(r, c)).toString()));
         values = qMax(values, widest + 2 * charWidth);
       }
       const int title = titles.horizontalAdvance(f->DisplayLabel()) + titleMargins;

@@ -1,0 +1,62 @@
+// The total order of a view's rows, which lets its dataset hold a window
+// of them and fetch the others again by position, and the count of its rows.
+#include "components/compose/NodeKeys.h"
+#include "components/view/View.h"
+#include "platform/engine/Drivers.h"
+
+namespace strandix {
+
+TPagedStatement TView::ComposedPagedStatement() const {
+  TPagedStatement paged;
+  if (lists_.QueryText.isEmpty() || !dbStruct_) return paged;
+  const TDialect dialect = ComposeSettings().Dialect;
+  QList<TOrderTerm> order;
+  for (const QString& term : lists_.OrderTerms) order.append({term, false});
+  if (!order.isEmpty() && Table()->OrderDesc) order.last().descending = true;
+
+  // The table's rows are told apart by its primary key; masters join by
+  // their keys, so each row of the table is one row of the view.
+  const QString root = AliasText(1 + lists_.AliasOffset);
+  QStringList identity;
+  if (lists_.HasPrimaryKey) {
+    for (const QString& field : lists_.KeyFields)
+      identity << dialect.QuoteColumnKey(FieldKey(root, field));
+  } else {
+    TDatabase* db = dbStruct_.data();
+    const TDriverInfo* driver = db ? db->Driver() : nullptr;
+    if (!driver) return paged;
+    switch (driver->rowIdentity) {
+      case TRowIdentity::RowId:
+        identity << root + QStringLiteral(".rowid");
+        break;
+      case TRowIdentity::Ctid:
+        // A partitioned table's rows share ctids across its partitions.
+        identity << root + QStringLiteral(".tableoid") << root + QStringLiteral(".ctid");
+        break;
+      case TRowIdentity::DbKey:
+        identity << root + QStringLiteral(".RDB$DB_KEY");
+        break;
+      case TRowIdentity::AllColumns:
+        return paged;  // no total order: the rows are all kept
+    }
+  }
+  for (const QString& term : identity) {
+    bool present = false;
+    for (const TOrderTerm& o : order) present = present || o.expression == term;
+    if (!present) order.append({term, false});
+  }
+  paged.select = lists_.QueryText;
+  paged.order = order;
+  paged.countSql = CountSQL();
+  return paged;
+}
+
+QString TView::ComposedStatementText(const TPagedStatement& paged) const {
+  QString order = lists_.OrderByText;
+  for (int i = int(lists_.OrderTerms.size()); i < paged.order.size(); ++i)
+    order += (order.isEmpty() ? QStringLiteral("order by ") : QStringLiteral(", ")) +
+             paged.order[i].expression;
+  return lists_.QueryText + QLatin1Char(' ') + order;
+}
+
+}  // namespace strandix

@@ -1,0 +1,383 @@
+// The rows of a dataset: reading forwards from the opening's cursor,
+// fetching blocks again by position, and the moves that rest on both.
+#include <limits>
+
+#include "platform/data/DataSet.h"
+#include "platform/engine/EngineErrors.h"
+
+namespace strandix {
+
+namespace {
+constexpr int kLocateBlock = 256;
+// Rows a scan for Locate asks for at once.
+constexpr int kScanBlock = 4096;
+}  // namespace
+
+void TDataSet::SetBlockRows(int rows) {
+  CheckInactive();
+  blockRows_ = qMax(1, rows);
+}
+
+void TDataSet::SetWindowRows(int rows) {
+  CheckInactive();
+  windowRows_ = qMax(1, rows);
+}
+
+std::unique_ptr<TCursor> TDataSet::OpenRowRange(bool, qint64, qint64) { return nullptr; }
+
+void TDataSet::StartRows() {
+  cursorRowsFetched_ = 0;
+  cursorRow_ = 0;
+  known_ = 0;
+  endKnown_ = false;
+  cache_.Reset(blockRows_, CanFetchRowRanges() ? windowRows_ : 0);
+  FetchOne();
+  current_ = known_ == 0 ? -1 : 0;
+  cache_.Pin(current_);
+  bof_ = true;
+  eof_ = known_ == 0;
+}
+
+bool TDataSet::FetchOne() { return FetchRows(1) == 1; }
+
+int TDataSet::FetchRows(int count) {
+  if (!cursor_ || count <= 0) return 0;
+  const int before = known_;
+  QVector<QVariant> row;
+  int got = 0;
+  bool ended = false;
+  cursor_->expect(count);
+  while (got < count) {
+    if (!cursor_->fetch(row)) {
+      cursorRowsFetched_ = cursor_->rowsFetched();
+      cursor_->close();
+      cursor_.reset();
+      ended = true;
+      break;
+    }
+    // Rows fetched by position may be ahead of the cursor: those it brings
+    // again are held already and stay as they are.
+    cache_.Append(cursorRow_, row);
+    ++cursorRow_;
+    ++got;
+    if (cursorRow_ > known_) known_ = cursorRow_;
+  }
+  if (cursor_) cursorRowsFetched_ = cursor_->rowsFetched();
+  if (known_ > before && active_ && Notifying()) emit rowsAppended(before, known_ - 1);
+  if (ended) EndAt(cursorRow_);
+  return got;
+}
+
+void TDataSet::EndAt(int total) {
+  const bool fewer = total < known_;
+  known_ = total;
+  endKnown_ = true;
+  if (!fewer) return;
+  // A count taken elsewhere said more than there are.
+  if (current_ >= known_) {
+    current_ = known_ - 1;
+    cache_.Pin(current_);
+  }
+  if (active_ && Notifying()) emit dataChanged();
+}
+
+void TDataSet::SetKnownRecordCount(qint64 total) {
+  if (!active_ || total < 0) return;
+  const int rows = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
+  // The cursor has read these rows itself: a count below them is stale.
+  if (rows < cursorRow_ || (endKnown_ && rows == known_)) return;
+  if (rows < known_) {
+    EndAt(rows);
+    return;
+  }
+  const int before = known_;
+  known_ = rows;
+  endKnown_ = true;
+  if (known_ > before && Notifying()) emit rowsAppended(before, known_ - 1);
+}
+
+std::optional<qint64> TDataSet::KnownRecordCount() const {
+  if (!active_ || !endKnown_) return std::nullopt;
+  return known_;
+}
+
+bool TDataSet::LoadRow(int row) {
+  if (row < 0) return false;
+  if (cache_.Has(row)) return true;
+  if (endKnown_ && row >= known_) return false;
+  const bool ranges = cache_.Bounded();
+  // At or near the forward cursor, reading on is cheaper than a statement
+  // that skips rows; a dataset that cannot fetch again has no other way.
+  if (cursor_ && row >= cursorRow_ && (!ranges || row - cursorRow_ < 2 * blockRows_)) {
+    FetchRows(row - cursorRow_ + 1);
+    if (cache_.Has(row) || !ranges) return cache_.Has(row);
+  }
+  if (!ranges) return false;
+  const auto [first, end] =
+      cache_.RoomAround(row, endKnown_ ? known_ : std::numeric_limits<int>::max());
+  return FetchRange(first, end) && cache_.Has(row);
+}
+
+bool TDataSet::FetchRange(int first, int end) {
+  const int rows = end - first;
+  if (rows <= 0) return false;
+  // Rows nearer the end come from the reversed order: the engine then
+  // skips the fewer rows.
+  const bool reversed = endKnown_ && known_ - end < first;
+  std::unique_ptr<TCursor> cursor = OpenRowRange(reversed, reversed ? known_ - end : first, rows);
+  if (!cursor) return false;
+  TRowBlock block;
+  QVector<QVariant> row;
+  int got = 0;
+  cursor->expect(rows);
+  while (got < rows && cursor->fetch(row)) {
+    block.Append(row);
+    ++got;
+  }
+  cursor->close();
+  cursor.reset();
+  if (reversed) block.Reverse();
+  const int start = reversed ? end - got : first;
+  cache_.Put(start, std::move(block));
+  if (got > 0 && start + got > known_) {
+    const int before = known_;
+    known_ = start + got;
+    if (active_ && Notifying()) emit rowsAppended(before, known_ - 1);
+  }
+  if (got > 0 && active_ && Notifying()) emit rowsLoaded(start, start + got - 1);
+  // A short answer read forwards ends the result (or the rows changed
+  // since they were counted).
+  if (got < rows && !reversed && got > 0) EndAt(first + got);
+  return got > 0;
+}
+
+bool TDataSet::LoadRows(int first, int last) {
+  // Rows just ahead of the cursor come in one request, not one at a time.
+  if (cursor_ && last >= cursorRow_ && first <= cursorRow_ + 1 && !cache_.Has(last) &&
+      (!cache_.Bounded() || last - cursorRow_ < 2 * blockRows_))
+    FetchRows(last - cursorRow_ + 1);
+  bool all = true;
+  for (int row = qMax(0, first); row <= last; ++row)
+    if (!cache_.Has(row) && !LoadRow(row)) {
+      all = false;
+      if (endKnown_ && row >= known_) break;
+    }
+  return all;
+}
+
+QVector<QVariant> TDataSet::RowAt(int row) {
+  if (!LoadRow(row)) return {};
+  return cache_.Row(row);
+}
+
+void TDataSet::MoveTo(int row) {
+  cache_.Pin(row);
+  if (row == current_) return;
+  current_ = row;
+  if (Notifying()) emit currentRowChanged(row);
+}
+
+void TDataSet::First() {
+  CheckActive();
+  bof_ = true;
+  eof_ = known_ == 0;
+  MoveTo(LoadRow(0) ? 0 : -1);
+}
+
+void TDataSet::Next() {
+  CheckActive();
+  if (known_ == 0 && !LoadRow(0)) {
+    eof_ = true;
+    return;
+  }
+  if (LoadRow(current_ + 1)) {
+    bof_ = false;
+    eof_ = false;
+    MoveTo(current_ + 1);
+  } else {
+    eof_ = true;
+  }
+}
+
+void TDataSet::Prior() {
+  CheckActive();
+  if (current_ > 0 && LoadRow(current_ - 1)) {
+    eof_ = false;
+    bof_ = false;
+    MoveTo(current_ - 1);
+  } else {
+    bof_ = true;
+  }
+}
+
+void TDataSet::Last() {
+  CheckActive();
+  if (cache_.Bounded() && !endKnown_) {
+    if (const std::optional<qint64> total = CountRows()) SetKnownRecordCount(*total);
+  }
+  if (!endKnown_) {
+    if (cache_.Bounded()) {
+      // No count: read to the end a block at a time, holding only the window.
+      while (cursor_) FetchRows(blockRows_);
+    } else {
+      // One request for the rest: a cursor that waits for its rows elsewhere
+      // fetches them in one go, which one Cancel can stop.
+      FetchRows(std::numeric_limits<int>::max());
+    }
+  }
+  const int last = known_ - 1;
+  bof_ = false;
+  eof_ = true;
+  MoveTo(LoadRow(last) ? last : current_);
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckActive();
+  int moved = 0;
+  while (distance > 0 && !eof_) {
+    const int before = current_;
+    Next();
+    if (current_ != before) {
+      ++moved;
+      --distance;
+    }
+  }
+  while (distance < 0 && !bof_) {
+    const int before = current_;
+    Prior();
+    if (current_ != before) {
+      --moved;
+      ++distance;
+    }
+  }
+  return moved;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+  CheckActive();
+  const int row = recNo - 1;
+  if (!LoadRow(row)) return;
+  bof_ = row == 0;
+  eof_ = false;
+  MoveTo(row);
+}
+
+void TDataSet::Refresh() {
+  CheckActive();
+  Cancel();
+  const int row = current_;
+  DisableControls();
+  try {
+    if (cursor_) {
+      cursor_->close();
+      cursor_.reset();
+    }
+    ForgetRowOrder();
+    cursor_ = CreateHandle();
+    if (!cursor_) throw EDatabaseError(QStringLiteral("Error creating cursor handle"));
+    StartRows();
+    if (row > 0) {
+      const int back = LoadRow(row) ? row : known_ - 1;
+      if (back >= 0) {
+        bof_ = back == 0;
+        MoveTo(back);
+      }
+    }
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues) {
+  CheckActive();
+  const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (names.isEmpty()) return false;
+  QList<int> indexes;
+  for (const QString& name : names) indexes.append(FieldByName(name.trimmed())->Index());
+  QVariantList values;
+  if (names.size() == 1 && keyValues.metaType().id() != QMetaType::QVariantList)
+    values.append(keyValues);
+  else
+    values = keyValues.toList();
+  if (values.size() != names.size())
+    throw EDatabaseError(QStringLiteral("%1: %2 values given to locate %3 fields (%4)")
+                             .arg(DisplayName())
+                             .arg(values.size())
+                             .arg(names.size())
+                             .arg(keyFields));
+  if (cache_.Bounded()) return LocateByScan(indexes, values);
+  for (int row = 0;; ++row) {
+    // Blocks, not single rows: a grid on the dataset then grows a block at a time.
+    if (row >= known_ && FetchRows(kLocateBlock) == 0) return false;
+    bool match = true;
+    for (int k = 0; k < indexes.size() && match; ++k)
+      match = ValuesEqual(FieldValueAt(row, indexes[k]), values[k]);
+    if (match) {
+      bof_ = row == 0;
+      eof_ = false;
+      MoveTo(row);
+      return true;
+    }
+  }
+}
+
+bool TDataSet::LocateByScan(const QList<int>& indexes, const QVariantList& values) {
+  // The rows before the one found may long be gone from the window: one
+  // statement from the first row compares them as they pass, keeping none.
+  std::unique_ptr<TCursor> scan = OpenRowRange(false, 0, -1);
+  if (!scan) return false;
+  QVector<QVariant> row;
+  int position = 0;
+  for (;; ++position) {
+    if (position % kScanBlock == 0) scan->expect(kScanBlock);
+    if (!scan->fetch(row)) break;
+    bool match = true;
+    for (int k = 0; k < indexes.size() && match; ++k) {
+      const int i = indexes[k];
+      match = ValuesEqual(
+          NormaliseValue(i < row.size() ? row[i] : QVariant(), fields_[i]->ValueContext()),
+          values[k]);
+    }
+    if (!match) continue;
+    scan->close();
+    scan.reset();
+    if (!LoadRow(position)) return false;
+    bof_ = position == 0;
+    eof_ = false;
+    MoveTo(position);
+    return true;
+  }
+  scan->close();
+  scan.reset();
+  // The scan read every row: their number is known now.
+  if (!endKnown_) SetKnownRecordCount(position);
+  return false;
+}
+
+void TDataSet::ReplaceCurrentRow(const QVector<QVariant>& values) {
+  cache_.Replace(current_, values);
+  if (Notifying()) emit rowChanged(current_);
+}
+
+void TDataSet::RemoveCurrentRow() {
+  const int row = current_;
+  cache_.Remove(row);
+  --known_;
+  // The cursor read the row before it went: what it reads next moves up one.
+  if (cursorRow_ > row) --cursorRow_;
+  if (Notifying()) emit rowRemoved(row);
+  // Stand on the row that followed, or on the one before the last.
+  if (!LoadRow(row)) {
+    current_ = known_ - 1;
+    eof_ = known_ == 0;
+  } else {
+    current_ = row;
+  }
+  cache_.Pin(current_);
+  bof_ = current_ <= 0;
+  if (Notifying()) emit currentRowChanged(current_);
+}
+
+}  // namespace strandix
