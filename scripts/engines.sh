@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts and stops the test engines on loopback, with their data under a
-# folder of our own (default: build/engines). Nothing system-wide is touched.
+# folder of our own (default: build/engines). Nothing system-wide is touched,
+# but for one case: run as root in a folder the postgres and mysql users
+# cannot enter, their data goes to a folder of its own under /var/tmp.
 #
 #   scripts/engines.sh start [DIR]   start PostgreSQL, MariaDB, Firebird (embedded)
 #   scripts/engines.sh stop  [DIR]   stop what start started
@@ -28,23 +30,66 @@ log() { printf 'engines: %s\n' "$*" >&2; }
 
 as_user() {  # run a command as a service user when we are root
   local user=$1; shift
-  if [ "$(id -u)" = 0 ]; then runuser -u "$user" -- "$@"; else "$@"; fi
+  # From /, which they can enter whatever folder we are in.
+  if [ "$(id -u)" = 0 ]; then (cd / && runuser -u "$user" -- "$@"); else "$@"; fi
 }
 
+# Run as root, PostgreSQL and MariaDB run as their own users, who must be
+# able to enter the data folder. A checkout in a folder only its owner may
+# enter (mktemp -d makes them 0700) keeps them out ("pwfile: Permission
+# denied"); their data then goes to a folder of its own under /var/tmp,
+# named after DIR so that stop finds it again, with DIR/pg and DIR/my
+# pointing there.
+reachable_by_services() {
+  local d=$1 u
+  for u in postgres mysql; do
+    id "$u" >/dev/null 2>&1 || continue
+    (cd / && runuser -u "$u" -- test -x "$d" -a -r "$d") 2>/dev/null || return 1
+  done
+}
+
+pg_dir=$dir/pg
+my_dir=$dir/my
+if [ "$(id -u)" = 0 ] && ! reachable_by_services "$dir"; then
+  served=/var/tmp/strandix-engines-$(printf '%s' "$dir" | sha256sum | cut -c1-16)
+  mkdir -p "$served"
+  chmod 0755 "$served"
+  if ! reachable_by_services "$served"; then
+    log "the postgres and mysql users cannot enter $dir, nor $served;"
+    log "let them in (chmod o+x on $dir and each folder above it), or give a data folder"
+    log "they can reach: scripts/engines.sh $cmd /var/tmp/strandix-engines (test.sh:"
+    log "STRANDIX_ENGINES_DIR=/var/tmp/strandix-engines)"
+    exit 1
+  fi
+  pg_dir=$served/pg
+  my_dir=$served/my
+  if [ "$cmd" = start ]; then
+    mkdir -p "$pg_dir" "$my_dir"
+    for link in pg my; do
+      [ -L "$dir/$link" ] || [ ! -e "$dir/$link" ] || {
+        log "$dir/$link holds data the postgres and mysql users cannot reach; remove it"
+        exit 1
+      }
+      ln -sfn "$served/$link" "$dir/$link"
+    done
+    log "the postgres and mysql users cannot enter $dir: their data is in $served"
+  fi
+fi
+
 start_pg() {
-  local data=$dir/pg/data sock=$dir/pg/sock
-  mkdir -p "$dir/pg" "$sock"
-  [ "$(id -u)" = 0 ] && chown -R postgres:postgres "$dir/pg"
+  local data=$pg_dir/data sock=$pg_dir/sock
+  mkdir -p "$pg_dir" "$sock"
+  [ "$(id -u)" = 0 ] && chown -R postgres:postgres "$pg_dir"
   if [ ! -f "$data/PG_VERSION" ]; then
-    local pw=$dir/pg/pwfile
+    local pw=$pg_dir/pwfile
     printf '%s\n' "$TEST_PASSWORD" > "$pw"
     [ "$(id -u)" = 0 ] && chown postgres "$pw"
     as_user postgres "$PG_BIN/initdb" -D "$data" -U postgres -E UTF8 --locale=C.UTF-8 \
-      --auth-local=trust --auth-host=scram-sha-256 --pwfile="$pw" >"$dir/pg/initdb.log" 2>&1
+      --auth-local=trust --auth-host=scram-sha-256 --pwfile="$pw" >"$pg_dir/initdb.log" 2>&1
     rm -f "$pw"
   fi
   if ! as_user postgres "$PG_BIN/pg_ctl" -D "$data" status >/dev/null 2>&1; then
-    as_user postgres "$PG_BIN/pg_ctl" -D "$data" -l "$dir/pg/server.log" -w -t 60 \
+    as_user postgres "$PG_BIN/pg_ctl" -D "$data" -l "$pg_dir/server.log" -w -t 60 \
       -o "-p $PG_PORT -c listen_addresses=127.0.0.1 -k $sock" start >/dev/null
   fi
   as_user postgres psql -v ON_ERROR_STOP=1 -q -h "$sock" -p "$PG_PORT" -U postgres -d postgres <<SQL
@@ -60,27 +105,27 @@ SQL
 }
 
 stop_pg() {
-  local data=$dir/pg/data
+  local data=$pg_dir/data
   [ -f "$data/PG_VERSION" ] || return 0
   as_user postgres "$PG_BIN/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
 }
 
-my_admin() { mariadb-admin --no-defaults --socket="$dir/my/mysqld.sock" -uroot "$@"; }
+my_admin() { mariadb-admin --no-defaults --socket="$my_dir/mysqld.sock" -uroot "$@"; }
 
 start_my() {
-  local data=$dir/my/data
-  mkdir -p "$dir/my"
-  [ "$(id -u)" = 0 ] && chown -R mysql:mysql "$dir/my"
+  local data=$my_dir/data
+  mkdir -p "$my_dir"
+  [ "$(id -u)" = 0 ] && chown -R mysql:mysql "$my_dir"
   if [ ! -d "$data/mysql" ]; then
     mariadb-install-db --no-defaults --user=mysql --datadir="$data" \
-      --auth-root-authentication-method=socket --skip-test-db >"$dir/my/install.log" 2>&1
+      --auth-root-authentication-method=socket --skip-test-db >"$my_dir/install.log" 2>&1
   fi
   if ! my_admin ping >/dev/null 2>&1; then
     local user_opt=()
     [ "$(id -u)" = 0 ] && user_opt=(--user=mysql)
     setsid mariadbd --no-defaults "${user_opt[@]}" --datadir="$data" \
-      --socket="$dir/my/mysqld.sock" --port="$MY_PORT" --bind-address=127.0.0.1 \
-      --pid-file="$dir/my/mysqld.pid" --log-error="$dir/my/error.log" \
+      --socket="$my_dir/mysqld.sock" --port="$MY_PORT" --bind-address=127.0.0.1 \
+      --pid-file="$my_dir/mysqld.pid" --log-error="$my_dir/error.log" \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
       </dev/null >/dev/null 2>&1 &
     local i
@@ -88,9 +133,9 @@ start_my() {
       my_admin ping >/dev/null 2>&1 && break
       sleep 0.5
     done
-    my_admin ping >/dev/null 2>&1 || { log "MariaDB did not start (see $dir/my/error.log)"; return 1; }
+    my_admin ping >/dev/null 2>&1 || { log "MariaDB did not start (see $my_dir/error.log)"; return 1; }
   fi
-  mariadb --no-defaults --socket="$dir/my/mysqld.sock" -uroot <<SQL
+  mariadb --no-defaults --socket="$my_dir/mysqld.sock" -uroot <<SQL
 CREATE DATABASE IF NOT EXISTS $TEST_DB CHARACTER SET utf8mb4;
 CREATE USER IF NOT EXISTS '$TEST_USER'@'127.0.0.1' IDENTIFIED BY '$TEST_PASSWORD';
 CREATE USER IF NOT EXISTS '$TEST_USER'@'localhost' IDENTIFIED BY '$TEST_PASSWORD';
@@ -102,7 +147,7 @@ SQL
 }
 
 stop_my() {
-  [ -S "$dir/my/mysqld.sock" ] || return 0
+  [ -S "$my_dir/mysqld.sock" ] || return 0
   my_admin shutdown >/dev/null 2>&1 || true
 }
 
