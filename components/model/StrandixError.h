@@ -3,20 +3,16 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
+
+#include "platform/errors/MessageError.h"
 
 namespace strandix {
 
 inline const QString LineBreak = QStringLiteral("\n\r");
 
-class EStrandixError : public std::runtime_error {
+class EStrandixError : public EMessageError {
  public:
-  explicit EStrandixError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& Message() const { return message_; }
-
- private:
-  QString message_;
+  using EMessageError::EMessageError;
 };
 
 }  // namespace strandix

@@ -3,18 +3,14 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
+
+#include "platform/errors/MessageError.h"
 
 namespace strandix {
 
-class EDatabaseError : public std::runtime_error {
+class EDatabaseError : public EMessageError {
  public:
-  explicit EDatabaseError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& Message() const { return message_; }
-
- private:
-  QString message_;
+  using EMessageError::EMessageError;
 };
 
 // An error reported by a server or driver (the engine's error).

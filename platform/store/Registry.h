@@ -12,18 +12,14 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
-#include <stdexcept>
+
+#include "platform/errors/MessageError.h"
 
 namespace strandix {
 
-class ERegistryException : public std::runtime_error {
+class ERegistryException : public EMessageError {
  public:
-  explicit ERegistryException(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& Message() const { return message_; }
-
- private:
-  QString message_;
+  using EMessageError::EMessageError;
 };
 
 class TRegistry {

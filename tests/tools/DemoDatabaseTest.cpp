@@ -159,8 +159,8 @@ TEST(DemoLoadModes, CreateNewRefusesADatabaseThatHasDemoTables) {
     LoadDemoDatabase(place.db(), "STANDARD", TDemoLoadMode::CreateNew);
     FAIL() << "loaded over an existing table";
   } catch (const EDemoDatabaseError& e) {
-    EXPECT_TRUE(e.message().contains("COUNTRY")) << e.what();
-    EXPECT_TRUE(e.message().contains("--replace")) << e.what();
+    EXPECT_TRUE(e.Message().contains("COUNTRY")) << e.what();
+    EXPECT_TRUE(e.Message().contains("--replace")) << e.what();
   }
   // Nothing was touched.
   EXPECT_EQ(QueryValue(place.db(), "SELECT COUNT(*) FROM COUNTRY").toInt(), 0);
@@ -177,7 +177,7 @@ TEST(DemoLoadModes, RefusesWhatItCannotServe) {
       LoadDemoDatabase(place.db(), c.driver);
       ADD_FAILURE() << c.driver << " accepted";
     } catch (const EDemoDatabaseError& e) {
-      EXPECT_TRUE(e.message().contains(c.message)) << e.what();
+      EXPECT_TRUE(e.Message().contains(c.message)) << e.what();
     }
   }
   QSqlDatabase closed = QSqlDatabase::addDatabase("QSQLITE", "demo-closed");

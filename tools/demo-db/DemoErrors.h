@@ -2,19 +2,13 @@
 // (which engine, which table, what the server said).
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/errors/MessageError.h"
 
 namespace strandix::demodb {
 
-class EDemoDatabaseError : public std::runtime_error {
+class EDemoDatabaseError : public strandix::EMessageError {
  public:
-  explicit EDemoDatabaseError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using EMessageError::EMessageError;
 };
 
 }  // namespace strandix::demodb

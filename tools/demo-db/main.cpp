@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     }
     db.close();
   } catch (const strandix::EDemoDatabaseError& e) {
-    return Fail(e.message());
+    return Fail(e.Message());
   }
   QSqlDatabase::removeDatabase(QStringLiteral("demo"));
   return 0;

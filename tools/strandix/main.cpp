@@ -12,10 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "components/model/StrandixError.h"
 #include "platform/engine/Activity.h"
-#include "platform/engine/EngineErrors.h"
-#include "platform/store/Registry.h"
+#include "platform/errors/MessageError.h"
 #include "tools/strandix/Commands.h"
 
 namespace {
@@ -45,11 +43,7 @@ int Run(const TCliCommand& command, const QStringList& args, strandix::cli::TCli
   QTextStream& err = context.err;
   try {
     return command.run(args, context);
-  } catch (const strandix::EStrandixError& e) {
-    err << "strandix: " << e.Message() << "\n";
-  } catch (const strandix::EDatabaseError& e) {
-    err << "strandix: " << e.Message() << "\n";
-  } catch (const strandix::ERegistryException& e) {
+  } catch (const strandix::EMessageError& e) {
     err << "strandix: " << e.Message() << "\n";
   } catch (const std::exception& e) {
     err << "strandix: " << e.what() << "\n";
