@@ -1,8 +1,8 @@
 // The options the structure component shares with its views, and their
-// defaults. The component holds one set and passes each change on to every
-// view (IStructureView has one setter per field but ShowAllTables, which
-// only the component's table lists read); a view holds its own copy, and
-// the main window mirrors them in its check boxes.
+// defaults. The component holds one set and passes each change of a field
+// on to every view (IStructureView::SetOption; ShowAllTables only the
+// component's table lists read); a view holds its own copy, and the main
+// window mirrors them in its check boxes.
 #pragma once
 
 namespace strandix {
@@ -21,5 +21,8 @@ struct TViewOptions {
   bool TreeLocked = false;
   bool operator==(const TViewOptions&) const = default;
 };
+
+// One option: a field of TViewOptions (&TViewOptions::ShowTree).
+using TViewOption = bool TViewOptions::*;
 
 }  // namespace strandix

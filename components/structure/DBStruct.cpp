@@ -24,20 +24,17 @@ void TDBStruct::raise(const TNotifyEvent& event) {
   if (event) event(this);
 }
 
-template <typename Apply>
-void TDBStruct::setOption(bool& field, bool value, Apply passOn, const TNotifyEvent& event) {
-  if (field == value) return;
-  field = value;
+void TDBStruct::setOption(TViewOption option, bool value, const TNotifyEvent& event) {
+  if (options_.*option == value) return;
+  options_.*option = value;
   // A view may leave the list while it is told (it detaches itself).
   const QList<IStructureView*> views = views_;
-  for (IStructureView* v : views) passOn(v);
+  for (IStructureView* v : views) v->SetOption(option, value);
   raise(event);
 }
 
 void TDBStruct::SetExtended(bool value) {
-  setOption(
-      options_.Extended, value, [value](IStructureView* v) { v->SetExtended(value); },
-      OnSetExtended);
+  setOption(&TViewOptions::Extended, value, OnSetExtended);
 }
 
 void TDBStruct::SetShowAllTables(bool value) {
@@ -51,56 +48,37 @@ void TDBStruct::SetShowAllTables(bool value) {
 }
 
 void TDBStruct::SetShowForeignKeyFields(bool value) {
-  setOption(
-      options_.ShowForeignKeyFields, value,
-      [value](IStructureView* v) { v->SetShowForeignKeyFields(value); }, OnSetShowForeign);
+  setOption(&TViewOptions::ShowForeignKeyFields, value, OnSetShowForeign);
 }
 
 void TDBStruct::SetShowHint(bool value) {
-  setOption(
-      options_.ShowHint, value, [value](IStructureView* v) { v->SetShowHint(value); },
-      TNotifyEvent());
+  setOption(&TViewOptions::ShowHint, value, TNotifyEvent());
 }
 
 void TDBStruct::SetShowPrimaryKeyFields(bool value) {
-  setOption(
-      options_.ShowPrimaryKeyFields, value,
-      [value](IStructureView* v) { v->SetShowPrimaryKeyFields(value); }, OnSetShowPrimary);
+  setOption(&TViewOptions::ShowPrimaryKeyFields, value, OnSetShowPrimary);
 }
 
-void TDBStruct::SetShowSQL(bool value) {
-  setOption(
-      options_.ShowSQL, value, [value](IStructureView* v) { v->SetShowSQL(value); }, OnSetShowSQL);
-}
+void TDBStruct::SetShowSQL(bool value) { setOption(&TViewOptions::ShowSQL, value, OnSetShowSQL); }
 
 void TDBStruct::SetOuterJoin(bool value) {
-  setOption(
-      options_.OuterJoin, value, [value](IStructureView* v) { v->SetOuterJoin(value); },
-      OnSetOuterJoin);
+  setOption(&TViewOptions::OuterJoin, value, OnSetOuterJoin);
 }
 
 void TDBStruct::SetPreFiltered(bool value) {
-  setOption(
-      options_.PreFiltered, value, [value](IStructureView* v) { v->SetPreFiltered(value); },
-      OnSetPrefiltered);
+  setOption(&TViewOptions::PreFiltered, value, OnSetPrefiltered);
 }
 
 void TDBStruct::SetSelection(bool value) {
-  setOption(
-      options_.Selection, value, [value](IStructureView* v) { v->SetSelection(value); },
-      OnSetSelection);
+  setOption(&TViewOptions::Selection, value, OnSetSelection);
 }
 
 void TDBStruct::SetShowTree(bool value) {
-  setOption(
-      options_.ShowTree, value, [value](IStructureView* v) { v->SetShowTree(value); },
-      OnSetShowTree);
+  setOption(&TViewOptions::ShowTree, value, OnSetShowTree);
 }
 
 void TDBStruct::SetTreeLocked(bool value) {
-  setOption(
-      options_.TreeLocked, value, [value](IStructureView* v) { v->SetTreeLocked(value); },
-      OnSetTreeLock);
+  setOption(&TViewOptions::TreeLocked, value, OnSetTreeLock);
 }
 
 TTableList TDBStruct::SetTables(TTableList first) {
@@ -171,7 +149,7 @@ void TDBStruct::Loaded() {
   connectPending_ = false;
   if (pending) ConnectStructure();
   const QList<IStructureView*> views = views_;
-  for (IStructureView* v : views) v->SetExtended(options_.Extended);
+  for (IStructureView* v : views) v->SetOption(&TViewOptions::Extended, options_.Extended);
   if (pending && !Connected()) TDatabase::SetConnected(true);
 }
 

@@ -153,8 +153,7 @@ class TDBStruct : public TDatabase {
   void EnsureOpen();
 
  private:
-  template <typename Apply>
-  void setOption(bool& field, bool value, Apply passOn, const TNotifyEvent& event);
+  void setOption(TViewOption option, bool value, const TNotifyEvent& event);
   void raise(const TNotifyEvent& event);
   void readFromDatabase();
   // The catalogue's structure as a new list; the current one is untouched.

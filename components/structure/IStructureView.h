@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "components/model/ViewOptions.h"
+
 namespace strandix {
 
 class TDBStruct;
@@ -13,18 +15,13 @@ class IStructureView {
  public:
   virtual ~IStructureView() = default;
 
-  // Option setters, one for each field of TViewOptions but ShowAllTables,
-  // passed on from the component's setters of the same name.
-  virtual void SetExtended(bool value) = 0;
-  virtual void SetShowTree(bool value) = 0;
-  virtual void SetTreeLocked(bool value) = 0;
-  virtual void SetOuterJoin(bool value) = 0;
-  virtual void SetPreFiltered(bool value) = 0;
-  virtual void SetSelection(bool value) = 0;
-  virtual void SetShowForeignKeyFields(bool value) = 0;
-  virtual void SetShowPrimaryKeyFields(bool value) = 0;
-  virtual void SetShowHint(bool value) = 0;
-  virtual void SetShowSQL(bool value) = 0;
+  // The component's option changed to value (any field of TViewOptions
+  // but ShowAllTables): the view sets its own copy as its setter of the
+  // same name does. Only changes travel: a view keeps the options it has
+  // when it joins a component, since its setters act (show the tree
+  // window, reopen the query, raise the main window's events) and a view
+  // may hold a value the component does not (an outer join it refused).
+  virtual void SetOption(TViewOption option, bool value) = 0;
 
   // The view's table; empty when it has none.
   virtual QString TableName() const = 0;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <utility>
 
 #include "components/browse/TreeViewCheck.h"
 #include "components/compose/SelectComposition.h"
@@ -84,6 +85,27 @@ TDepTableNode* TView::Table() const {
     tableGeneration_ = dbs.TablesGeneration();
   }
   return table_;
+}
+
+void TView::SetOption(TViewOption option, bool value) {
+  using TSetter = void (TView::*)(bool);
+  static const std::pair<TViewOption, TSetter> kSetters[] = {
+      {&TViewOptions::Extended, &TView::SetExtended},
+      {&TViewOptions::OuterJoin, &TView::SetOuterJoin},
+      {&TViewOptions::PreFiltered, &TView::SetPreFiltered},
+      {&TViewOptions::Selection, &TView::SetSelection},
+      {&TViewOptions::ShowForeignKeyFields, &TView::SetShowForeignKeyFields},
+      {&TViewOptions::ShowPrimaryKeyFields, &TView::SetShowPrimaryKeyFields},
+      {&TViewOptions::ShowHint, &TView::SetShowHint},
+      {&TViewOptions::ShowSQL, &TView::SetShowSQL},
+      {&TViewOptions::ShowTree, &TView::SetShowTree},
+      {&TViewOptions::TreeLocked, &TView::SetTreeLocked},
+  };
+  for (const auto& [field, setter] : kSetters)
+    if (field == option) {
+      (this->*setter)(value);
+      return;
+    }
 }
 
 void TView::SetExtended(bool value) {

@@ -60,26 +60,28 @@ class TView : public TDBDataSet, public IStructureView {
 
   // ---- options ----
   const TViewOptions& Options() const { return options_; }
+  // Calls the setter of option below.
+  void SetOption(TViewOption option, bool value) override;
   bool Extended() const { return options_.Extended; }
-  void SetExtended(bool value) override;
+  void SetExtended(bool value);
   bool OuterJoin() const { return options_.OuterJoin; }
-  void SetOuterJoin(bool value) override;
+  void SetOuterJoin(bool value);
   bool PreFiltered() const { return options_.PreFiltered; }
-  void SetPreFiltered(bool value) override;
+  void SetPreFiltered(bool value);
   bool Selection() const { return options_.Selection; }
-  void SetSelection(bool value) override;
+  void SetSelection(bool value);
   bool ShowForeignKeyFields() const { return options_.ShowForeignKeyFields; }
-  void SetShowForeignKeyFields(bool value) override;
+  void SetShowForeignKeyFields(bool value);
   bool ShowPrimaryKeyFields() const { return options_.ShowPrimaryKeyFields; }
-  void SetShowPrimaryKeyFields(bool value) override;
+  void SetShowPrimaryKeyFields(bool value);
   bool ShowHint() const { return options_.ShowHint; }
-  void SetShowHint(bool value) override;
+  void SetShowHint(bool value);
   bool ShowSQL() const { return options_.ShowSQL; }
-  void SetShowSQL(bool value) override;
+  void SetShowSQL(bool value);
   bool ShowTree() const { return options_.ShowTree; }
-  void SetShowTree(bool value) override;
+  void SetShowTree(bool value);
   bool TreeLocked() const { return options_.TreeLocked; }
-  void SetTreeLocked(bool value) override;
+  void SetTreeLocked(bool value);
   quint8 MaxPassInDepth() const { return maxPassInDepth_; }
   void SetMaxPassInDepth(quint8 value) { maxPassInDepth_ = value; }
 

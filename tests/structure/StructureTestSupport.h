@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 #include "components/model/StructureRecords.h"
 #include "components/structure/DBStruct.h"
@@ -64,20 +65,24 @@ class TRecordingView : public IStructureView {
   ~TRecordingView() override {
     if (dbStruct_) dbStruct_->RemoveView(this);
   }
-  void SetExtended(bool v) override { calls << QStringLiteral("SetExtended(%1)").arg(v); }
-  void SetShowTree(bool v) override { calls << QStringLiteral("SetShowTree(%1)").arg(v); }
-  void SetTreeLocked(bool v) override { calls << QStringLiteral("SetTreeLocked(%1)").arg(v); }
-  void SetOuterJoin(bool v) override { calls << QStringLiteral("SetOuterJoin(%1)").arg(v); }
-  void SetPreFiltered(bool v) override { calls << QStringLiteral("SetPreFiltered(%1)").arg(v); }
-  void SetSelection(bool v) override { calls << QStringLiteral("SetSelection(%1)").arg(v); }
-  void SetShowForeignKeyFields(bool v) override {
-    calls << QStringLiteral("SetShowForeignKeyFields(%1)").arg(v);
+  // Recorded under the name of the setter it stands for ("SetShowTree(1)").
+  void SetOption(TViewOption option, bool v) override {
+    static const std::pair<TViewOption, const char*> kNames[] = {
+        {&TViewOptions::Extended, "Extended"},
+        {&TViewOptions::ShowTree, "ShowTree"},
+        {&TViewOptions::TreeLocked, "TreeLocked"},
+        {&TViewOptions::OuterJoin, "OuterJoin"},
+        {&TViewOptions::PreFiltered, "PreFiltered"},
+        {&TViewOptions::Selection, "Selection"},
+        {&TViewOptions::ShowForeignKeyFields, "ShowForeignKeyFields"},
+        {&TViewOptions::ShowPrimaryKeyFields, "ShowPrimaryKeyFields"},
+        {&TViewOptions::ShowHint, "ShowHint"},
+        {&TViewOptions::ShowSQL, "ShowSQL"},
+        {&TViewOptions::ShowAllTables, "ShowAllTables"},
+    };
+    for (const auto& [field, name] : kNames)
+      if (field == option) calls << QStringLiteral("Set%1(%2)").arg(name).arg(v);
   }
-  void SetShowPrimaryKeyFields(bool v) override {
-    calls << QStringLiteral("SetShowPrimaryKeyFields(%1)").arg(v);
-  }
-  void SetShowHint(bool v) override { calls << QStringLiteral("SetShowHint(%1)").arg(v); }
-  void SetShowSQL(bool v) override { calls << QStringLiteral("SetShowSQL(%1)").arg(v); }
   QString TableName() const override { return table_; }
   void SetTableName(const QString& name) override {
     calls << QStringLiteral("SetTableName(%1)").arg(name);
