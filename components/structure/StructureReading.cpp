@@ -1,14 +1,19 @@
 // Reading the structure from the database: the catalogue is read once, in
 // a few set-based statements, then the model is built table by table in
-// catalogue order with the progress window advancing.
+// catalogue order with the progress window advancing. Both happen in one
+// wait where the connection's work runs, so that the window paints and the
+// busy indicator says which table of how many the read is at.
 #include "components/structure/StructureReading.h"
 
+#include <QLocale>
 #include <memory>
 
 #include "components/model/StrandixError.h"
 #include "components/model/TextHelpers.h"
 #include "components/structure/DBStruct.h"
 #include "components/structure/ServerVersion.h"
+#include "platform/engine/Cancel.h"
+#include "platform/engine/Worker.h"
 #include "platform/seam/Dialogs.h"
 
 namespace strandix {
@@ -68,19 +73,31 @@ TTableList TDBStruct::readCatalogue() {
   EnsureOpen();
 
   TWaitCursor wait;
-  const QList<TCatalogueTable> facts = ReadCatalogue();
-  lastCatalogueQueries_ = Catalogue().queriesRun();
-
+  const TNameCase fieldCase = FieldNameCase();
   TChainBuilder<TDepTableNode> tables;
-  if (!facts.isEmpty()) {
-    std::unique_ptr<IProgress> progress(
-        Dialogs().showProgress(QStringLiteral(" Please Wait ..."),
-                               QStringLiteral("Reading database structure."), int(facts.size())));
-    for (qsizetype i = 0; i < facts.size(); ++i) {
-      tables.Append(ReadTableStructure(facts[i], FieldNameCase()));
-      if (i >= 1 && progress) progress->setPosition(int(i + 1));
-    }
-  }
+  // Shown here, on this thread, for as long as the tables are read.
+  std::unique_ptr<IProgress> progress;
+  const TStepReport onStep = [&progress](int done, int total) {
+    if (!progress)
+      progress.reset(Dialogs().showProgress(QStringLiteral(" Please Wait ..."),
+                                            QStringLiteral("Reading database structure."), total));
+    if (done >= 2 && progress) progress->setPosition(done);
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("table %1 of %2").arg(locale.toString(done), locale.toString(total));
+  };
+  ReadCatalogue(
+      [&tables, fieldCase](const QList<TCatalogueTable>& facts) {
+        const int total = int(facts.size());
+        if (total > 0) ReportProgress(0, total);
+        for (int i = 0; i < total; ++i) {
+          if (CancelRequested()) Abort();
+          tables.Append(ReadTableStructure(facts[i], fieldCase));
+          ReportProgress(i + 1, total);
+        }
+      },
+      onStep);
+  progress.reset();
+  lastCatalogueQueries_ = Catalogue().queriesRun();
   CheckServerVersion();
   lastLoadSource_ = TStructureSource::Database;
   return tables.Take();

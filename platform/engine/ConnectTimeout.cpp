@@ -35,6 +35,10 @@ int ConnectTimeoutSeconds(const TParams& params) {
   return seconds > 0 ? seconds : kDefaultConnectTimeout;
 }
 
+bool ClientBoundsConnect(const QString& qtDriver) {
+  return qtDriver == QLatin1String("QPSQL") || qtDriver == QLatin1String("QMYSQL");
+}
+
 void ApplyConnectTimeout(QSqlDatabase& db, int seconds) {
   // libpq counts the whole log-in (also a server that accepts and never
   // answers); MariaDB's client counts the connect and the greeting.

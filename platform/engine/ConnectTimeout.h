@@ -23,9 +23,12 @@ int ConnectTimeoutSeconds(const QString& text);
 int ConnectTimeoutSeconds(const TParams& params);
 
 // Tells the Qt connection's client library to give up after seconds: the
-// PostgreSQL and MariaDB clients take it as a connect option. The others
-// are bounded by the wait around the connection (SQLite opens a file).
+// PostgreSQL and MariaDB clients take it as a connect option. SQLite opens
+// a file; Qt's Firebird driver passes no such option to its client, so a
+// Firebird server is bounded by the wait around the connection instead.
 void ApplyConnectTimeout(QSqlDatabase& db, int seconds);
+// Whether ApplyConnectTimeout bounds connections of this Qt driver.
+bool ClientBoundsConnect(const QString& qtDriver);
 
 // The seconds a MariaDB client should wait for a connection, read back
 // from the options ApplyConnectTimeout set (0 when none).

@@ -47,6 +47,75 @@ bool ChangesRows(const QString& sql) {
 
 }  // namespace
 
+// What one attempt to connect needs, copied: the attempt may outlive the
+// TDatabase that made it (Cancel leaves a connect that cannot be stopped).
+struct TConnectRequest {
+  const TDriverInfo* driver = nullptr;
+  QString name;  // the Qt connection name the attempt owns while it runs
+  TParams params;
+  QString user;
+  QString password;
+  QString label;  // how messages name the database
+  int timeout = 0;
+};
+
+// What an attempt leaves: an open connection, or why there is none.
+struct TConnectAttempt {
+  QSqlDatabase db;  // open, or invalid
+  bool driverMissing = false;
+  QString failure;  // the client's words when the connection did not open
+  QString refused;  // the server's words when it refused a session setting
+};
+
+namespace {
+
+// Closes and removes a connection and the idle cursor connections made
+// from it, on the thread that opened them.
+void ForgetConnection(QSqlDatabase& db, const QString& name) {
+  CloseIdleCursorConnections(name);
+  if (db.isOpen()) db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(name);
+}
+
+// Makes and opens the connection on the calling thread and prepares its
+// session; only an open, prepared connection outlives the call.
+void OpenConnection(const TConnectRequest& r, TConnectAttempt& a) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(r.driver->qtDriver, r.name);
+  if (!db.isValid()) {
+    a.driverMissing = true;
+    ForgetConnection(db, r.name);
+    return;
+  }
+  r.driver->configure(db, r.params);
+  ApplyConnectTimeout(db, r.timeout);
+  db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  db.setUserName(r.user);
+  db.setPassword(r.password);
+  if (!db.open()) {
+    a.failure = db.lastError().text();
+    ForgetConnection(db, r.name);
+    return;
+  }
+  try {
+    a.refused = ApplySessionSettings(db);
+    // The cursors' own connection: its login is paid here rather than
+    // before the first screen of rows.
+    if (a.refused.isEmpty() && r.driver->cursorsOnOwnConnection)
+      PrepareCursorConnection(db, r.label);
+  } catch (...) {
+    ForgetConnection(db, r.name);
+    throw;
+  }
+  if (!a.refused.isEmpty()) {
+    ForgetConnection(db, r.name);
+    return;
+  }
+  a.db = db;
+}
+
+}  // namespace
+
 TDatabase::TDatabase(QObject* owner) : QObject(owner), connectionName_(newConnectionName()) {}
 
 TDatabase::~TDatabase() {
@@ -128,97 +197,98 @@ void TDatabase::connect() {
                              .arg(DisplayName(), driverName_));
   checkDatabaseFile(*driver);
   disconnect();
-  // The connection lives on the thread its work runs on.
-  worker_.choose();
-  worker_.runQuietly([&] { db_ = QSqlDatabase::addDatabase(driver->qtDriver, connectionName_); });
-  if (!db_.isValid()) {
-    disconnect();
-    throw EDBEngineError(QStringLiteral("Cannot connect to %1: the Qt driver %2 is not installed")
-                             .arg(DisplayName(), driver->qtDriver));
-  }
-  driver->configure(db_, params_);
   const int timeout = ConnectTimeoutSeconds(params_);
-  ApplyConnectTimeout(db_, timeout);
-  db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  // A client that cannot bound its connect is bounded by the wait for it,
+  // which needs the connection on a thread of its own.
+  const bool ownBound =
+      !ServerAddress(*driver, params_).isEmpty() && !ClientBoundsConnect(driver->qtDriver);
+  // The connection lives on the thread its work runs on.
+  worker_.choose(ownBound);
   const bool passwordFromAlias = params_.contains(kPassword);
   QString user = sessionUser_.isEmpty() ? params_.value(kUserName) : sessionUser_;
   QString password = passwordFromAlias ? params_.value(kPassword) : sessionPassword_;
-  db_.setUserName(user);
-  db_.setPassword(password);
   QElapsedTimer clock;
   clock.start();
-  if (openWithin()) {
-    prepareSession();
+  TConnectAttempt attempt = attemptConnect(user, password, ownBound ? timeout : 0);
+  if (attempt.db.isValid()) {
+    db_ = attempt.db;
     return;
   }
+  if (attempt.driverMissing)
+    throw EDBEngineError(QStringLiteral("Cannot connect to %1: the Qt driver %2 is not installed")
+                             .arg(DisplayName(), driver->qtDriver));
+  if (!attempt.refused.isEmpty())
+    raiseEngineError(QStringLiteral("Cannot prepare the session"), attempt.refused);
 
-  QString serverText = db_.lastError().text();
+  QString serverText = attempt.failure.trimmed();
   if (clock.elapsed() >= qint64(timeout) * 1000 - 500) {
-    disconnect();
-    throw EDBEngineError(QStringLiteral("Cannot connect (%1): no answer from %2 within %3 s "
-                                        "(%4); the client said: %5")
-                             .arg(DisplayName(), ServerLabel(), QString::number(timeout),
-                                  kConnectTimeoutParam, serverText.trimmed()),
-                         serverText.trimmed());
+    QString message =
+        QStringLiteral("Cannot connect (%1): no answer from %2 within %3 s (%4)")
+            .arg(DisplayName(), ServerLabel(), QString::number(timeout), kConnectTimeoutParam);
+    if (!serverText.isEmpty()) message += QStringLiteral("; the client said: ") + serverText;
+    throw EDBEngineError(message, serverText);
   }
   if (!passwordFromAlias && loginPrompt_ && driver->sqlBased && refusedForPassword(serverText)) {
     QString askedUser = user;
     QString askedPassword;
     if (!Dialogs().login(aliasName_.isEmpty() ? databaseName_ : aliasName_, askedUser,
-                         askedPassword)) {
-      disconnect();
+                         askedPassword))
       Abort();
-    }
-    db_.setUserName(askedUser);
-    db_.setPassword(askedPassword);
-    if (openWithin()) {
-      prepareSession();
+    attempt = attemptConnect(askedUser, askedPassword, ownBound ? timeout : 0);
+    if (attempt.db.isValid()) {
+      db_ = attempt.db;
       sessionUser_ = askedUser;
       sessionPassword_ = askedPassword;
       return;
     }
-    serverText = db_.lastError().text();
+    if (!attempt.refused.isEmpty())
+      raiseEngineError(QStringLiteral("Cannot prepare the session"), attempt.refused);
+    serverText = attempt.failure;
   }
-  disconnect();
   raiseEngineError(QStringLiteral("Cannot connect"), serverText);
 }
 
-bool TDatabase::openWithin() {
-  bool open = false;
+// One attempt on the worker thread. A connect cannot be stopped on the
+// server, so Cancel, or limitSeconds passing, leaves the attempt to finish
+// on its own: it owns its copies and its connection name, and removes the
+// connection when the blocked call returns. This database goes on with a
+// new name and a new thread. A left attempt comes back as timed out
+// (nothing open, no client text); Cancel raises EAbort.
+TConnectAttempt TDatabase::attemptConnect(const QString& user, const QString& password,
+                                          int limitSeconds) {
+  auto request = std::make_shared<const TConnectRequest>(
+      TConnectRequest{Driver(), connectionName_, params_, user, password, DisplayName(),
+                      ConnectTimeoutSeconds(params_)});
+  auto attempt = std::make_shared<TConnectAttempt>();
+  bool done = false;
   try {
-    worker_.run(QStringLiteral("Connecting to %1").arg(DisplayName()), [&] {
-      TWaitingFor waiting(
-          QStringLiteral("the server of %1 to accept the connection").arg(DisplayName()));
-      open = db_.open();
-    });
-  } catch (...) {
-    disconnect();  // cancelled: what was opened meanwhile goes
+    TWaitingFor waiting(
+        QStringLiteral("the server of %1 to accept the connection").arg(DisplayName()));
+    done = worker_.runLeavable(
+        QStringLiteral("Connecting to %1").arg(DisplayName()),
+        [request, attempt] { OpenConnection(*request, *attempt); },
+        [request, attempt] {
+          if (attempt->db.isValid()) ForgetConnection(attempt->db, request->name);
+        },
+        limitSeconds * 1000);
+  } catch (const EAbort&) {
+    connectionName_ = newConnectionName();
     throw;
   }
-  return open;
+  if (!done) {
+    connectionName_ = newConnectionName();
+    return {};
+  }
+  TConnectAttempt result = *attempt;
+  attempt->db = QSqlDatabase();  // the only copy is now this database's
+  return result;
 }
 
 QString TDatabase::ServerLabel() const {
-  const QString server = params_.value(QStringLiteral("SERVER NAME"));
+  const TDriverInfo* driver = Driver();
+  const QString server = driver ? ServerAddress(*driver, params_) : QString();
   return server.isEmpty() ? QStringLiteral("the database")
                           : QStringLiteral("the server at %1").arg(server);
-}
-
-void TDatabase::prepareSession() {
-  QString refused;
-  try {
-    worker_.run(QStringLiteral("Connecting to %1").arg(DisplayName()), [&] {
-      refused = ApplySessionSettings(db_);
-      // The cursors' own connection: its login is paid here rather than
-      // before the first screen of rows.
-      if (refused.isEmpty() && Driver()->cursorsOnOwnConnection)
-        PrepareCursorConnection(db_, DisplayName());
-    });
-  } catch (...) {
-    disconnect();
-    throw;
-  }
-  if (!refused.isEmpty()) raiseEngineError(QStringLiteral("Cannot prepare the session"), refused);
 }
 
 // Opening a missing SQLite file creates an empty database: a mistyped PATH
@@ -303,6 +373,23 @@ QList<TCatalogueTable> TDatabase::ReadCatalogue() {
     facts = reader.readAll(db);
   });
   return facts;
+}
+
+void TDatabase::ReadCatalogue(const std::function<void(const QList<TCatalogueTable>&)>& build,
+                              const TStepReport& onStep) {
+  QSqlDatabase& db = Connection();
+  ICatalogueReader& reader = Catalogue();
+  worker_.run(
+      QStringLiteral("Reading the structure of %1").arg(DisplayName()),
+      [&] {
+        QList<TCatalogueTable> facts;
+        {
+          TWaitingFor waiting(QStringLiteral("the catalogue of %1").arg(DisplayName()));
+          facts = reader.readAll(db);
+        }
+        build(facts);
+      },
+      onStep);
 }
 
 QStringList TDatabase::ReadTableNames() {

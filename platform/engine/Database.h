@@ -15,6 +15,7 @@
 namespace strandix {
 
 struct TDriverInfo;
+struct TConnectAttempt;
 
 class TDatabase : public QObject {
   Q_OBJECT
@@ -50,6 +51,13 @@ class TDatabase : public QObject {
   std::unique_ptr<TCursor> OpenCursor(const QString& sql, const QString& what = {});
   // The catalogue's facts of every user table, and the table names alone.
   QList<TCatalogueTable> ReadCatalogue();
+  // Reads the catalogue and hands it to build in the same wait, where the
+  // connection's work runs: making the records of many tables takes about
+  // as long as reading their facts. build says how far it got with
+  // ReportProgress (Worker.h) and may be cancelled between its steps
+  // (CancelRequested); onStep is told the steps on the calling thread.
+  void ReadCatalogue(const std::function<void(const QList<TCatalogueTable>&)>& build,
+                     const TStepReport& onStep);
   QStringList ReadTableNames();
   // The catalogue reader of this database's driver.
   ICatalogueReader& Catalogue();
@@ -61,9 +69,8 @@ class TDatabase : public QObject {
   QString DisplayName() const;
 
  private:
-  void prepareSession();
   void connect();
-  bool openWithin();
+  TConnectAttempt attemptConnect(const QString& user, const QString& password, int limitSeconds);
   // "the server at host:port" for messages; "the database" for a file.
   QString ServerLabel() const;
   void disconnect();

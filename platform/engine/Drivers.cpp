@@ -41,21 +41,34 @@ void configureServer(QSqlDatabase& db, const TParams& params) {
 
 // "host:/path/file.fdb", "host/port:/path/file.fdb" or a plain path, which
 // opens the file in-process (embedded).
-void configureFirebird(QSqlDatabase& db, const TParams& params) {
-  const QString server = params.value(kServerName);
+struct TFirebirdTarget {
+  QString host;  // empty for a plain path
+  int port = -1;
+  QString path;
+};
+
+TFirebirdTarget SplitFirebirdServer(const QString& server) {
+  TFirebirdTarget target;
   const qsizetype colon = server.indexOf(QLatin1Char(':'));
   if (colon <= 0 || server.startsWith(QLatin1Char('/'))) {
-    db.setDatabaseName(server);
-  } else {
-    QString host = server.left(colon);
-    const qsizetype slash = host.indexOf(QLatin1Char('/'));
-    if (slash > 0) {
-      db.setPort(host.mid(slash + 1).toInt());
-      host = host.left(slash);
-    }
-    db.setHostName(host);
-    db.setDatabaseName(server.mid(colon + 1));
+    target.path = server;
+    return target;
   }
+  target.host = server.left(colon);
+  const qsizetype slash = target.host.indexOf(QLatin1Char('/'));
+  if (slash > 0) {
+    target.port = target.host.mid(slash + 1).toInt();
+    target.host = target.host.left(slash);
+  }
+  target.path = server.mid(colon + 1);
+  return target;
+}
+
+void configureFirebird(QSqlDatabase& db, const TParams& params) {
+  const TFirebirdTarget target = SplitFirebirdServer(params.value(kServerName));
+  if (!target.host.isEmpty()) db.setHostName(target.host);
+  if (target.port >= 0) db.setPort(target.port);
+  db.setDatabaseName(target.path);
   db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
 }
 
@@ -169,6 +182,15 @@ const TDriverInfo& DriverOfEngine(TEngineKind engine) {
   for (const TDriverInfo& d : driverTable())
     if (d.engine == engine) return d;
   Q_UNREACHABLE();
+}
+
+QString ServerAddress(const TDriverInfo& driver, const TParams& params) {
+  if (!driver.sqlBased) return {};
+  const QString server = params.value(kServerName);
+  if (driver.engine != TEngineKind::Firebird) return server;
+  const TFirebirdTarget target = SplitFirebirdServer(server);
+  if (target.host.isEmpty() || target.port < 0) return target.host;
+  return QStringLiteral("%1:%2").arg(target.host).arg(target.port);
 }
 
 QStringList DriverNames() {

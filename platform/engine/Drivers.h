@@ -76,5 +76,9 @@ const TDriverInfo* DriverOfConnection(const QSqlDatabase& db);
 // The row of an engine (there is one for each).
 const TDriverInfo& DriverOfEngine(TEngineKind engine);
 QStringList DriverNames();
+// "host:port" of the server a connection with these parameters reaches
+// over the network (as the alias gives it); empty for a database opened
+// in-process (SQLite, embedded Firebird) or a server on a local socket.
+QString ServerAddress(const TDriverInfo& driver, const TParams& params);
 
 }  // namespace strandix

@@ -15,6 +15,10 @@ class IBusyIndicator {
   virtual ~IBusyIndicator() = default;
   // What is being done now (the next table, the progress of a read).
   virtual void setText(const QString& what) = 0;
+  // How far work of counted steps got: step says it in words ("table 3 of
+  // 25,000"), shown under what the indicator says; done of total moves a
+  // bar that says how far.
+  virtual void setProgress(const QString& step, int done, int total) = 0;
 };
 
 class IBusy {

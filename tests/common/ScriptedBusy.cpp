@@ -6,6 +6,11 @@ class TScriptedIndicator : public IBusyIndicator {
  public:
   explicit TScriptedIndicator(ScriptedBusy& busy) : busy_(busy) {}
   void setText(const QString& what) override { busy_.shown_ << what; }
+  void setProgress(const QString& step, int done, int total) override {
+    busy_.steps_ << step;
+    busy_.lastDone_ = done;
+    busy_.lastTotal_ = total;
+  }
 
  private:
   ScriptedBusy& busy_;

@@ -17,12 +17,20 @@ class ScriptedBusy : public IBusy {
   // The texts the indicators said, in order (first texts and later ones).
   const QStringList& shown() const { return shown_; }
   int cancelsPressed() const { return pressed_; }
+  // The step texts indicators were given ("table 3 of 6"), in order, and
+  // the last count given.
+  const QStringList& steps() const { return steps_; }
+  int lastDone() const { return lastDone_; }
+  int lastTotal() const { return lastTotal_; }
 
   IBusyIndicator* show(const QString& what, std::function<void()> cancel) override;
 
  private:
   friend class TScriptedIndicator;
   QStringList shown_;
+  QStringList steps_;
+  int lastDone_ = -1;
+  int lastTotal_ = 0;
   int cancels_ = 0;
   int pressed_ = 0;
 };

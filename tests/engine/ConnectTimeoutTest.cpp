@@ -1,6 +1,8 @@
 // A server that accepts the connection and never answers: connecting gives
 // up after the alias's CONNECT TIMEOUT with an error that names the alias
 // and what it waited for, instead of waiting as long as the server lives.
+// The PostgreSQL and MariaDB clients give up by themselves; Firebird's is
+// given up on by the wait around it.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -39,12 +41,16 @@ class ConnectTimeoutTest : public ::testing::Test {
 TEST_F(ConnectTimeoutTest, SilentServerTimesOutNamingAliasAndWait) {
   TSilentServer silent;
   ASSERT_GT(silent.port(), 0);
-  for (const char* driver : {"POSTGRESQL", "MYSQL"}) {
+  const std::pair<const char*, QString> kServers[] = {
+      {"POSTGRESQL", QStringLiteral("127.0.0.1:%1")},
+      {"MYSQL", QStringLiteral("127.0.0.1:%1")},
+      {"INTRBASE", QStringLiteral("127.0.0.1/%1:/x.fdb")},
+  };
+  for (const auto& [driver, server] : kServers) {
     SCOPED_TRACE(driver);
-    writeAliases(QStringLiteral("[SILENT]\nTYPE=%1\nSERVER NAME=127.0.0.1:%2\nDATABASE NAME=x\n"
+    writeAliases(QStringLiteral("[SILENT]\nTYPE=%1\nSERVER NAME=%2\nDATABASE NAME=x\n"
                                 "USER NAME=u\nPASSWORD=p\nCONNECT TIMEOUT=2\n")
-                     .arg(driver)
-                     .arg(silent.port()));
+                     .arg(driver, server.arg(silent.port())));
     TDatabase db;
     db.SetAliasName("SILENT");
     QElapsedTimer clock;
@@ -64,7 +70,7 @@ TEST_F(ConnectTimeoutTest, SilentServerTimesOutNamingAliasAndWait) {
     EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_FALSE(db.Connected());
   }
-  EXPECT_GE(silent.accepted(), 2) << "the clients reached the silent server";
+  EXPECT_GE(silent.accepted(), 3) << "the clients reached the silent server";
 }
 
 TEST_F(ConnectTimeoutTest, AliasWithUnusableTimeoutIsLeftOut) {

@@ -127,8 +127,8 @@ TEST_F(Cli, FailuresGoToStderrWithANonZeroExit) {
 }
 
 // A server that accepts and never answers: --timeout ends the command, and
-// the message names the alias and what it waited for. Firebird's client has
-// no connect timeout of its own; PostgreSQL's would take the alias's 15 s.
+// the message names the alias and what it waited for; the connect itself
+// would give up only after the alias's CONNECT TIMEOUT of 15 s.
 TEST_F(Cli, TimeoutEndsACommandOnASilentServer) {
   TSilentServer silent;
   ASSERT_GT(silent.port(), 0);

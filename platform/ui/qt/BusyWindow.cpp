@@ -19,18 +19,23 @@ TBusyWindow::TBusyWindow(const QString& what, std::function<void()> cancel, QWid
   label_->setObjectName(QStringLiteral("BusyLabel"));
   label_->setAccessibleName(QStringLiteral("What is being done"));
   label_->setWordWrap(true);
-  auto* bar = new QProgressBar(this);
-  bar->setObjectName(QStringLiteral("BusyBar"));
-  bar->setAccessibleName(QStringLiteral("Working"));
-  bar->setRange(0, 0);  // moves without saying how far
-  bar->setTextVisible(false);
+  stepLabel_ = new QLabel(this);
+  stepLabel_->setObjectName(QStringLiteral("BusyStep"));
+  stepLabel_->setAccessibleName(QStringLiteral("How far"));
+  stepLabel_->hide();  // until work of counted steps says how far it got
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("BusyBar"));
+  bar_->setAccessibleName(QStringLiteral("Working"));
+  bar_->setRange(0, 0);  // moves without saying how far
+  bar_->setTextVisible(false);
   cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancelButton_->setObjectName(QStringLiteral("BusyCancel"));
   cancelButton_->setAccessibleName(QStringLiteral("Cancel"));
   connect(cancelButton_, &QPushButton::clicked, this, &TBusyWindow::cancelNow);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label_);
-  layout->addWidget(bar);
+  layout->addWidget(stepLabel_);
+  layout->addWidget(bar_);
   layout->addWidget(cancelButton_, 0, Qt::AlignRight);
   setMinimumWidth(320);
   show();
@@ -38,6 +43,17 @@ TBusyWindow::TBusyWindow(const QString& what, std::function<void()> cancel, QWid
 }
 
 void TBusyWindow::setText(const QString& what) { label_->setText(what); }
+
+void TBusyWindow::setProgress(const QString& step, int done, int total) {
+  stepLabel_->setText(step);
+  stepLabel_->setVisible(!step.isEmpty());
+  if (total > 0) {
+    bar_->setRange(0, total);
+    bar_->setValue(qBound(0, done, total));
+  } else {
+    bar_->setRange(0, 0);
+  }
+}
 
 void TBusyWindow::reject() { cancelNow(); }
 

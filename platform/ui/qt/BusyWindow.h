@@ -9,6 +9,7 @@
 #include "platform/seam/Busy.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace strandix {
@@ -18,6 +19,7 @@ class TBusyWindow : public QDialog, public IBusyIndicator {
  public:
   TBusyWindow(const QString& what, std::function<void()> cancel, QWidget* parent = nullptr);
   void setText(const QString& what) override;
+  void setProgress(const QString& step, int done, int total) override;
 
  protected:
   // Escape and the window's close button mean Cancel.
@@ -26,6 +28,8 @@ class TBusyWindow : public QDialog, public IBusyIndicator {
  private:
   void cancelNow();
   QLabel* label_;
+  QLabel* stepLabel_;
+  QProgressBar* bar_;
   QPushButton* cancelButton_;
   std::function<void()> cancel_;
 };
