@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "platform/ui/qt/BusyWindow.h"
 #include "platform/ui/qt/LoginDialog.h"
 #include "platform/ui/qt/ProgressWindow.h"
 #include "platform/ui/qt/QtDialogs.h"
@@ -118,6 +120,41 @@ TEST(QtDialogs, ProgressWindowShowsCaptionLabelAndBar) {
   p->setPosition(25);
   EXPECT_EQ(bar->value(), 25);
   EXPECT_EQ(bar->maximum(), 40);
+}
+
+// The busy window over a structure read: it says which table of how many
+// the read is at, and the read's progress window, shown while the busy
+// window is the active one, stays until the read lets it go.
+TEST(QtDialogs, BusyWindowCountsStepsAndLeavesTheProgressWindowBe) {
+  QtBusy busy;
+  QtDialogs d;
+  std::unique_ptr<IBusyIndicator> indicator(
+      busy.show(QStringLiteral("Reading the structure of alias 'BIG'"), {}));
+  auto* window = dynamic_cast<TBusyWindow*>(indicator.get());
+  ASSERT_NE(window, nullptr);
+  auto* step = window->findChild<QLabel*>(QStringLiteral("BusyStep"));
+  auto* bar = window->findChild<QProgressBar*>(QStringLiteral("BusyBar"));
+  ASSERT_TRUE(step && bar);
+  EXPECT_FALSE(step->isVisible()) << "no count before the work gives one";
+  EXPECT_EQ(bar->maximum(), 0) << "a bar that moves without saying how far";
+  indicator->setProgress(QStringLiteral("table 3,000 of 25,000"), 3000, 25000);
+  EXPECT_TRUE(step->isVisible());
+  EXPECT_EQ(step->text(), QStringLiteral("table 3,000 of 25,000"));
+  EXPECT_EQ(bar->maximum(), 25000);
+  EXPECT_EQ(bar->value(), 3000);
+
+  QApplication::setActiveWindow(window);
+  ASSERT_EQ(QApplication::activeWindow(), window);
+  std::unique_ptr<IProgress> progress(d.showProgress(
+      QStringLiteral(" Please Wait ..."), QStringLiteral("Reading database structure."), 25000));
+  QPointer<QWidget> shown = dynamic_cast<QWidget*>(progress.get());
+  indicator.reset();  // the read's wait ends before the read does
+  EXPECT_FALSE(shown.isNull()) << "the progress window went with the busy window";
+  if (shown.isNull()) {
+    (void)progress.release();  // deleted already
+    return;
+  }
+  progress->setPosition(25000);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "platform/ui/qt/BusyWindow.h"
 #include "platform/ui/qt/LoginDialog.h"
 #include "platform/ui/qt/ProgressWindow.h"
 
@@ -55,7 +56,13 @@ QString DisplayText(const QString& text) {
   return shown;
 }
 
-QWidget* DialogParent() { return QApplication::activeWindow(); }
+QWidget* DialogParent() {
+  QWidget* active = QApplication::activeWindow();
+  // The busy window goes when its work is done, and its children with it:
+  // a window shown over it (the structure read's progress) may outlive it.
+  while (qobject_cast<TBusyWindow*>(active)) active = active->parentWidget();
+  return active;
+}
 
 void QtDialogs::showMessage(const QString& text) {
   QMessageBox::information(DialogParent(), ApplicationTitle(), DisplayText(text));
