@@ -14,6 +14,8 @@
 // (defaults strandix_structure_bench and strandix_bench). The schema is made
 // when missing; the bench's tables carry a comment of their own, and only
 // tables carrying it are ever dropped.
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,6 +44,15 @@ long StatusKb(const char* field) {
     if (line.startsWith(field))
       return line.mid(int(qstrlen(field))).trimmed().split(' ')[0].toLong();
   return -1;
+}
+
+// Processor time of this process so far: steadier than the elapsed time on
+// a machine shared with other work.
+qint64 CpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 +
+         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
 }
 
 struct TShell {
@@ -209,15 +220,21 @@ int LoadOnly(const QString& alias) {
   t.start();
   qint64 storeMs = 0;
   {
-    // The store's own share: opening the entry reads its whole subtree.
+    // The store's own share: reading the entry's keys and values in one
+    // pass, as the loader does. (--read-only: no entry, nothing to read.)
     TRegistry reg;
     QStringList keys;
     reg.OpenKey("\\SOFTWARE\\Velmaron\\Strandix", false);
-    reg.GetKeyNames(keys);
-    for (const QString& k : keys) reg.OpenKey("\\SOFTWARE\\Velmaron\\Strandix\\" + k, false);
+    reg.GetKeyNamesOnly(keys);
+    for (const QString& k : keys)
+      if (reg.OpenKey("\\SOFTWARE\\Velmaron\\Strandix\\" + k, false)) {
+        TFlatSubtree entry;
+        reg.ReadFlat(entry);
+      }
     storeMs = t.elapsed();
   }
   t.restart();
+  const qint64 cpuBefore = CpuMs();
   TDBStruct s;
   s.SetLoginPrompt(false);
   s.SetAliasName(alias);
@@ -227,7 +244,7 @@ int LoadOnly(const QString& alias) {
   for (const TDepTableNode* n = s.Tables(); n; n = n->Next) ++tables;
   out << ms << ' ' << StatusKb("VmHWM:") << ' ' << tables << ' '
       << (s.LastLoadSource() == TStructureSource::Cache ? "cache" : "database") << ' ' << storeMs
-      << "\n";
+      << ' ' << CpuMs() - cpuBefore << "\n";
   out.flush();
   s.FreeTables();  // nothing to save again
   return 0;
@@ -331,19 +348,43 @@ void RunTarget(const TTarget& t) {
   out.flush();
   s.FreeTables();
 
+  // The same fresh process on a store without the entry reads the catalogue
+  // instead: the figure a load is compared with.
+  const QString emptyStore = registry + QStringLiteral(".empty");
+  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(emptyStore + suffix);
+  qputenv("STRANDIX_REGISTRY", emptyStore.toUtf8());
+  const TShell read = RunShell(QCoreApplication::applicationFilePath(), {"--load-only", t.alias});
+  qputenv("STRANDIX_REGISTRY", registry.toUtf8());
+  const QList<QByteArray> r = read.output.trimmed().split(' ');
   const TShell load = RunShell(QCoreApplication::applicationFilePath(), {"--load-only", t.alias});
   const QList<QByteArray> f = load.output.trimmed().split(' ');
-  if (f.size() >= 5)
+  if (r.size() >= 6)
     out << QStringLiteral(
-               "  LoadStructure (fresh process, from %1): %2 ms, %3 tables; peak RSS %4 MB; "
-               "the store alone took %5 ms to open the entry (measured just before)\n")
+               "  fresh read (fresh process, from %1): %2 ms, processor %3 ms; peak RSS %4 MB\n")
+               .arg(QString::fromUtf8(r[3]), QString::fromUtf8(r[0]), QString::fromUtf8(r[5]))
+               .arg(r[1].toLong() / 1024);
+  else
+    out << "  fresh read failed: " << read.output << "\n";
+  if (f.size() >= 6)
+    out << QStringLiteral(
+               "  LoadStructure (fresh process, from %1): %2 ms, processor %6 ms, %3 tables; "
+               "peak RSS %4 MB; the store alone took %5 ms to read the entry (measured just "
+               "before)\n")
                .arg(QString::fromUtf8(f[3]))
                .arg(QString::fromUtf8(f[0]))
                .arg(QString::fromUtf8(f[2]))
                .arg(f[1].toLong() / 1024)
-               .arg(QString::fromUtf8(f[4]));
+               .arg(QString::fromUtf8(f[4]), QString::fromUtf8(f[5]));
   else
     out << "  LoadStructure failed: " << load.output << "\n";
+  if (r.size() >= 6 && f.size() >= 6 && r[0].toLong() > 0 && r[5].toLong() > 0)
+    out << QStringLiteral(
+               "  load / fresh read: %1 elapsed, %2 processor (target at most 0.33); peak RSS "
+               "%3 MB / %4 MB (target: load no higher)\n")
+               .arg(double(f[0].toLong()) / double(r[0].toLong()), 0, 'f', 2)
+               .arg(double(f[5].toLong()) / double(r[5].toLong()), 0, 'f', 2)
+               .arg(f[1].toLong() / 1024)
+               .arg(r[1].toLong() / 1024);
   out.flush();
 
   // Whole runs, as a person starts and quits the program: the first reads

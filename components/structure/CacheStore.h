@@ -1,6 +1,5 @@
-// Path-based reading and writing of cache entries on a TRegistry: every key
-// is opened by its absolute path, and a key the entry must have raises
-// ERegistryException when it is missing (the loader then reads the database).
+// Paths of cache entries on a TRegistry: every key is opened by its
+// absolute path.
 #pragma once
 
 #include <QString>
@@ -14,11 +13,6 @@ inline QString SubPath(const QString& path, const QString& name) {
   return path + QLatin1Char('\\') + name;
 }
 
-// Opens an existing key or raises ERegistryException naming it.
-void OpenExistingKey(TRegistry& reg, const QString& path);
-// The paths of a stored list's elements, in position order (A0, B0, ...),
-// up to the first missing position. The list key itself must exist.
-QStringList ListEntryPaths(TRegistry& reg, const QString& listPath);
 // Deletes a key's subkeys depth first, then the key.
 void DeleteKeyTree(TRegistry& reg, const QString& path);
 

@@ -19,6 +19,7 @@ namespace strandix {
 
 class IStructureView;
 class TRegistry;
+class TFlatSubtree;
 
 // Where the model in memory came from, for tools and measurements.
 enum class TStructureSource { None, Cache, Database };
@@ -158,9 +159,7 @@ class TDBStruct : public TDatabase {
   void readFromDatabase();
   // The catalogue's structure as a new list; the current one is untouched.
   TTableList readCatalogue();
-  TTableList readTables(TRegistry& reg, const QString& tablesPath);
-  void readTrees(TRegistry& reg, const QString& tablesPath);
-  bool loadFromEntry(TRegistry& reg, const QString& entry, TStoredOptions& read);
+  bool loadFromEntry(const TFlatSubtree& entry, TStoredOptions& read);
   TStoredOptions currentOptions() const;
   void ShowStoreNotices();
 

@@ -4,6 +4,7 @@
 
 #include "components/model/TextHelpers.h"
 #include "components/structure/CacheEntryNames.h"
+#include "components/structure/CacheEntryReader.h"
 #include "components/structure/CacheKey.h"
 #include "components/structure/CacheStore.h"
 #include "components/structure/CacheTableKeys.h"
@@ -31,86 +32,11 @@ quint8 StoredAliasNumber(const QString& key) {
   return quint8(n);
 }
 
-// Appends to a record's own list, so that a failure part-way leaves nothing
-// unowned.
-void ReadLinks(TRegistry& reg, const QString& linksPath, TMasterLinkNode*& head) {
-  TMasterLinkNode* tail = nullptr;
-  for (const QString& p : ListEntryPaths(reg, linksPath)) {
-    OpenExistingKey(reg, p);
-    TMasterLinkNode* link = AppendNew(head, tail);
-    link->DepField = reg.ReadString(QStringLiteral("DepField"));
-    link->MastField = reg.ReadString(QStringLiteral("MastField"));
-  }
-}
-
-// Fills a table record from its key. The record is released by the caller
-// when this raises.
-void ReadTable(TRegistry& reg, const QString& tablePath, TDepTableNode* t) {
-  OpenExistingKey(reg, tablePath);
-  if (reg.ValueExists(cache::SchemaValue)) {
-    t->Schema = reg.ReadString(cache::SchemaValue);
-  } else if (t->TableName.contains(u'.')) {
-    // Written before the schema part was kept: where the table's own name
-    // begins cannot be told from the text.
-    throw ERegistryException(
-        QStringLiteral("The structure cache does not say whether '%1' names a schema")
-            .arg(t->TableName));
-  }
-  if (!t->Schema.isEmpty() && !t->TableName.startsWith(t->Schema + u'.'))
-    throw ERegistryException(
-        QStringLiteral("The schema '%1' of table '%2' in the structure cache is not its own")
-            .arg(t->Schema, t->TableName));
-  TDepFieldNode* fieldTail = nullptr;
-  for (const QString& p : ListEntryPaths(reg, SubPath(tablePath, cache::Fields))) {
-    OpenExistingKey(reg, p);
-    TDepFieldNode* f = AppendNew(t->Fields, fieldTail);
-    f->FieldName = reg.ReadString(QStringLiteral("FieldName"));
-    f->FieldLabel = reg.ReadString(QStringLiteral("FieldLabel"));
-    f->FieldType = quint8(reg.ReadInteger(QStringLiteral("FieldType")));
-    f->Required = reg.ReadBool(QStringLiteral("Required"));
-    f->Width = quint16(reg.ReadInteger(QStringLiteral("Width")));
-    f->PrimaryKey = reg.ReadBool(QStringLiteral("PrimaryKey"));
-    f->ForeignKey = reg.ReadBool(QStringLiteral("ForeignKey"));
-    f->LinkKey = reg.ReadBool(QStringLiteral("LinkKey"));
-  }
-  if (!t->Fields) return;
-
-  const QString orderPath = SubPath(tablePath, cache::OrderFields);
-  OpenExistingKey(reg, orderPath);
-  t->OrderDesc = reg.ReadBool(QStringLiteral("OrderDesc"));
-  for (const QString& p : ListEntryPaths(reg, orderPath)) {
-    OpenExistingKey(reg, p);
-    t->OrderFields.append(reg.ReadString(QStringLiteral("FieldName")));
-  }
-
-  TMasterTableNode* masterTail = nullptr;
-  for (const QString& p : ListEntryPaths(reg, SubPath(tablePath, cache::MasterTables))) {
-    OpenExistingKey(reg, p);
-    TMasterTableNode* r = AppendNew(t->MasterTables, masterTail);
-    r->TableName = reg.ReadString(QStringLiteral("TableName"));
-    r->AlreadyDone = reg.ReadBool(QStringLiteral("AlreadyDone"));
-    r->DependentLinkName = reg.ReadString(QStringLiteral("DependentLinkName"));
-    r->ReferenceConstraint = reg.ReadString(QStringLiteral("ReferenceConstraint"));
-    ReadLinks(reg, SubPath(p, cache::Fields), r->Links);
-  }
-}
-
 // The text a saved master-table node's InternalName carries after " : ".
 QString MasterKeyText(const TMasterTableNode* r) {
   QStringList deps;
   for (const TMasterLinkNode* l = r->Links; l; l = l->Next) deps.append(l->DepField);
   return r->TableName + QStringLiteral(" (") + deps.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-// A node is handed over only once all its values are read: a missing one
-// raises before anything needs releasing.
-TOwnedTree NewNode(TRegistry& reg, TTVNode* parent) {
-  TOwnedTree n = NewRecord<TTVNode>();
-  n->Parent = parent;
-  n->name = reg.ReadString(QStringLiteral("name"));
-  n->InternalName = reg.ReadString(QStringLiteral("InternalName"));
-  n->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
-  return n;
 }
 
 // Links node as the next sibling of last, whose list owns it from then on.
@@ -120,139 +46,212 @@ TTVNode* LinkSibling(TTVNode*& last, TOwnedTree node) {
   return last = last->Next;
 }
 
-}  // namespace
-
-// Children of node N (key at nodePath) that stands for table T. Nodes are
-// linked into the tree as soon as they exist, so a failure part-way leaves
+// Builds the model from an entry read in one pass: records are made straight
+// from the flat keys and values, and share the entry's interned texts.
+// Records are linked in as soon as they exist, so a failure part-way leaves
 // nothing unowned.
-static void ReadNodeChildren(const TDBStruct& s, TRegistry& reg, const QString& nodePath,
-                             TTVNode* node, TDepTableNode* table) {
-  const QString fieldsPath = SubPath(nodePath, cache::Fields);
-  if (!reg.KeyExists(fieldsPath)) return;
-  TTVNode* folder = NewIn(node->FirstChild);
-  folder->name = folder->InternalName = FieldsFolderName;
-  folder->StateIndex = nsFieldsFolder;
-  folder->Parent = node;
+class TEntryLoader {
+ public:
+  TEntryLoader(const TDBStruct& s, const TFlatSubtree& flat) : s_(s), r_(flat) {}
 
-  TTVNode* lastField = nullptr;
-  for (const QString& p : ListEntryPaths(reg, fieldsPath)) {
-    OpenExistingKey(reg, p);
-    if (lastField) {
-      LinkSibling(lastField, NewNode(reg, folder));
-    } else {
-      Attach(folder->FirstChild, NewNode(reg, folder));
-      lastField = folder->FirstChild;
+  TTableList readTables(int tablesKey) {
+    TChainBuilder<TDepTableNode> tables;
+    for (int key : r_.subkeys(tablesKey)) {
+      TDepTableNode* t = tables.Append(NewRecord<TDepTableNode>());
+      // A key that is not the table's name holds the name (CacheTableKeys.h).
+      t->TableName = r_.has(key, tableNameValue_) ? r_.text(key, tableNameValue_) : r_.keyName(key);
+      readTable(key, t);
+    }
+    return tables.Take();
+  }
+
+  // The n-th table key belongs to the n-th record.
+  void readTrees(int tablesKey, TDepTableNode* t) {
+    for (int key : r_.subkeys(tablesKey)) {
+      if (!t) break;
+      const int tree = r_.sub(key, cache::TreeView);
+      if (r_.subIfAny(tree, cache::Fields) >= 0) {
+        TTVNode* root = NewIn(t->Tree);
+        root->name = r_.text(tree, rootName_);
+        root->StateIndex = qint8(r_.number(tree, stateIndex_));
+        root->Table = t;
+        root->AliasNumber = 1;
+        root->InternalName = RootKey(t);
+        readNodeChildren(tree, root, t);
+      }
+      const int masters = r_.subIfAny(key, cache::MasterTables);
+      if (masters >= 0)
+        for (int entry : r_.entries(masters))
+          if (TMasterTableNode* m = findMasterTable(entry, t)) readTreeList(entry, m);
+      t = t->Next;
     }
   }
 
-  TTVNode* last = folder;
-  for (const QString& p : ListEntryPaths(reg, SubPath(nodePath, cache::MasterTables))) {
-    OpenExistingKey(reg, p);
-    TTVNode* m = LinkSibling(last, NewNode(reg, node));
-    m->AliasNumber = StoredAliasNumber(m->InternalName);
-    const QString key = TextAfter(m->InternalName, QStringLiteral(" : "));
-    for (TMasterTableNode* r = table->MasterTables; r; r = r->Next)
-      if (QString::compare(MasterKeyText(r), key, Qt::CaseInsensitive) == 0) {
-        m->MasterTable = r;
-        m->Table = s.FindTable(r->TableName);
-        ReadNodeChildren(s, reg, p, m, m->Table);
-        break;
+ private:
+  using TName = TEntryReader::TName;
+
+  void readTable(int key, TDepTableNode* t) {
+    if (r_.has(key, schema_)) {
+      t->Schema = r_.text(key, schema_);
+    } else if (t->TableName.contains(u'.')) {
+      // Written before the schema part was kept: where the table's own name
+      // begins cannot be told from the text.
+      throw ERegistryException(
+          QStringLiteral("The structure cache does not say whether '%1' names a schema")
+              .arg(t->TableName));
+    }
+    if (!t->Schema.isEmpty() && !t->TableName.startsWith(t->Schema + u'.'))
+      throw ERegistryException(
+          QStringLiteral("The schema '%1' of table '%2' in the structure cache is not its own")
+              .arg(t->Schema, t->TableName));
+    TDepFieldNode* fieldTail = nullptr;
+    for (int e : r_.entries(r_.sub(key, cache::Fields))) {
+      TDepFieldNode* f = AppendNew(t->Fields, fieldTail);
+      f->FieldName = r_.text(e, fieldName_);
+      f->FieldLabel = r_.text(e, fieldLabel_);
+      f->FieldType = quint8(r_.number(e, fieldType_));
+      f->Required = r_.flag(e, required_);
+      f->Width = quint16(r_.number(e, width_));
+      f->PrimaryKey = r_.flag(e, primaryKey_);
+      f->ForeignKey = r_.flag(e, foreignKey_);
+      f->LinkKey = r_.flag(e, linkKey_);
+    }
+    if (!t->Fields) return;
+
+    const int order = r_.sub(key, cache::OrderFields);
+    t->OrderDesc = r_.flag(order, orderDesc_);
+    for (int e : r_.entries(order)) t->OrderFields.append(r_.text(e, fieldName_));
+
+    TMasterTableNode* masterTail = nullptr;
+    for (int e : r_.entries(r_.sub(key, cache::MasterTables))) {
+      TMasterTableNode* m = AppendNew(t->MasterTables, masterTail);
+      m->TableName = r_.text(e, tableName_);
+      m->AlreadyDone = r_.flag(e, alreadyDone_);
+      m->DependentLinkName = r_.text(e, dependentLinkName_);
+      m->ReferenceConstraint = r_.text(e, referenceConstraint_);
+      TMasterLinkNode* linkTail = nullptr;
+      for (int l : r_.entries(r_.sub(e, cache::Fields))) {
+        TMasterLinkNode* link = AppendNew(m->Links, linkTail);
+        link->DepField = r_.text(l, depField_);
+        link->MastField = r_.text(l, mastField_);
       }
+    }
   }
-}
 
-// The record of table X that a master entry stands for: same master name
-// (with case) and the same dependent fields as far as both lists go. X is the
-// record read from the same table key (a lookup by name could find its case
-// twin).
-static TMasterTableNode* FindMasterTable(TRegistry& reg, const QString& entryPath,
-                                         TDepTableNode* table) {
-  OpenExistingKey(reg, entryPath);
-  const QString masterName = reg.ReadString(QStringLiteral("TableName"));
-  QStringList deps;
-  for (const QString& p : ListEntryPaths(reg, SubPath(entryPath, cache::Fields))) {
-    OpenExistingKey(reg, p);
-    deps.append(reg.ReadString(QStringLiteral("DepField")));
+  // A node is handed over only once all its values are read: a missing one
+  // raises before anything needs releasing.
+  TOwnedTree newNode(int key, TTVNode* parent) {
+    TOwnedTree n = NewRecord<TTVNode>();
+    n->Parent = parent;
+    n->name = r_.text(key, nodeName_);
+    n->InternalName = r_.text(key, internalName_);
+    n->StateIndex = qint8(r_.number(key, stateIndex_));
+    return n;
   }
-  for (TMasterTableNode* r = table->MasterTables; r; r = r->Next) {
-    if (r->TableName != masterName) continue;
-    bool same = true;
-    int i = 0;
-    for (TMasterLinkNode* l = r->Links; l && i < deps.size(); l = l->Next, ++i)
-      if (l->DepField != deps[i]) {
-        same = false;
-        break;
+
+  // Children of node N (stored at key) that stands for table T.
+  void readNodeChildren(int key, TTVNode* node, TDepTableNode* table) {
+    const int fields = r_.subIfAny(key, cache::Fields);
+    if (fields < 0) return;
+    TTVNode* folder = NewIn(node->FirstChild);
+    folder->name = folder->InternalName = FieldsFolderName;
+    folder->StateIndex = nsFieldsFolder;
+    folder->Parent = node;
+
+    TTVNode* lastField = nullptr;
+    for (int e : r_.entries(fields)) {
+      if (lastField) {
+        LinkSibling(lastField, newNode(e, folder));
+      } else {
+        Attach(folder->FirstChild, newNode(e, folder));
+        lastField = folder->FirstChild;
       }
-    if (same) return r;
-  }
-  return nullptr;
-}
+    }
 
-static void ReadTreeList(const TDBStruct& s, TRegistry& reg, const QString& entryPath,
-                         TMasterTableNode* r) {
-  TListTVNode* tail = r->TreeList;
-  while (tail && tail->Next) tail = tail->Next;
-  for (const QString& p : ListEntryPaths(reg, SubPath(entryPath, cache::TreeView))) {
-    OpenExistingKey(reg, p);
-    TListTVNode* item = AppendNew(r->TreeList, tail);
-    item->FromSt = reg.ReadString(QStringLiteral("FromSt"));
-    item->WhereSt = reg.ReadString(QStringLiteral("WhereSt"));
-    item->TableName = reg.ReadString(QStringLiteral("TableName"));
-    TTVNode* root = NewIn(item->Tree);
-    root->name = reg.ReadString(QStringLiteral("Name"));
-    root->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
-    root->Table = s.FindTable(item->TableName);
-    root->AliasNumber = 1;
-    root->InternalName = RootKey(root->Table);
-    ReadNodeChildren(s, reg, p, root, root->Table);
+    TTVNode* last = folder;
+    for (int e : r_.entries(r_.sub(key, cache::MasterTables))) {
+      TTVNode* m = LinkSibling(last, newNode(e, node));
+      m->AliasNumber = StoredAliasNumber(m->InternalName);
+      const QString text = TextAfter(m->InternalName, QStringLiteral(" : "));
+      for (TMasterTableNode* r = table->MasterTables; r; r = r->Next)
+        if (QString::compare(MasterKeyText(r), text, Qt::CaseInsensitive) == 0) {
+          m->MasterTable = r;
+          m->Table = s_.FindTable(r->TableName);
+          readNodeChildren(e, m, m->Table);
+          break;
+        }
+    }
   }
-}
 
-TTableList TDBStruct::readTables(TRegistry& reg, const QString& tablesPath) {
-  OpenExistingKey(reg, tablesPath);
-  QStringList names;
-  reg.GetKeyNames(names);
-  TChainBuilder<TDepTableNode> tables;
-  for (const QString& name : names) {
-    TDepTableNode* t = tables.Append(NewRecord<TDepTableNode>());
-    const QString tablePath = SubPath(tablesPath, name);
-    // A key that is not the table's name holds the name (CacheTableKeys.h).
-    OpenExistingKey(reg, tablePath);
-    t->TableName =
-        reg.ValueExists(cache::TableNameValue) ? reg.ReadString(cache::TableNameValue) : name;
-    ReadTable(reg, tablePath, t);
+  // The record of table X that a master entry stands for: same master name
+  // (with case) and the same dependent fields as far as both lists go. X is
+  // the record read from the same table key (a lookup by name could find
+  // its case twin).
+  TMasterTableNode* findMasterTable(int entry, TDepTableNode* table) {
+    const QString masterName = r_.text(entry, tableName_);
+    QStringList deps;
+    for (int l : r_.entries(r_.sub(entry, cache::Fields))) deps.append(r_.text(l, depField_));
+    for (TMasterTableNode* r = table->MasterTables; r; r = r->Next) {
+      if (r->TableName != masterName) continue;
+      bool same = true;
+      int i = 0;
+      for (TMasterLinkNode* l = r->Links; l && i < deps.size(); l = l->Next, ++i)
+        if (l->DepField != deps[i]) {
+          same = false;
+          break;
+        }
+      if (same) return r;
+    }
+    return nullptr;
   }
-  if (tables.First()) CheckServerVersion();
-  return tables.Take();
-}
 
-void TDBStruct::readTrees(TRegistry& reg, const QString& tablesPath) {
-  OpenExistingKey(reg, tablesPath);
-  QStringList names;
-  reg.GetKeyNames(names);
-  TDepTableNode* t = Tables();
-  for (const QString& name : names) {
-    if (!t) break;
-    const QString tablePath = SubPath(tablesPath, name);
-    const QString treePath = SubPath(tablePath, cache::TreeView);
-    OpenExistingKey(reg, treePath);
-    if (reg.KeyExists(SubPath(treePath, cache::Fields))) {
-      OpenExistingKey(reg, treePath);
-      TTVNode* root = NewIn(t->Tree);
-      root->name = reg.ReadString(QStringLiteral("Name"));
-      root->StateIndex = qint8(reg.ReadInteger(QStringLiteral("StateIndex")));
-      root->Table = t;
+  void readTreeList(int entry, TMasterTableNode* r) {
+    TListTVNode* tail = r->TreeList;
+    while (tail && tail->Next) tail = tail->Next;
+    for (int e : r_.entries(r_.sub(entry, cache::TreeView))) {
+      TListTVNode* item = AppendNew(r->TreeList, tail);
+      item->FromSt = r_.text(e, fromSt_);
+      item->WhereSt = r_.text(e, whereSt_);
+      item->TableName = r_.text(e, tableName_);
+      TTVNode* root = NewIn(item->Tree);
+      root->name = r_.text(e, rootName_);
+      root->StateIndex = qint8(r_.number(e, stateIndex_));
+      root->Table = s_.FindTable(item->TableName);
       root->AliasNumber = 1;
-      root->InternalName = RootKey(t);
-      ReadNodeChildren(*this, reg, treePath, root, t);
+      root->InternalName = RootKey(root->Table);
+      readNodeChildren(e, root, root->Table);
     }
-    const QString mastersPath = SubPath(tablePath, cache::MasterTables);
-    if (reg.KeyExists(mastersPath))
-      for (const QString& p : ListEntryPaths(reg, mastersPath))
-        if (TMasterTableNode* r = FindMasterTable(reg, p, t)) ReadTreeList(*this, reg, p, r);
-    t = t->Next;
   }
-}
+
+  const TDBStruct& s_;
+  TEntryReader r_;
+  // The value names the entry is read by, looked up once.
+  const TName tableNameValue_{r_, cache::TableNameValue};
+  const TName schema_{r_, cache::SchemaValue};
+  const TName fieldName_{r_, QStringLiteral("FieldName")};
+  const TName fieldLabel_{r_, QStringLiteral("FieldLabel")};
+  const TName fieldType_{r_, QStringLiteral("FieldType")};
+  const TName required_{r_, QStringLiteral("Required")};
+  const TName width_{r_, QStringLiteral("Width")};
+  const TName primaryKey_{r_, QStringLiteral("PrimaryKey")};
+  const TName foreignKey_{r_, QStringLiteral("ForeignKey")};
+  const TName linkKey_{r_, QStringLiteral("LinkKey")};
+  const TName orderDesc_{r_, QStringLiteral("OrderDesc")};
+  const TName tableName_{r_, QStringLiteral("TableName")};
+  const TName alreadyDone_{r_, QStringLiteral("AlreadyDone")};
+  const TName dependentLinkName_{r_, QStringLiteral("DependentLinkName")};
+  const TName referenceConstraint_{r_, QStringLiteral("ReferenceConstraint")};
+  const TName depField_{r_, QStringLiteral("DepField")};
+  const TName mastField_{r_, QStringLiteral("MastField")};
+  const TName nodeName_{r_, QStringLiteral("name")};
+  const TName rootName_{r_, QStringLiteral("Name")};
+  const TName internalName_{r_, QStringLiteral("InternalName")};
+  const TName stateIndex_{r_, QStringLiteral("StateIndex")};
+  const TName fromSt_{r_, QStringLiteral("FromSt")};
+  const TName whereSt_{r_, QStringLiteral("WhereSt")};
+};
+
+}  // namespace
 
 QString TDBStruct::CacheEntryPath() const {
   return SubPath(cache::ProductPath, CacheEntryKeyName(cacheKey_));
@@ -262,27 +261,32 @@ QString TDBStruct::CacheEntryPath() const {
 // False when the entry is of a release too old to hold the whole layout;
 // its options are applied all the same. Each option is applied as soon as
 // it is read, and what was read is kept in `read`.
-bool TDBStruct::loadFromEntry(TRegistry& reg, const QString& entry, TStoredOptions& read) {
-  OpenExistingKey(reg, SubPath(entry, cache::Options));
-  SetShowPrimaryKeyFields(read.showPrimaryKeyFields = reg.ReadBool(cache::ShowPrimaryKeyFields));
-  SetShowForeignKeyFields(read.showForeignKeyFields = reg.ReadBool(cache::ShowForeignKeyFields));
-  SetPreFiltered(read.preFiltered = reg.ReadBool(cache::Prefiltered));
-  SetSelection(read.selection = reg.ReadBool(cache::Selection));
-  SetShowTree(read.showTree = reg.ReadBool(cache::ShowTree));
-  SetTreeLocked(read.treeLocked = reg.ReadBool(cache::TreeLocked));
-  SetShowSQL(read.showSQL = reg.ReadBool(cache::ShowSQL));
-  SetOuterJoin(read.outerJoin = reg.ReadBool(cache::OuterJoin));
-  read.extended = reg.ReadBool(cache::Extended);
+bool TDBStruct::loadFromEntry(const TFlatSubtree& entry, TStoredOptions& read) {
+  const TEntryReader r(entry);
+  const int options = r.sub(TFlatSubtree::kRoot, cache::Options);
+  auto flag = [&](const QString& name) { return r.flag(options, TEntryReader::TName(r, name)); };
+  SetShowPrimaryKeyFields(read.showPrimaryKeyFields = flag(cache::ShowPrimaryKeyFields));
+  SetShowForeignKeyFields(read.showForeignKeyFields = flag(cache::ShowForeignKeyFields));
+  SetPreFiltered(read.preFiltered = flag(cache::Prefiltered));
+  SetSelection(read.selection = flag(cache::Selection));
+  SetShowTree(read.showTree = flag(cache::ShowTree));
+  SetTreeLocked(read.treeLocked = flag(cache::TreeLocked));
+  SetShowSQL(read.showSQL = flag(cache::ShowSQL));
+  SetOuterJoin(read.outerJoin = flag(cache::OuterJoin));
+  read.extended = flag(cache::Extended);
   // Entries of release 1.38 and before lack parts of the layout.
-  if (!reg.ValueExists(cache::Release) ||
-      reg.ReadInteger(cache::Release) * 100 + reg.ReadInteger(cache::SubRelease) <= 138)
+  const TEntryReader::TName release(r, cache::Release), subRelease(r, cache::SubRelease);
+  if (!r.has(options, release) ||
+      r.number(options, release) * 100 + r.number(options, subRelease) <= 138)
     return false;
 
   FreeTables();
-  const QString tablesPath = SubPath(entry, cache::Tables);
-  SetTables(readTables(reg, tablesPath));
+  const int tables = r.sub(TFlatSubtree::kRoot, cache::Tables);
+  TEntryLoader loader(*this, entry);
+  SetTables(loader.readTables(tables));
+  if (Tables()) CheckServerVersion();
   SetExtended(read.extended);
-  readTrees(reg, tablesPath);
+  loader.readTrees(tables, Tables());
   return true;
 }
 
@@ -300,10 +304,11 @@ void TDBStruct::LoadStructure() {
   TStoredOptions read;
   try {
     TRegistry reg;
-    const QString entry = CacheEntryPath();
-    if (reg.KeyExists(entry)) {
+    if (reg.OpenKey(CacheEntryPath(), false)) {
       try {
-        useEntry = loadFromEntry(reg, entry, read);
+        TFlatSubtree entry;
+        reg.ReadFlat(entry);
+        useEntry = loadFromEntry(entry, read);
       } catch (const ERegistryException&) {
         useEntry = false;  // an unusable entry: the database is read instead
       }

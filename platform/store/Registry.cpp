@@ -289,6 +289,12 @@ void TRegistry::GetKeyNamesOnly(QStringList& names) {
   for (const RegNode* c : n->children) names.append(c->name);
 }
 
+void TRegistry::ReadFlat(TFlatSubtree& into) {
+  RegNode* n = d_->current;
+  d_->noteFirstRead();
+  d_->file->readFlat(n->id, n->name, into, d_->mirror.names);
+}
+
 bool TRegistry::HasSubKeys() { return !d_->data(d_->current)->children.empty(); }
 
 bool TRegistry::ValueExists(const QString& name) {

@@ -15,6 +15,8 @@
 
 #include "platform/errors/MessageError.h"
 
+#include "platform/store/FlatSubtree.h"
+
 namespace strandix {
 
 class ERegistryException : public EMessageError {
@@ -50,6 +52,9 @@ class TRegistry {
   void GetKeyNames(QStringList& names);
   // The same, reading nothing below the subkeys.
   void GetKeyNamesOnly(QStringList& names);
+  // The open key and everything below it in one pass, into flat storage;
+  // the open key is the root. Nothing of it stays in this object.
+  void ReadFlat(TFlatSubtree& into);
   bool HasSubKeys();
   bool ValueExists(const QString& name);
   // Missing: empty text. A number under that name: ERegistryException.

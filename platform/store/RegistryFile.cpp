@@ -316,6 +316,37 @@ void TRegistryFile::loadLevel(RegNode& node, TMirror& mirror) {
   node.loaded = true;
 }
 
+template <class Visit>
+void TRegistryFile::scanSubtree(qint64 rootId, Visit visit) {
+  // Small subtrees: follow parent links. Large ones (a whole cache entry):
+  // one scan over the keys made after the subtree's root is far cheaper
+  // than a lookup per key, and an entry is written in one go, so nearly
+  // all of those keys are its own.
+  TSqliteStatement& small = statement(
+      smallSubtree_,
+      "WITH RECURSIVE sub(id, parent, name) AS ("
+      " SELECT id, parent, name FROM keys WHERE parent = ?1"
+      " UNION ALL SELECT k.id, k.parent, k.name FROM keys k JOIN sub ON k.parent = sub.id)"
+      " SELECT id, parent, name FROM sub LIMIT ?2");
+  small.bind(1, rootId);
+  small.bind(2, kSmallSubtree + 1);
+  std::vector<KeyRow> rows;
+  while (small.step()) rows.push_back({small.int64(0), small.int64(1), std::string(small.utf8(2))});
+  small.reset();
+  if (rows.size() <= static_cast<size_t>(kSmallSubtree)) {
+    std::sort(rows.begin(), rows.end(),
+              [](const KeyRow& a, const KeyRow& b) { return a.id < b.id; });
+    for (const KeyRow& r : rows) visit(r.id, r.parent, std::string_view(r.name));
+    return;
+  }
+  rows = {};
+  TSqliteStatement& after =
+      statement(keysAfter_, "SELECT id, parent, name FROM keys WHERE id > ? ORDER BY id");
+  after.bind(1, rootId);
+  while (after.step()) visit(after.int64(0), after.int64(1), after.utf8(2));
+  after.reset();
+}
+
 void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
   flushPending();
   node.clearContents();
@@ -323,11 +354,11 @@ void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
   const bool ownTransaction = !inWrite_;
   if (ownTransaction) exec("BEGIN");
   try {
-    // Subkeys in id order. A key is always made after its parent, so in id
-    // order every parent comes before its children, and children come in
-    // creation order; a parent is found by binary search among those made.
+    // A key is always made after its parent, so in id order every parent
+    // comes before its children; a parent is found by binary search among
+    // the keys taken so far.
     std::vector<std::pair<qint64, RegNode*>> byId{{node.id, &node}};
-    auto add = [&](qint64 id, qint64 parent, std::string_view name) {
+    scanSubtree(node.id, [&](qint64 id, qint64 parent, std::string_view name) {
       auto it = std::lower_bound(byId.begin(), byId.end(), parent,
                                  [](const auto& p, qint64 v) { return p.first < v; });
       if (it == byId.end() || it->first != parent) return;
@@ -336,35 +367,7 @@ void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
       child->parent = p;
       ++p->pendingChildren;
       byId.emplace_back(id, child);
-    };
-    // Small subtrees: follow parent links. Large ones (a whole cache entry):
-    // one scan over the keys made after the subtree's root is far cheaper
-    // than a lookup per key, and an entry is written in one go, so nearly
-    // all of those keys are its own.
-    TSqliteStatement& small = statement(
-        smallSubtree_,
-        "WITH RECURSIVE sub(id, parent, name) AS ("
-        " SELECT id, parent, name FROM keys WHERE parent = ?1"
-        " UNION ALL SELECT k.id, k.parent, k.name FROM keys k JOIN sub ON k.parent = sub.id)"
-        " SELECT id, parent, name FROM sub LIMIT ?2");
-    small.bind(1, node.id);
-    small.bind(2, kSmallSubtree + 1);
-    std::vector<KeyRow> rows;
-    while (small.step())
-      rows.push_back({small.int64(0), small.int64(1), std::string(small.utf8(2))});
-    small.reset();
-    if (rows.size() <= static_cast<size_t>(kSmallSubtree)) {
-      std::sort(rows.begin(), rows.end(),
-                [](const KeyRow& a, const KeyRow& b) { return a.id < b.id; });
-      for (const KeyRow& r : rows) add(r.id, r.parent, r.name);
-    } else {
-      TSqliteStatement& after =
-          statement(keysAfter_, "SELECT id, parent, name FROM keys WHERE id > ? ORDER BY id");
-      after.bind(1, node.id);
-      while (after.step()) add(after.int64(0), after.int64(1), after.utf8(2));
-      after.reset();
-    }
-    rows = {};
+    });
     // Each list gets its size at once: far fewer allocations for a large entry.
     for (size_t i = 1; i < byId.size(); ++i) {
       RegNode* child = byId[i].second;
@@ -416,6 +419,111 @@ void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
     stack.pop_back();
     n->loaded = n->subtreeLoaded = true;
     for (RegNode* c : n->children) stack.push_back(c);
+  }
+}
+
+void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree& into,
+                             TNameTable& names) {
+  flushPending();
+  into = TFlatSubtree();
+  const bool ownTransaction = !inWrite_;
+  if (ownTransaction) exec("BEGIN");
+  try {
+    // The keys in id order (parents before children): id, parent row, name.
+    std::vector<qint64> ids{keyId};
+    std::vector<std::int32_t> parentRows{-1};
+    std::vector<std::int32_t> nameAtoms{into.texts_.intern(keyName.toStdString())};
+    scanSubtree(keyId, [&](qint64 id, qint64 parent, std::string_view name) {
+      const auto it = std::lower_bound(ids.begin(), ids.end(), parent);
+      if (it == ids.end() || *it != parent) return;
+      parentRows.push_back(static_cast<std::int32_t>(it - ids.begin()));
+      ids.push_back(id);
+      nameAtoms.push_back(into.texts_.intern(name));
+    });
+    const size_t count = ids.size();
+    if (count > static_cast<size_t>(INT32_MAX / 2))
+      throw ERegistryException(
+          QStringLiteral("Settings store '%1': the key '%2' has too many subkeys to read")
+              .arg(path_, keyName));
+
+    // Each key's subkeys side by side: rows grouped by parent (in id order
+    // within a group), then keys placed breadth first.
+    std::vector<std::int32_t> childStart(count + 1, 0);
+    for (size_t r = 1; r < count; ++r) ++childStart[static_cast<size_t>(parentRows[r]) + 1];
+    for (size_t r = 0; r < count; ++r) childStart[r + 1] += childStart[r];
+    std::vector<std::int32_t> childRows(count > 0 ? count - 1 : 0);
+    {
+      std::vector<std::int32_t> fill(childStart.begin(), childStart.end() - 1);
+      for (size_t r = 1; r < count; ++r)
+        childRows[static_cast<size_t>(fill[static_cast<size_t>(parentRows[r])]++)] =
+            static_cast<std::int32_t>(r);
+    }
+    std::vector<std::int32_t> position(count, 0);
+    std::vector<std::int32_t> order{0};  // rows, breadth first
+    order.reserve(count);
+    into.keys_.resize(count);
+    for (size_t at = 0; at < order.size(); ++at) {
+      const auto row = static_cast<size_t>(order[at]);
+      TFlatSubtree::TKey& k = into.keys_[at];
+      k.name = nameAtoms[row];
+      k.parent = row == 0 ? -1 : position[static_cast<size_t>(parentRows[row])];
+      k.firstChild = static_cast<std::int32_t>(order.size());
+      k.childCount = childStart[row + 1] - childStart[row];
+      for (std::int32_t c = childStart[row]; c < childStart[row + 1]; ++c) {
+        const auto child = static_cast<size_t>(childRows[static_cast<size_t>(c)]);
+        position[child] = static_cast<std::int32_t>(order.size());
+        order.push_back(static_cast<std::int32_t>(child));
+      }
+    }
+    childRows = {};
+    childStart = {};
+    parentRows = {};
+    nameAtoms = {};
+
+    // Values arrive by key id: each key's values are a run of their own.
+    TSqliteStatement& vals = statement(
+        valuesBetween_, "SELECT key_id, name_id, v FROM vals WHERE key_id BETWEEN ? AND ?");
+    size_t at = 0;
+    qint64 owner = -1;
+    for (const auto& [first, last] : Runs(ids, [](qint64 id) { return id; })) {
+      vals.bind(1, first);
+      vals.bind(2, last);
+      while (vals.step()) {
+        const qint64 id = vals.int64(0);
+        while (ids[at] < id) ++at;
+        TFlatSubtree::TKey& k = into.keys_[static_cast<size_t>(position[at])];
+        if (id != owner) {
+          owner = id;
+          k.firstValue = static_cast<std::int32_t>(into.values_.size());
+        }
+        ++k.valueCount;
+        const int nameId = static_cast<int>(vals.int64(1));
+        if (nameId >= names.nextId()) loadNames(names);
+        const int folded = nameId < names.nextId() ? names.foldedIdOfName(nameId) : -1;
+        if (folded < 0 || folded > INT16_MAX)
+          throw ERegistryException(
+              QStringLiteral("Settings store '%1': a value below '%2' has no name in the store")
+                  .arg(path_, keyName));
+        TFlatSubtree::TValue& v = into.values_.emplace_back();
+        v.name = static_cast<std::int16_t>(folded);
+        if (vals.type(2) == SQLITE_INTEGER) {
+          v.data = static_cast<std::int32_t>(vals.int64(2));
+        } else {
+          v.isText = true;
+          v.data = into.texts_.intern(vals.utf8(2));
+        }
+      }
+      vals.reset();
+    }
+    for (int n = 0; n < names.nextId(); ++n)
+      if (names.foldedIdOfName(n) >= 0)
+        into.valueNames_.emplace_back(FoldName(names.spelling(n)), names.foldedIdOfName(n));
+    if (ownTransaction) exec("COMMIT");
+  } catch (...) {
+    resetStatements();
+    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    into = TFlatSubtree();
+    throw;
   }
 }
 

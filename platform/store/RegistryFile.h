@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/FlatSubtree.h"
 #include "platform/store/RegistryTree.h"
 #include "platform/store/SqliteStatement.h"
 
@@ -48,6 +49,8 @@ class TRegistryFile {
   void loadLevel(RegNode& node, TMirror& mirror);
   // Every key and value below node, in a few ordered scans.
   void loadSubtree(RegNode& node, TMirror& mirror);
+  // The same into flat storage, leaving the mirror as it is.
+  void readFlat(qint64 keyId, const QString& keyName, TFlatSubtree& into, TNameTable& names);
 
   bool inWrite() const { return inWrite_; }
   void beginWrite();
@@ -82,7 +85,12 @@ class TRegistryFile {
   // TUnreadable when SQLite finds it damaged.
   void identify();
   void createSchema();
-  std::vector<KeyRow> subtreeKeys(qint64 rootId);
+  // Calls visit(id, parent id, UTF-8 name) for the keys below rootId, in id
+  // order: parents before their children, siblings in creation order. A
+  // large subtree is scanned with the keys made after it, which the visitor
+  // tells apart by their parents.
+  template <class Visit>
+  void scanSubtree(qint64 rootId, Visit visit);
   std::vector<qint64> subtreeIds(qint64 rootId);
   void resetStatements();
 

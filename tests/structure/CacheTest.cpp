@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -122,6 +123,67 @@ TEST_F(Cache, WrittenEntryReadsBackAsTheSameModel) {
   EXPECT_FALSE(list.contains("PART"));
 }
 
+namespace {
+
+// Writes an entry kept as rows (key path below the entry, value name, value,
+// in the order the keys were made) under entry, as the program that wrote
+// them left it in its store.
+void ImportEntry(const QString& rowsFile, const QString& entry) {
+  QFile f(rowsFile);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << rowsFile.toStdString();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "entry-rows");
+    db.setDatabaseName(":memory:");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("CREATE TABLE entry(path TEXT, name TEXT, v)"));
+    for (const QByteArray& line : f.readAll().split('\n')) {
+      if (line.startsWith("INSERT")) ASSERT_TRUE(q.exec(QString::fromUtf8(line))) << line.data();
+    }
+    ASSERT_TRUE(q.exec("SELECT path, name, v, typeof(v) FROM entry ORDER BY rowid"));
+    TRegistry reg;
+    while (q.next()) {
+      ASSERT_TRUE(reg.OpenKey(entry + q.value(0).toString(), true));
+      if (q.value(1).isNull()) continue;
+      if (q.value(3).toString() == "integer")
+        reg.WriteInteger(q.value(1).toString(), q.value(2).toInt());
+      else
+        reg.WriteString(q.value(1).toString(), q.value(2).toString());
+    }
+    reg.Commit();
+  }
+  QSqlDatabase::removeDatabase("entry-rows");
+}
+
+}  // namespace
+
+// The fixture's entry as release 1.43 wrote it before entries were read in
+// one pass (the FIX schema shaped as Shape does, with the options of
+// SaveShapedEntry): it loads as the model it was written from.
+TEST_F(Cache, EntryWrittenByEarlierReleaseLoadsUnchanged) {
+  QString expected;
+  {
+    TDBStruct s;
+    Connect(s, "FIX");
+    Shape(s);
+    expected = ModelText(s.Tables());
+    s.FreeTables();  // nothing to save
+  }
+  ImportEntry(QStringLiteral(STRANDIX_STRUCTURE_FIXTURES) + "/shaped-entry.sql", entryPath());
+
+  TDBStruct s;
+  Connect(s, "FIX");
+  ASSERT_EQ(s.LastLoadSource(), TStructureSource::Cache);
+  EXPECT_EQ(ModelText(s.Tables()), expected);
+  EXPECT_TRUE(s.ShowSQL());
+  EXPECT_FALSE(s.OuterJoin());
+  EXPECT_TRUE(s.Extended());
+  EXPECT_TRUE(s.TreeLocked());
+  const TDepTableNode* orders = s.FindTable("ORDERS");
+  EXPECT_EQ(orders->Tree->FirstChild->Next->MasterTable, orders->MasterTables);
+  EXPECT_EQ(orders->MasterTables->TreeList->Tree->Table, s.FindTable("CUSTOMER"));
+}
+
 TEST_F(Cache, ThirtyFieldsAreA0ToD1InOrder) {
   QStringList columns;
   for (int i = 1; i <= 30; ++i) columns << QStringLiteral("C%1 INTEGER").arg(i, 2, 10, QChar('0'));
@@ -225,6 +287,11 @@ TEST_F(Cache, UnusableEntriesFallBackToTheDatabaseAndAreDeleted) {
          r.DeleteKey(f);
          r.OpenKey(f, true);
          r.WriteString("FieldName", "CUST_NO");
+       }},
+      {"Width stored as text",
+       [](TRegistry& r, const QString& e) {
+         r.OpenKey(e + "\\Tables\\CUSTOMER\\Fields\\A0", false);
+         r.WriteString("Width", "10");
        }},
       {"missing Master tables key",
        [](TRegistry& r, const QString& e) { r.DeleteKey(e + "\\Tables\\ITEMS\\Master tables"); }},
