@@ -6,7 +6,6 @@
 #include "platform/data/SqlNames.h"
 #include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"
-#include "platform/engine/catalogue/CatalogueQuery.h"
 #include "platform/engine/catalogue/FieldTypes.h"
 
 namespace strandix {
@@ -43,11 +42,8 @@ QString TTable::DisplayName() const {
 QString TTable::Quote(const QString& name) const { return QuoteSqlName(driver_, name); }
 
 void TTable::ReadCatalogue(TDatabase* db) {
-  QList<TCatalogueTable> tables = db->ReadCatalogue();
-  const TDriverInfo* driver = db->Driver();
-  const TTableLookup lookup(tables, driver ? driver->tableNameCase : TNameCase::Sensitive);
-  if (const TCatalogueTable* t = lookup.find(tableName_)) {
-    catalogueTable_ = *t;
+  if (std::optional<TCatalogueTable> t = db->ReadCatalogueTable(tableName_)) {
+    catalogueTable_ = std::move(*t);
     return;
   }
   throw EDatabaseError(

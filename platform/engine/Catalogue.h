@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QSqlDatabase;
 
@@ -46,6 +47,11 @@ class ICatalogueReader {
   virtual QStringList tableNames(QSqlDatabase& db) = 0;
   // The whole catalogue in a few queries.
   virtual QList<TCatalogueTable> readAll(QSqlDatabase& db) = 0;
+  // One table's facts, as readAll gives them, from queries about that table
+  // alone. The table is named as readAll lists it: that spelling first,
+  // then as the engine folds case. The name is bound to the statements,
+  // never written into them. Nothing when there is no such table.
+  virtual std::optional<TCatalogueTable> readTable(QSqlDatabase& db, const QString& name) = 0;
   // Statements sent by the last call (for measurements and checks).
   int queriesRun() const { return queriesRun_; }
 

@@ -392,6 +392,18 @@ void TDatabase::ReadCatalogue(const std::function<void(const QList<TCatalogueTab
       onStep);
 }
 
+std::optional<TCatalogueTable> TDatabase::ReadCatalogueTable(const QString& tableName) {
+  QSqlDatabase& db = Connection();
+  ICatalogueReader& reader = Catalogue();
+  std::optional<TCatalogueTable> facts;
+  worker_.run(
+      QStringLiteral("Reading the structure of table %1 of %2").arg(tableName, DisplayName()), [&] {
+        TWaitingFor waiting(QStringLiteral("the catalogue of %1").arg(DisplayName()));
+        facts = reader.readTable(db, tableName);
+      });
+  return facts;
+}
+
 QStringList TDatabase::ReadTableNames() {
   QSqlDatabase& db = Connection();
   ICatalogueReader& reader = Catalogue();

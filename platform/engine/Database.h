@@ -59,6 +59,9 @@ class TDatabase : public QObject {
   void ReadCatalogue(const std::function<void(const QList<TCatalogueTable>&)>& build,
                      const TStepReport& onStep);
   QStringList ReadTableNames();
+  // One table's facts (ICatalogueReader::readTable); nothing when the
+  // database has no table of that name.
+  std::optional<TCatalogueTable> ReadCatalogueTable(const QString& tableName);
   // The catalogue reader of this database's driver.
   ICatalogueReader& Catalogue();
   // The underlying Qt connection (open).

@@ -145,12 +145,55 @@ TEST_P(TableEditTest, AMissingTableOrEditOutsideEditStateIsAnError) {
     t.Open();
     FAIL() << "opened a missing table";
   } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("no_such_table"))) << e.what();
+    const QString database = db_->AliasName().isEmpty() ? db_->DatabaseName() : db_->AliasName();
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Table 'no_such_table' not found in database %1").arg(database));
   }
   EXPECT_FALSE(t.Active());
   MakeTwins(QStringLiteral("dkeyed"), QStringLiteral("PRIMARY KEY"));
   auto k = OpenTable(QStringLiteral("dkeyed"));
   EXPECT_THROW(k->Fields(1)->SetAsString(QStringLiteral("z")), EDatabaseError);
+}
+
+// A table opens by its own facts whatever its name holds, and a twin whose
+// name differs in case only (where the engine keeps them apart) by its own.
+TEST_P(TableEditTest, ATableOfAnyNameOpensWithItsOwnKey) {
+  const QChar quote = Engine() == DataEngine::MariaDB ? QChar('`') : QChar('"');
+  auto quoted = [&](QString name) {
+    return quote + name.replace(quote, QString(2, quote)) + quote;
+  };
+  struct TCase {
+    QString table, key;
+  };
+  QList<TCase> cases{{QStringLiteral("d \"q'.x"), QStringLiteral("a")}};
+  if (Engine() != DataEngine::SQLite)
+    cases += TCase{QStringLiteral("D \"Q'.X"), QStringLiteral("b")};
+  for (const TCase& c : cases) {
+    DropLater(quoted(c.table));
+    Exec({"CREATE TABLE " + quoted(c.table) +
+              " (a integer NOT NULL, b integer NOT NULL, PRIMARY KEY (" + c.key + "))",
+          "INSERT INTO " + quoted(c.table) + " VALUES (1, 2)"});
+  }
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.table.toStdString());
+    TTable t;
+    t.SetDatabase(db_.get());
+    t.SetTableName(c.table);
+    t.Open();
+    EXPECT_EQ(t.KeyFields(), QStringList{Name(c.key)});
+    ASSERT_EQ(t.RecordCount(), 1);
+    t.Edit();
+    t.Fields(1)->SetAsString(QStringLiteral("5"));
+    t.Post();
+  }
+  for (const TCase& c : cases) {
+    auto other = OpenAnother();
+    TQuery q;
+    q.SetDatabase(other.get());
+    q.SetSQLText("SELECT b FROM " + quoted(c.table));
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsString(), QStringLiteral("5")) << c.table.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableEditTest, ::testing::ValuesIn(kAllDataEngines),

@@ -17,6 +17,14 @@ QString pairsText(const QList<QPair<QString, QString>>& pairs) {
   return s.join(",");
 }
 
+// Everything a reader tells of a table, as one text.
+QString FactsText(const TCatalogueTable& t) {
+  QStringList s{t.name, t.schema, t.keyFields.join(",")};
+  for (const auto& f : t.fields) s << FieldFacts(f.name, f.typeCode, f.required, f.width);
+  for (const auto& k : t.foreignKeys) s << k.masterTable + "(" + pairsText(k.fieldPairs) + ")";
+  return s.join("\n");
+}
+
 TEST_P(CatalogueReaderTest, GivesTheFixtureFacts) {
   const Engine e = GetParam();
   STRANDIX_OPEN_ENGINE(e, db);
@@ -72,8 +80,55 @@ TEST_P(CatalogueReaderTest, GivesTheFixtureFacts) {
     QStringList wantKey;
     for (const QString& k : want.key) wantKey << EngineCase(e, k);
     EXPECT_EQ(got.keyFields, wantKey);
+
+    // The same facts from the queries about this table alone.
+    const std::optional<TCatalogueTable> one =
+        db->Catalogue().readTable(db->Connection(), got.name);
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(FactsText(*one), FactsText(got));
   }
   ExecAll(*db, FixtureDrops(e), true);
+}
+
+// Table names that break SQL written by splicing: each is read by its own
+// facts (a column of its own), a name that is no table gives nothing.
+TEST_P(CatalogueReaderTest, OneTableByAnyName) {
+  const Engine e = GetParam();
+  STRANDIX_OPEN_ENGINE(e, db);
+  const QChar quote = e == Engine::MariaDB ? QChar('`') : QChar('"');
+  auto quoted = [&](QString name) {
+    return quote + name.replace(quote, QString(2, quote)) + quote;
+  };
+  struct TCase {
+    QString table, column;
+  };
+  QList<TCase> cases{{"rt \"q'", "k_quote"}, {"rt.dot", "k_dot"}, {"rt blank", "k_blank"}};
+  // SQLite folds A..Z in table names: no case twins there.
+  if (e != Engine::SQLite) cases += {{"Rt_Twin", "k_upper"}, {"rt_twin", "k_lower"}};
+  for (const TCase& c : cases) {
+    ExecAll(*db, {"DROP TABLE " + quoted(c.table)}, true);
+    ExecAll(*db, {"CREATE TABLE " + quoted(c.table) + " (" + c.column + " integer)"});
+  }
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.table.toStdString());
+    const std::optional<TCatalogueTable> t = db->Catalogue().readTable(db->Connection(), c.table);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->name, c.table);
+    ASSERT_EQ(t->fields.size(), 1);
+    EXPECT_EQ(t->fields[0].name, EngineCase(e, c.column));
+  }
+  for (const QString& missing : {QStringLiteral("rt_nowhere"), QStringLiteral("rt.dot' OR '1'='1"),
+                                 QStringLiteral("rt.dot\" OR \"1\"=\"1")})
+    EXPECT_FALSE(db->Catalogue().readTable(db->Connection(), missing).has_value())
+        << missing.toStdString();
+  // Another spelling finds a table only where the engine folds case.
+  const std::optional<TCatalogueTable> folded =
+      db->Catalogue().readTable(db->Connection(), "RT.DOT");
+  EXPECT_EQ(folded.has_value(), e == Engine::SQLite);
+  if (folded) {
+    EXPECT_EQ(folded->name, "rt.dot");
+  }
+  for (const TCase& c : cases) ExecAll(*db, {"DROP TABLE " + quoted(c.table)}, true);
 }
 
 TEST_P(CatalogueReaderTest, TableNamesTakeOneQuery) {

@@ -39,34 +39,67 @@ void AppendForeignKeys(QSqlQuery& rows, const TTableLookup& tables);
 // A table list whose tables have no fields, keys or references yet.
 QList<TCatalogueTable> EmptyTables(const QStringList& names);
 
+// Which tables a catalogue statement is about: every user table, or the one
+// of a name, which the statement compares with a bound value.
+struct TTableFilter {
+  bool one = false;
+  QString name;
+  // The bound values of a statement whose text holds the condition `times`
+  // times.
+  QVariantList bound(int times = 1) const {
+    QVariantList values;
+    for (int i = 0; one && i < times; ++i) values << name;
+    return values;
+  }
+  // text when the statement is about one table, else nothing.
+  QString condition(const QString& text) const { return one ? text : QString(); }
+};
+
 // A reader that takes the catalogue in four set-based passes over all
 // tables: names, then fields, keys and references filled in by name (with
-// case: the engines it serves keep names that differ in case apart).
+// case: the engines it serves keep names that differ in case apart). One
+// table is read by the same passes, narrowed to its name.
 class TSetBasedCatalogueReader : public ICatalogueReader {
  public:
   QStringList tableNames(QSqlDatabase& db) override {
     queriesRun_ = 0;
     QStringList names;
-    for (const TCatalogueTable& t : readTables(db)) names << t.name;
+    for (const TCatalogueTable& t : readTables(db, {})) names << t.name;
     return names;
   }
 
   QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
     queriesRun_ = 0;
-    QList<TCatalogueTable> tables = readTables(db);
-    const TTableLookup lookup(tables);
-    readFields(db, lookup);
-    readKeys(db, lookup);
-    readForeignKeys(db, lookup);
-    return tables;
+    return read(db, {});
+  }
+
+  std::optional<TCatalogueTable> readTable(QSqlDatabase& db, const QString& name) override {
+    queriesRun_ = 0;
+    QList<TCatalogueTable> tables = read(db, {true, name});
+    if (tables.isEmpty()) return std::nullopt;
+    return tables.first();
   }
 
  protected:
   // The tables in list order with their names (and schema parts), nothing more.
-  virtual QList<TCatalogueTable> readTables(QSqlDatabase& db) = 0;
-  virtual void readFields(QSqlDatabase& db, const TTableLookup& tables) = 0;
-  virtual void readKeys(QSqlDatabase& db, const TTableLookup& tables) = 0;
-  virtual void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) = 0;
+  virtual QList<TCatalogueTable> readTables(QSqlDatabase& db, const TTableFilter& filter) = 0;
+  virtual void readFields(QSqlDatabase& db, const TTableLookup& tables,
+                          const TTableFilter& filter) = 0;
+  virtual void readKeys(QSqlDatabase& db, const TTableLookup& tables,
+                        const TTableFilter& filter) = 0;
+  virtual void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables,
+                               const TTableFilter& filter) = 0;
+
+ private:
+  QList<TCatalogueTable> read(QSqlDatabase& db, const TTableFilter& filter) {
+    QList<TCatalogueTable> tables = readTables(db, filter);
+    if (tables.isEmpty()) return tables;
+    const TTableLookup lookup(tables);
+    readFields(db, lookup, filter);
+    readKeys(db, lookup, filter);
+    readForeignKeys(db, lookup, filter);
+    return tables;
+  }
 };
 
 }  // namespace strandix

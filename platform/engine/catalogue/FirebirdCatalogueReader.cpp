@@ -16,6 +16,13 @@ namespace {
 const QString kUserRelation =
     QStringLiteral("COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL");
 
+// One relation by its name. Names are CHAR columns, compared with their
+// padding ignored; the bound text gets room for any name.
+QString OneTable(const char* alias) {
+  return QStringLiteral(" AND %1.RDB$RELATION_NAME = CAST(? AS VARCHAR(1024))")
+      .arg(QLatin1String(alias));
+}
+
 struct TFbType {
   quint8 code;
   quint16 width;
@@ -73,19 +80,21 @@ TFbType fieldType(int type, int subType, int scale, int precision, int charLengt
 
 class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
  protected:
-  QList<TCatalogueTable> readTables(QSqlDatabase& db) override {
+  QList<TCatalogueTable> readTables(QSqlDatabase& db, const TTableFilter& filter) override {
     QStringList names;
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
             "SELECT TRIM(TRAILING FROM r.RDB$RELATION_NAME) FROM RDB$RELATIONS r WHERE ") +
-            kUserRelation + QStringLiteral(" ORDER BY r.RDB$RELATION_NAME"),
-        queriesRun_);
+            kUserRelation + filter.condition(OneTable("r")) +
+            QStringLiteral(" ORDER BY r.RDB$RELATION_NAME"),
+        queriesRun_, filter.bound());
     while (q.next()) names << q.value(0).toString();
     return EmptyTables(names);
   }
 
-  void readFields(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readFields(QSqlDatabase& db, const TTableLookup& tables,
+                  const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
@@ -97,8 +106,9 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
             " FROM RDB$RELATION_FIELDS rf"
             " JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
             " JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME WHERE ") +
-            kUserRelation + QStringLiteral(" ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"),
-        queriesRun_);
+            kUserRelation + filter.condition(OneTable("r")) +
+            QStringLiteral(" ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"),
+        queriesRun_, filter.bound());
     while (q.next()) {
       TCatalogueTable* t = tables.find(q.value(0).toString());
       if (!t) continue;
@@ -109,7 +119,7 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
   }
 
   // Primary key, else the first unique index by index id (creation order).
-  void readKeys(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readKeys(QSqlDatabase& db, const TTableLookup& tables, const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
@@ -123,10 +133,10 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
             "  AND pk.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
             " WHERE i.RDB$UNIQUE_FLAG = 1 AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0"
             " AND i.RDB$EXPRESSION_BLR IS NULL AND ") +
-            kUserRelation +
+            kUserRelation + filter.condition(OneTable("r")) +
             QStringLiteral(
                 " ORDER BY i.RDB$RELATION_NAME, 2, i.RDB$INDEX_ID, s.RDB$FIELD_POSITION"),
-        queriesRun_);
+        queriesRun_, filter.bound());
     QString table, index;
     QStringList fields;
     auto take = [&] {
@@ -147,7 +157,8 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
 
   // Both indexes' segments paired on equal positions, in the order the
   // foreign keys were made (their index ids).
-  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables,
+                       const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral(
@@ -162,9 +173,11 @@ class TFirebirdCatalogueReader : public TSetBasedCatalogueReader {
             " JOIN RDB$INDEX_SEGMENTS ds ON ds.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
             " JOIN RDB$INDEX_SEGMENTS ms ON ms.RDB$INDEX_NAME = mc.RDB$INDEX_NAME"
             "  AND ms.RDB$FIELD_POSITION = ds.RDB$FIELD_POSITION"
-            " WHERE rc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"
-            " ORDER BY rc.RDB$RELATION_NAME, di.RDB$INDEX_ID, ds.RDB$FIELD_POSITION"),
-        queriesRun_);
+            " WHERE rc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'") +
+            filter.condition(OneTable("rc")) +
+            QStringLiteral(
+                " ORDER BY rc.RDB$RELATION_NAME, di.RDB$INDEX_ID, ds.RDB$FIELD_POSITION"),
+        queriesRun_, filter.bound());
     AppendForeignKeys(q, tables);
   }
 };

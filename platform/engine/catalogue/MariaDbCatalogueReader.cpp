@@ -55,28 +55,34 @@ TMyType fieldType(const QString& dataType, const QString& columnType, qint64 cha
   return {ftBlob, DisplayWidth(ftBlob)};
 }
 
+// One table by its exact name: the plain comparison lets the server open
+// that table alone, the binary one keeps a twin differing in case out.
+const QString kOneTable = QStringLiteral(" AND TABLE_NAME = ? AND BINARY TABLE_NAME = ?");
+
 class TMariaDbCatalogueReader : public TSetBasedCatalogueReader {
  protected:
-  QList<TCatalogueTable> readTables(QSqlDatabase& db) override {
+  QList<TCatalogueTable> readTables(QSqlDatabase& db, const TTableFilter& filter) override {
     QStringList names;
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES"
-                       " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'"
-                       " ORDER BY BINARY TABLE_NAME"),
-        queriesRun_);
+                       " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'") +
+            filter.condition(kOneTable) + QStringLiteral(" ORDER BY BINARY TABLE_NAME"),
+        queriesRun_, filter.bound(2));
     while (q.next()) names << q.value(0).toString();
     return EmptyTables(names);
   }
 
-  void readFields(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readFields(QSqlDatabase& db, const TTableLookup& tables,
+                  const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, IS_NULLABLE,"
                        " CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, EXTRA"
-                       " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
-                       " ORDER BY BINARY TABLE_NAME, ORDINAL_POSITION"),
-        queriesRun_);
+                       " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()") +
+            filter.condition(kOneTable) +
+            QStringLiteral(" ORDER BY BINARY TABLE_NAME, ORDINAL_POSITION"),
+        queriesRun_, filter.bound(2));
     while (q.next()) {
       TCatalogueTable* t = tables.find(q.value(0).toString());
       if (!t) continue;  // a view's columns
@@ -88,13 +94,14 @@ class TMariaDbCatalogueReader : public TSetBasedCatalogueReader {
     }
   }
 
-  void readKeys(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readKeys(QSqlDatabase& db, const TTableLookup& tables, const TTableFilter& filter) override {
     QSqlQuery q =
         RunCatalogueQuery(db,
                           QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME"
                                          " FROM information_schema.STATISTICS"
-                                         " WHERE TABLE_SCHEMA = DATABASE() AND NON_UNIQUE = 0"),
-                          queriesRun_);
+                                         " WHERE TABLE_SCHEMA = DATABASE() AND NON_UNIQUE = 0") +
+                              filter.condition(kOneTable),
+                          queriesRun_, filter.bound(2));
     // table -> (index in server order -> fields by position); PRIMARY wins.
     QHash<QString, QList<QPair<QString, QMap<int, QString>>>> indexes;
     while (q.next()) {
@@ -113,15 +120,17 @@ class TMariaDbCatalogueReader : public TSetBasedCatalogueReader {
     }
   }
 
-  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables,
+                       const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT TABLE_NAME, CONSTRAINT_NAME, REFERENCED_TABLE_NAME, COLUMN_NAME,"
                        " REFERENCED_COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE"
                        " WHERE TABLE_SCHEMA = DATABASE() AND REFERENCED_TABLE_SCHEMA = DATABASE()"
-                       " AND REFERENCED_TABLE_NAME IS NOT NULL"
-                       " ORDER BY BINARY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION"),
-        queriesRun_);
+                       " AND REFERENCED_TABLE_NAME IS NOT NULL") +
+            filter.condition(kOneTable) +
+            QStringLiteral(" ORDER BY BINARY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION"),
+        queriesRun_, filter.bound(2));
     AppendForeignKeys(q, tables);
   }
 };

@@ -13,17 +13,36 @@ namespace strandix {
 
 namespace {
 
-const QString kTables = QStringLiteral(
-    "WITH tabs AS ("
-    " SELECT c.oid,"
-    "  CASE WHEN n.nspname = current_schema() THEN c.relname::text"
-    "   ELSE n.nspname || '.' || c.relname END AS listed,"
-    "  n.nspname IS DISTINCT FROM current_schema() AS other,"
-    "  CASE WHEN n.nspname = current_schema() THEN NULL ELSE n.nspname::text END AS schema"
-    " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-    " WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition"
-    "  AND n.nspname !~ '^pg_' AND n.nspname <> 'information_schema'"
-    "  AND has_schema_privilege(n.oid, 'USAGE')) ");
+// Every table a user may read, with the name it is listed under.
+const QString kListed = QStringLiteral(
+    "CASE WHEN n.nspname = current_schema() THEN c.relname::text"
+    " ELSE n.nspname || '.' || c.relname END");
+const QString kTableRows =
+    QStringLiteral(
+        " SELECT c.oid, %1 AS listed,"
+        "  n.nspname IS DISTINCT FROM current_schema() AS other,"
+        "  CASE WHEN n.nspname = current_schema() THEN NULL ELSE n.nspname::text END AS schema"
+        " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition"
+        "  AND n.nspname !~ '^pg_' AND n.nspname <> 'information_schema'"
+        "  AND has_schema_privilege(n.oid, 'USAGE')")
+        .arg(kListed);
+
+// "WITH tabs AS (...) ": the tables a statement is about, all of them or the
+// one listed under the bound name. With masters, the tables a reference may
+// point at are "every": tabs itself when that is all of them.
+QString Tables(const TTableFilter& filter, bool masters = false) {
+  QString with = QStringLiteral("WITH tabs AS (") + kTableRows +
+                 filter.condition(QStringLiteral(" AND ") + kListed + QStringLiteral(" = ?")) +
+                 QStringLiteral(")");
+  if (masters && filter.one)
+    with += QStringLiteral(", every AS (") + kTableRows + QStringLiteral(")");
+  return with + QLatin1Char(' ');
+}
+
+QString Masters(const TTableFilter& filter) {
+  return filter.one ? QStringLiteral("every") : QStringLiteral("tabs");
+}
 
 const QString kTableOrder = QStringLiteral("t.other, t.listed COLLATE \"C\"");
 
@@ -64,12 +83,13 @@ TPgType fieldType(const QString& name, char kind, int typmod, bool autoIncrement
 
 class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
  protected:
-  QList<TCatalogueTable> readTables(QSqlDatabase& db) override {
+  QList<TCatalogueTable> readTables(QSqlDatabase& db, const TTableFilter& filter) override {
     QList<TCatalogueTable> tables;
     QSqlQuery q = RunCatalogueQuery(
         db,
-        kTables + QStringLiteral("SELECT t.listed, t.schema FROM tabs t ORDER BY ") + kTableOrder,
-        queriesRun_);
+        Tables(filter) + QStringLiteral("SELECT t.listed, t.schema FROM tabs t ORDER BY ") +
+            kTableOrder,
+        queriesRun_, filter.bound());
     while (q.next()) {
       tables.append({q.value(0).toString(), {}, {}, {}, {}});
       tables.last().schema = q.value(1).toString();
@@ -77,10 +97,11 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
     return tables;
   }
 
-  void readFields(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readFields(QSqlDatabase& db, const TTableLookup& tables,
+                  const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
-        kTables +
+        Tables(filter) +
             QStringLiteral(
                 "SELECT t.listed, a.attname, COALESCE(bt.typname, ty.typname),"
                 " COALESCE(bt.typtype, ty.typtype),"
@@ -96,7 +117,7 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
                 " LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"
                 " ORDER BY ") +
             kTableOrder + QStringLiteral(", a.attnum"),
-        queriesRun_);
+        queriesRun_, filter.bound());
     while (q.next()) {
       TCatalogueTable* t = tables.find(q.value(0).toString());
       if (!t) continue;
@@ -109,10 +130,10 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
   }
 
   // Primary key, else the first (oldest) usable unique index.
-  void readKeys(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readKeys(QSqlDatabase& db, const TTableLookup& tables, const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
-        kTables +
+        Tables(filter) +
             QStringLiteral("SELECT t.listed, k.kind, k.indexid, a.attname FROM tabs t"
                            " JOIN LATERAL ("
                            "  SELECT 0 AS kind, 0::oid AS indexid, u.attnum, u.ord"
@@ -130,7 +151,7 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
                            "k.attnum AND k.attnum > 0"
                            " ORDER BY ") +
             kTableOrder + QStringLiteral(", k.kind, k.indexid, k.ord"),
-        queriesRun_);
+        queriesRun_, filter.bound());
     QString table;
     qint64 index = -1;
     QStringList fields;
@@ -154,24 +175,26 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
     take();
   }
 
-  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables) override {
+  void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables,
+                       const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
-        kTables +
+        Tables(filter, true) +
             QStringLiteral(
                 "SELECT t.listed, con.oid, m.listed, da.attname, ma.attname"
                 " FROM tabs t"
                 " JOIN pg_constraint con ON con.conrelid = t.oid AND con.contype = 'f'"
                 "  AND con.conparentid = 0"
-                " JOIN tabs m ON m.oid = con.confrelid"
+                " JOIN %1 m ON m.oid = con.confrelid"
                 " CROSS JOIN LATERAL unnest(con.conkey, con.confkey)"
                 "  WITH ORDINALITY u(dk, mk, ord)"
                 " JOIN pg_attribute da ON da.attrelid = con.conrelid AND da.attnum = u.dk"
                 " JOIN pg_attribute ma ON ma.attrelid = con.confrelid AND ma.attnum = "
                 "u.mk"
-                " ORDER BY ") +
+                " ORDER BY ")
+                .arg(Masters(filter)) +
             kTableOrder + QStringLiteral(", con.oid, u.ord"),
-        queriesRun_);
+        queriesRun_, filter.bound());
     AppendForeignKeys(q, tables);
   }
 };

@@ -73,6 +73,20 @@ TDeclaredType fieldType(const QString& declared) {
   return type(ftString);
 }
 
+// A declared type read once per spelling: a schema repeats a handful of
+// types over all its columns.
+class TTypeCache {
+ public:
+  TDeclaredType of(const QString& declared) {
+    auto it = known_.constFind(declared);
+    if (it == known_.constEnd()) it = known_.insert(declared, fieldType(declared));
+    return *it;
+  }
+
+ private:
+  QHash<QString, TDeclaredType> known_;
+};
+
 class TSqliteCatalogueReader : public ICatalogueReader {
  public:
   QStringList tableNames(QSqlDatabase& db) override {
@@ -88,49 +102,71 @@ class TSqliteCatalogueReader : public ICatalogueReader {
 
   QList<TCatalogueTable> readAll(QSqlDatabase& db) override {
     queriesRun_ = 0;
+    return read(db, {});
+  }
+
+  std::optional<TCatalogueTable> readTable(QSqlDatabase& db, const QString& name) override {
+    queriesRun_ = 0;
+    // SQLite finds a table without regard to the case of A..Z: the exact
+    // spelling first, else the first twin in list order.
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral("SELECT m.name FROM sqlite_master m WHERE ") + kUserTables +
+            QStringLiteral(" AND m.name = ? COLLATE NOCASE ORDER BY m.name <> ?, m.name LIMIT 1"),
+        queriesRun_, {name, name});
+    if (!q.next()) return std::nullopt;
+    const QList<TCatalogueTable> tables = read(db, {true, q.value(0).toString()});
+    if (tables.isEmpty()) return std::nullopt;
+    return tables.first();
+  }
+
+ private:
+  QList<TCatalogueTable> read(QSqlDatabase& db, const TTableFilter& filter) {
     QList<TCatalogueTable> tables;
     QHash<QString, QStringList> primaryKeys;  // table name -> key in key order
-    readFields(db, tables, primaryKeys);
+    readFields(db, tables, primaryKeys, filter);
     for (TCatalogueTable& t : tables) t.keyFields = primaryKeys.value(t.name);
     // SQLite finds a table named in REFERENCES without regard to the case
     // of A..Z only: "Ä" and "ä" are two tables.
     const TTableLookup lookup(tables, TNameCase::AsciiInsensitive);
-    readUniqueKeys(db, lookup);
-    readForeignKeys(db, lookup, primaryKeys);
+    readUniqueKeys(db, lookup, filter);
+    readForeignKeys(db, lookup, primaryKeys, filter);
     return tables;
   }
 
- private:
   void readFields(QSqlDatabase& db, QList<TCatalogueTable>& tables,
-                  QHash<QString, QStringList>& primaryKeys) {
-    // The rowid alias of an AUTOINCREMENT table is its only INTEGER key column.
+                  QHash<QString, QStringList>& primaryKeys, const TTableFilter& filter) {
+    // The rowid alias of an AUTOINCREMENT table is its only INTEGER key
+    // column. The table's text is fetched for key columns only, and only
+    // where the word may occur.
     static const QRegularExpression autoIncrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
                                                   QRegularExpression::CaseInsensitiveOption);
     QSqlQuery q = RunCatalogueQuery(
         db,
-        QStringLiteral("SELECT m.name, m.sql, p.name, p.type, p.\"notnull\", p.pk "
+        QStringLiteral("SELECT m.name, CASE WHEN p.pk > 0 AND m.sql LIKE '%AUTOINCREMENT%' "
+                       "THEN m.sql END, p.name, p.type, p.\"notnull\", p.pk "
                        "FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE ") +
-            kUserTables + QStringLiteral(" ORDER BY m.name, p.cid"),
-        queriesRun_);
+            kUserTables + filter.condition(QStringLiteral(" AND m.name = ?")) +
+            QStringLiteral(" ORDER BY m.name, p.cid"),
+        queriesRun_, filter.bound());
+    TTypeCache types;
     QMap<int, QString> keyByPosition;
     auto closeTable = [&] {
       if (!tables.isEmpty()) primaryKeys.insert(tables.last().name, keyByPosition.values());
       keyByPosition.clear();
     };
-    bool tableAutoIncrements = false;
     while (q.next()) {
       const QString table = q.value(0).toString();
       if (tables.isEmpty() || tables.last().name != table) {
         closeTable();
         tables.append({table, {}, {}, {}, {}});
-        tableAutoIncrements = autoIncrement.match(q.value(1).toString()).hasMatch();
       }
       const QString declared = q.value(3).toString();
-      TDeclaredType type = fieldType(declared);
+      TDeclaredType type = types.of(declared);
       const int pk = q.value(5).toInt();
       if (pk > 0) keyByPosition.insert(pk, q.value(2).toString());
-      if (tableAutoIncrements && pk > 0 &&
-          declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+      if (pk > 0 && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
+          !q.value(1).isNull() && autoIncrement.match(q.value(1).toString()).hasMatch())
         type = {ftAutoInc, DisplayWidth(ftAutoInc)};
       tables.last().fields.append(
           {q.value(2).toString(), type.code, q.value(4).toInt() != 0, type.width});
@@ -139,17 +175,17 @@ class TSqliteCatalogueReader : public ICatalogueReader {
   }
 
   // First unique index (creation order) of each table without a primary key.
-  void readUniqueKeys(QSqlDatabase& db, const TTableLookup& tables) {
+  void readUniqueKeys(QSqlDatabase& db, const TTableLookup& tables, const TTableFilter& filter) {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT m.name, il.name, ii.name "
                        "FROM sqlite_master m JOIN pragma_index_list(m.name) il "
                        "JOIN pragma_index_info(il.name) ii "
                        "JOIN sqlite_master x ON x.type = 'index' AND x.name = il.name WHERE ") +
-            kUserTables +
+            kUserTables + filter.condition(QStringLiteral(" AND m.name = ?")) +
             QStringLiteral(" AND il.\"unique\" = 1 AND il.origin <> 'pk' AND il.partial = 0 "
                            "ORDER BY m.name, x.rowid, ii.seqno"),
-        queriesRun_);
+        queriesRun_, filter.bound());
     QString table, index;
     QStringList fields;
     bool usable = true;
@@ -172,36 +208,80 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     take();
   }
 
+  // The table a REFERENCES names and its primary key, for a read of one
+  // table (a read of all has them at hand): by name as SQLite finds it.
+  struct TMaster {
+    QString name;
+    QStringList key;
+  };
+  TMaster masterOf(QSqlDatabase& db, const QString& referenced) {
+    QSqlQuery q = RunCatalogueQuery(
+        db,
+        QStringLiteral("SELECT m.name, p.name FROM sqlite_master m "
+                       "LEFT JOIN pragma_table_info(m.name) p ON p.pk > 0 WHERE ") +
+            kUserTables +
+            QStringLiteral(" AND m.name = (SELECT x.name FROM sqlite_master x"
+                           " WHERE x.type = 'table' AND x.name = ? COLLATE NOCASE"
+                           " ORDER BY x.name <> ?, x.name LIMIT 1) ORDER BY p.pk"),
+        queriesRun_, {referenced, referenced});
+    TMaster master{referenced, {}};
+    while (q.next()) {
+      master.name = q.value(0).toString();
+      if (!q.value(1).isNull()) master.key << q.value(1).toString();
+    }
+    return master;
+  }
+
   // SQLite numbers a table's foreign keys from the last declared one; they
   // are listed in the order they were declared, as the servers list them.
   void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables,
-                       const QHash<QString, QStringList>& primaryKeys) {
+                       const QHash<QString, QStringList>& primaryKeys, const TTableFilter& filter) {
     QSqlQuery q = RunCatalogueQuery(
         db,
         QStringLiteral("SELECT m.name, f.id, f.seq, f.\"table\", f.\"from\", f.\"to\" "
                        "FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f WHERE ") +
-            kUserTables + QStringLiteral(" ORDER BY m.name, f.id DESC, f.seq"),
-        queriesRun_);
-    QString table;
-    int id = -1;
+            kUserTables + filter.condition(QStringLiteral(" AND m.name = ?")) +
+            QStringLiteral(" ORDER BY m.name, f.id DESC, f.seq"),
+        queriesRun_, filter.bound());
+    struct TRow {
+      TCatalogueTable* table;
+      int id, seq;
+      QString master, from, to;
+      bool noMasterField;
+    };
+    QList<TRow> rows;
     while (q.next()) {
       TCatalogueTable* t = tables.find(q.value(0).toString());
-      if (!t) continue;
-      if (q.value(0).toString() != table || q.value(1).toInt() != id) {
-        table = q.value(0).toString();
-        id = q.value(1).toInt();
-        const QString master = q.value(3).toString();
-        const TCatalogueTable* m = tables.find(master);
-        t->foreignKeys.append({m ? m->name : master, {}});
+      if (t)
+        rows.append({t, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(),
+                     q.value(4).toString(), q.value(5).toString(), q.value(5).isNull()});
+    }
+    QHash<QString, TMaster> masters;
+    auto master = [&](const QString& referenced) -> const TMaster& {
+      auto it = masters.find(referenced);
+      if (it != masters.end()) return *it;
+      TMaster m{referenced, {}};
+      if (const TCatalogueTable* known = tables.find(referenced)) {
+        m = {known->name, primaryKeys.value(known->name)};
+      } else if (filter.one) {
+        m = masterOf(db, referenced);
       }
-      QString masterField = q.value(5).toString();
-      if (q.value(5).isNull()) {
-        // REFERENCES without a column list: the master's primary key, position by position.
-        const QStringList key = primaryKeys.value(t->foreignKeys.last().masterTable);
-        const int seq = q.value(2).toInt();
-        masterField = seq < key.size() ? key[seq] : QString();
+      return *masters.insert(referenced, m);
+    };
+    const TCatalogueTable* table = nullptr;
+    int id = -1;
+    for (const TRow& r : rows) {
+      const TMaster& m = master(r.master);
+      if (r.table != table || r.id != id) {
+        table = r.table;
+        id = r.id;
+        r.table->foreignKeys.append({m.name, {}});
       }
-      t->foreignKeys.last().fieldPairs.append({q.value(4).toString(), masterField});
+      // REFERENCES without a column list: the master's primary key,
+      // position by position.
+      const QString masterField =
+          !r.noMasterField ? r.to : (r.seq < m.key.size() ? m.key[r.seq] : QString());
+      r.table->foreignKeys.last().fieldPairs.append({r.from, masterField});
     }
   }
 };
