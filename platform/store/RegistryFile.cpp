@@ -230,8 +230,9 @@ TRegistryFile::~TRegistryFile() {
   pendingKeys_.clear();
   resetStatements();
   if (inWrite_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  for (auto* slot : {&insertKey_, &insertKeys_, &insertName_, &putValue_, &putValues_, &levelKeys_,
-                     &levelValues_, &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
+  for (auto* slot :
+       {&insertKey_, &insertKeys_, &insertName_, &putValue_, &putValues_, &levelKeys_,
+        &levelValues_, &keysAfter_, &valuesBetween_, &valuesFrom_, &childIds_, &smallSubtree_})
     slot->reset();
   close();
 }
@@ -264,9 +265,15 @@ TSqliteStatement& TRegistryFile::statement(std::unique_ptr<TSqliteStatement>& sl
 }
 
 void TRegistryFile::resetStatements() {
-  for (auto* slot : {&insertKey_, &insertKeys_, &insertName_, &putValue_, &putValues_, &levelKeys_,
-                     &levelValues_, &keysAfter_, &valuesBetween_, &childIds_, &smallSubtree_})
+  for (auto* slot :
+       {&insertKey_, &insertKeys_, &insertName_, &putValue_, &putValues_, &levelKeys_,
+        &levelValues_, &keysAfter_, &valuesBetween_, &valuesFrom_, &childIds_, &smallSubtree_})
     if (*slot) (*slot)->reset();
+}
+
+qint64 TRegistryFile::maxKeyId() {
+  TSqliteStatement q(db_, "SELECT max(id) FROM keys", failure_);
+  return q.step() ? q.int64(0) : 0;
 }
 
 qint64 TRegistryFile::dataVersion() {
@@ -430,13 +437,27 @@ void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree&
   if (ownTransaction) exec("BEGIN");
   try {
     // The keys in id order (parents before children): id, parent row, name.
+    // Room for every key made after this one is reserved, not touched: the
+    // arrays never move while they fill, which would hold two copies.
+    const size_t room = static_cast<size_t>(std::max<qint64>(maxKeyId() - keyId, 0)) + 1;
     std::vector<qint64> ids{keyId};
     std::vector<std::int32_t> parentRows{-1};
     std::vector<std::int32_t> nameAtoms{into.texts_.intern(keyName.toStdString())};
+    for (auto* v : {&parentRows, &nameAtoms}) v->reserve(room);
+    ids.reserve(room);
     scanSubtree(keyId, [&](qint64 id, qint64 parent, std::string_view name) {
-      const auto it = std::lower_bound(ids.begin(), ids.end(), parent);
-      if (it == ids.end() || *it != parent) return;
-      parentRows.push_back(static_cast<std::int32_t>(it - ids.begin()));
+      // An entry is written depth first: the parent is mostly the key
+      // before, or that key's parent.
+      size_t row = ids.size() - 1;
+      if (ids[row] != parent) {
+        row = parentRows[row] >= 0 ? static_cast<size_t>(parentRows[row]) : 0;
+        if (ids[row] != parent) {
+          const auto it = std::lower_bound(ids.begin(), ids.end(), parent);
+          if (it == ids.end() || *it != parent) return;
+          row = static_cast<size_t>(it - ids.begin());
+        }
+      }
+      parentRows.push_back(static_cast<std::int32_t>(row));
       ids.push_back(id);
       nameAtoms.push_back(into.texts_.intern(name));
     });
@@ -479,24 +500,30 @@ void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree&
     childStart = {};
     parentRows = {};
     nameAtoms = {};
+    order = {};
+    // About six values a key in a cache entry; reserved, not touched.
+    into.values_.reserve(count * 8);
 
     // Values arrive by key id: each key's values are a run of their own.
-    TSqliteStatement& vals = statement(
-        valuesBetween_, "SELECT key_id, name_id, v FROM vals WHERE key_id BETWEEN ? AND ?");
+    // A run of keys is read from its first key on until a key beyond it
+    // comes: no bound for SQLite to check on every row.
+    TSqliteStatement& vals =
+        statement(valuesFrom_, "SELECT key_id, name_id, v FROM vals WHERE key_id >= ?");
     size_t at = 0;
     qint64 owner = -1;
+    TFlatSubtree::TKey* k = nullptr;
     for (const auto& [first, last] : Runs(ids, [](qint64 id) { return id; })) {
       vals.bind(1, first);
-      vals.bind(2, last);
       while (vals.step()) {
         const qint64 id = vals.int64(0);
-        while (ids[at] < id) ++at;
-        TFlatSubtree::TKey& k = into.keys_[static_cast<size_t>(position[at])];
+        if (id > last) break;
         if (id != owner) {
           owner = id;
-          k.firstValue = static_cast<std::int32_t>(into.values_.size());
+          while (ids[at] < id) ++at;
+          k = &into.keys_[static_cast<size_t>(position[at])];
+          k->firstValue = static_cast<std::int32_t>(into.values_.size());
         }
-        ++k.valueCount;
+        ++k->valueCount;
         const int nameId = static_cast<int>(vals.int64(1));
         if (nameId >= names.nextId()) loadNames(names);
         const int folded = nameId < names.nextId() ? names.foldedIdOfName(nameId) : -1;

@@ -44,6 +44,8 @@ class TRegistryFile {
 
   // Changes whenever another connection commits to the file.
   qint64 dataVersion();
+  // The id of the newest key.
+  qint64 maxKeyId();
   void loadNames(TNameTable& names);
   // Values and subkey stubs of one key.
   void loadLevel(RegNode& node, TMirror& mirror);
@@ -103,7 +105,7 @@ class TRegistryFile {
   bool damaged_ = false;  // SQLite called the file malformed or not a database
   QString damagedWhy_;
   std::unique_ptr<TSqliteStatement> insertKey_, insertKeys_, insertName_, putValue_, putValues_,
-      levelKeys_, levelValues_, keysAfter_, valuesBetween_, childIds_, smallSubtree_;
+      levelKeys_, levelValues_, keysAfter_, valuesBetween_, valuesFrom_, childIds_, smallSubtree_;
   struct PendingKey {
     qint64 id, parent;
     QString name;
