@@ -214,39 +214,38 @@ void WriteAliases(const QString& dir, const QList<TTarget>& targets) {
   Session().ReloadAliases();
 }
 
-// Load in a fresh process, so that its peak memory is the load's own.
+// Load in a fresh process, so that its peak memory is the load's own. The
+// store's own share (reading the entry in one pass, as the loader does) is
+// timed afterwards, once the model is gone. On a store without the entry
+// the same run reads the catalogue instead.
 int LoadOnly(const QString& alias) {
   QElapsedTimer t;
   t.start();
-  qint64 storeMs = 0;
-  {
-    // The store's own share: reading the entry's keys and values in one
-    // pass, as the loader does. (--read-only: no entry, nothing to read.)
-    TRegistry reg;
-    QStringList keys;
-    reg.OpenKey("\\SOFTWARE\\Velmaron\\Strandix", false);
-    reg.GetKeyNamesOnly(keys);
-    for (const QString& k : keys)
-      if (reg.OpenKey("\\SOFTWARE\\Velmaron\\Strandix\\" + k, false)) {
-        TFlatSubtree entry;
-        reg.ReadFlat(entry);
-      }
-    storeMs = t.elapsed();
-  }
-  t.restart();
   const qint64 cpuBefore = CpuMs();
   TDBStruct s;
   s.SetLoginPrompt(false);
   s.SetAliasName(alias);
   s.SetConnected(true);
   const qint64 ms = t.elapsed();
+  const qint64 cpuMs = CpuMs() - cpuBefore;
+  const long peakKb = StatusKb("VmHWM:");
   int tables = 0;
   for (const TDepTableNode* n = s.Tables(); n; n = n->Next) ++tables;
-  out << ms << ' ' << StatusKb("VmHWM:") << ' ' << tables << ' '
-      << (s.LastLoadSource() == TStructureSource::Cache ? "cache" : "database") << ' ' << storeMs
-      << ' ' << CpuMs() - cpuBefore << "\n";
-  out.flush();
+  const bool cached = s.LastLoadSource() == TStructureSource::Cache;
   s.FreeTables();  // nothing to save again
+
+  t.restart();
+  {
+    TRegistry reg;
+    if (cached && reg.OpenKey(s.CacheEntryPath(), false)) {
+      TFlatSubtree entry;
+      reg.ReadFlat(entry);
+    }
+  }
+  const qint64 storeMs = t.elapsed();
+  out << ms << ' ' << peakKb << ' ' << tables << ' ' << (cached ? "cache" : "database") << ' '
+      << storeMs << ' ' << cpuMs << "\n";
+  out.flush();
   return 0;
 }
 
@@ -368,8 +367,8 @@ void RunTarget(const TTarget& t) {
   if (f.size() >= 6)
     out << QStringLiteral(
                "  LoadStructure (fresh process, from %1): %2 ms, processor %6 ms, %3 tables; "
-               "peak RSS %4 MB; the store alone took %5 ms to read the entry (measured just "
-               "before)\n")
+               "peak RSS %4 MB; the store alone takes %5 ms to read the entry (measured after "
+               "it)\n")
                .arg(QString::fromUtf8(f[3]))
                .arg(QString::fromUtf8(f[0]))
                .arg(QString::fromUtf8(f[2]))
