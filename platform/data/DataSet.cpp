@@ -12,6 +12,7 @@ TDataSet::~TDataSet() {
 }
 
 void TDataSet::ReleaseCursor() {
+  CloseRange();
   if (cursor_) {
     cursor_->close();
     cursor_.reset();
@@ -54,6 +55,7 @@ void TDataSet::OpenCursor() {
 }
 
 void TDataSet::CloseCursor() {
+  CloseRange();
   if (cursor_) {
     cursor_->close();
     cursor_.reset();

@@ -220,6 +220,7 @@ class TDataSet : public QObject {
   // Makes row held: reads forwards to it, or fetches its block by position.
   bool LoadRow(int row);
   bool FetchRange(int first, int end);
+  void CloseRange();
   void EndAt(int total);
   bool LocateByScan(const QList<int>& indexes, const QVariantList& values);
   void CreateFields();
@@ -231,6 +232,15 @@ class TDataSet : public QObject {
   bool active_ = false;
   TDataSetState state_ = TDataSetState::dsInactive;
   std::unique_ptr<TCursor> cursor_;
+  // The last statement that fetched rows by position, left open so that
+  // the next block in the same direction continues it instead of skipping
+  // rows again: a person scrolling up or down reads on.
+  struct TRangeCursor {
+    std::unique_ptr<TCursor> cursor;
+    bool reversed = false;
+    int next = 0;       // position of the row it hands over next
+    int remaining = 0;  // rows it may still hand over (its LIMIT)
+  } range_;
   qint64 cursorRowsFetched_ = 0;
   int cursorRow_ = 0;  // position of the forward cursor's next row
   QVector<TCursorColumn> columns_;

@@ -11,6 +11,9 @@ namespace {
 constexpr int kLocateBlock = 256;
 // Rows a scan for Locate asks for at once.
 constexpr int kScanBlock = 4096;
+// Blocks one statement fetching by position may go on to: the engine
+// skips the rows before them once for all of these blocks.
+constexpr int kRangeBlocks = 16;
 }  // namespace
 
 void TDataSet::SetBlockRows(int rows) {
@@ -69,6 +72,8 @@ int TDataSet::FetchRows(int count) {
 }
 
 void TDataSet::EndAt(int total) {
+  // Positions counted from the end move with the total.
+  if (range_.reversed && total != known_) CloseRange();
   const bool fewer = total < known_;
   known_ = total;
   endKnown_ = true;
@@ -91,6 +96,7 @@ void TDataSet::SetKnownRecordCount(qint64 total) {
     return;
   }
   const int before = known_;
+  if (range_.reversed && rows != known_) CloseRange();
   known_ = rows;
   endKnown_ = true;
   if (known_ > before && Notifying()) emit rowsAppended(before, known_ - 1);
@@ -118,24 +124,50 @@ bool TDataSet::LoadRow(int row) {
   return FetchRange(first, end) && cache_.Has(row);
 }
 
+void TDataSet::CloseRange() {
+  if (range_.cursor) range_.cursor->close();
+  range_ = TRangeCursor();
+}
+
 bool TDataSet::FetchRange(int first, int end) {
   const int rows = end - first;
   if (rows <= 0) return false;
-  // Rows nearer the end come from the reversed order: the engine then
-  // skips the fewer rows.
-  const bool reversed = endKnown_ && known_ - end < first;
-  std::unique_ptr<TCursor> cursor = OpenRowRange(reversed, reversed ? known_ - end : first, rows);
-  if (!cursor) return false;
+  const bool continues = range_.cursor && range_.remaining >= rows &&
+                         range_.next == (range_.reversed ? end - 1 : first);
+  if (!continues) {
+    CloseRange();
+    // Going up from a block held (scrolling back) reads on in the reversed
+    // order, which needs the total; going down, in the forward one. A jump
+    // takes the order that skips the fewer rows.
+    const bool upwards = cache_.Has(end) && !cache_.Has(first - 1);
+    const bool downwards = first > 0 && cache_.Has(first - 1) && !cache_.Has(end);
+    if (upwards && !endKnown_) {
+      if (const std::optional<qint64> total = CountRows()) SetKnownRecordCount(*total);
+    }
+    bool reversed = endKnown_ && known_ - end < first;
+    if (upwards && endKnown_)
+      reversed = true;
+    else if (downwards)
+      reversed = false;
+    const int span = qMax(rows, kRangeBlocks * blockRows_);
+    range_.cursor = OpenRowRange(reversed, reversed ? known_ - end : first, span);
+    if (!range_.cursor) return false;
+    range_.reversed = reversed;
+    range_.next = reversed ? end - 1 : first;
+    range_.remaining = span;
+  }
+  const bool reversed = range_.reversed;
   TRowBlock block;
   QVector<QVariant> row;
   int got = 0;
-  cursor->expect(rows);
-  while (got < rows && cursor->fetch(row)) {
+  range_.cursor->expect(rows);
+  while (got < rows && range_.cursor->fetch(row)) {
     block.Append(row);
     ++got;
   }
-  cursor->close();
-  cursor.reset();
+  range_.remaining -= got;
+  range_.next += reversed ? -got : got;
+  if (got < rows || range_.remaining == 0) CloseRange();
   if (reversed) block.Reverse();
   const int start = reversed ? end - got : first;
   cache_.Put(start, std::move(block));
@@ -272,6 +304,7 @@ void TDataSet::Refresh() {
       cursor_->close();
       cursor_.reset();
     }
+    CloseRange();
     ForgetRowOrder();
     cursor_ = CreateHandle();
     if (!cursor_) throw EDatabaseError(QStringLiteral("Error creating cursor handle"));
@@ -363,6 +396,7 @@ void TDataSet::ReplaceCurrentRow(const QVector<QVariant>& values) {
 
 void TDataSet::RemoveCurrentRow() {
   const int row = current_;
+  CloseRange();  // its positions are those from before the row went
   cache_.Remove(row);
   --known_;
   // The cursor read the row before it went: what it reads next moves up one.
