@@ -1,4 +1,4 @@
-// Time from opening a view to its first screen (100 rows) and peak memory
+// Time from opening a view to its first screen (100 rows, in microseconds) and peak memory
 // after scrolling 1,000 and 100,000 rows, on a table of 1,000,000 rows with
 // three master tables joined (a four-table join). Beside it, the engine's
 // own command-line client runs the same SELECT with LIMIT 100.
@@ -100,9 +100,9 @@ QString ClientTime(const QString& engine, const QString& target, const QString& 
   const QRegularExpression sqliteTime(QStringLiteral("Run Time: real ([0-9.]+)"));
   const QRegularExpression pgTime(QStringLiteral("Time: ([0-9.]+) ms"));
   QRegularExpressionMatch m = sqliteTime.match(out);
-  if (m.hasMatch()) return QString::number(m.captured(1).toDouble() * 1000, 'f', 1) + " ms";
+  if (m.hasMatch()) return QString::number(m.captured(1).toDouble() * 1e6, 'f', 0) + " us";
   m = pgTime.match(out);
-  if (m.hasMatch()) return m.captured(1) + " ms";
+  if (m.hasMatch()) return QString::number(m.captured(1).toDouble() * 1e3, 'f', 0) + " us";
   return QStringLiteral("(no timing: ") + out.left(200) + ")";
 }
 
@@ -144,7 +144,7 @@ int RunEngine(const QString& engine, const QString& workDir) {
   view.Open();
   while (model.rowCount() < kScreen && model.canFetchMore(QModelIndex()))
     model.fetchMore(QModelIndex());
-  const qint64 firstScreenMs = t.elapsed();
+  const qint64 firstScreenUs = t.nsecsElapsed() / 1000;
   const long peakFirst = PeakKb();
   auto scrollTo = [&](int rows) {
     while (model.rowCount() < rows && model.canFetchMore(QModelIndex()))
@@ -158,7 +158,7 @@ int RunEngine(const QString& engine, const QString& workDir) {
 
   std::printf("%-10s  rows %d, masters 3 (setup %lld ms), %d columns\n", qPrintable(engine), kRows,
               loadMs, view.FieldCount());
-  std::printf("  open to first %d rows:  %lld ms\n", kScreen, firstScreenMs);
+  std::printf("  open to first %d rows:  %lld us\n", kScreen, firstScreenUs);
   std::printf("  engine client, LIMIT 100: %s\n", qPrintable(client));
   std::printf(
       "  peak memory: before open %.1f MB, first screen %.1f MB, after 1,000 rows %.1f MB, "
