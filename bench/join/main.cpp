@@ -1,0 +1,256 @@
+// The demo schema's ORDERS grown to 100,000 and 1,000,000 rows, opened as
+// the main window opens it (a four-table join: the order, its customer and
+// its two employees) and driven as a person drives the grid:
+//
+//   - peak memory after the first screen, after Last (Ctrl+End), and after
+//     scrolling through every row and back to the first;
+//   - time from the opened view to its last row, beside the engine's own
+//     client running the full SELECT into /dev/null in the same run;
+//   - time back to the first row after Last, and of a jump to the middle
+//     (a screen of rows read there, as the grid does when its scroll bar is
+//     dragged).
+//
+// Each engine and size runs in a process of its own, so that its peaks are
+// its own. Prints figures; asserts nothing.
+//
+//   bench_join                        SQLite, and PostgreSQL when STRANDIX_PG_* are set,
+//                                     at 100,000 and 1,000,000 rows
+//   bench_join sqlite|postgresql ROWS one engine and size
+//
+// The SQLite files go to $STRANDIX_BENCH_DIR (default /tmp/strandix-join-bench)
+// and are kept for the next run; PostgreSQL uses the database
+// strandix_join_bench, reloaded when it holds another size.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+
+#include "components/structure/DBStruct.h"
+#include "components/view/Strandix.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/seam/Busy.h"
+#include "platform/ui/qt/Application.h"
+#include "platform/ui/qt/BusyWindow.h"
+#include "tools/demo-db/DemoDatabase.h"
+
+using namespace strandix;
+
+namespace {
+
+constexpr int kScreen = 40;  // rows a grid shows at once
+const QString kPgDatabase = QStringLiteral("strandix_join_bench");
+
+long StatusKb(const char* key) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray wanted = QByteArray(key) + ':';
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(wanted))
+      return line.mid(wanted.size()).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+QString Mb(long kb) { return QString::number(kb / 1024.0, 'f', 1) + QStringLiteral(" MB"); }
+
+QString Ms(qint64 ns) { return QString::number(ns / 1e6, 'f', 1) + QStringLiteral(" ms"); }
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+void Exec(QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  if (!q.exec(sql)) {
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+    std::exit(2);
+  }
+}
+
+qint64 Scalar(QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The demo database with ORDERS grown to rows by copies of its own orders
+// (each copy keeps its customer, employees, dates, notes and nulls).
+void EnsureData(QSqlDatabase& db, const QString& driver, bool sqlite, int rows) {
+  if (Scalar(db, QStringLiteral("SELECT COUNT(*) FROM ORDERS")) == rows) return;
+  QElapsedTimer t;
+  t.start();
+  LoadDemoDatabase(db, driver, TDemoLoadMode::Replace);
+  const QString series = sqlite
+                             ? QStringLiteral(
+                                   "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+                                   "WHERE n < %1) SELECT n FROM s")
+                             : QStringLiteral("SELECT n FROM generate_series(1, %1) AS g(n)");
+  const qint64 demoOrders = Scalar(db, QStringLiteral("SELECT COUNT(*) FROM ORDERS"));
+  Exec(db, QStringLiteral(
+               "INSERT INTO ORDERS (ORDER_NO, CUST_NO, SALES_REP_NO, PACKED_BY_NO, ORDER_DATE, "
+               "SHIPPED_AT, PAID, AMOUNT_PAID, NOTE) SELECT m.top + s.n, o.CUST_NO, "
+               "o.SALES_REP_NO, o.PACKED_BY_NO, o.ORDER_DATE, o.SHIPPED_AT, o.PAID, "
+               "o.AMOUNT_PAID, o.NOTE FROM (%1) s, (SELECT MIN(ORDER_NO) AS low, MAX(ORDER_NO) "
+               "AS top, COUNT(*) AS n FROM ORDERS) m, ORDERS o WHERE o.ORDER_NO = m.low + "
+               "s.n %% m.n")
+               .arg(series.arg(rows - demoOrders)));
+  if (!sqlite) Exec(db, QStringLiteral("ANALYZE"));
+  std::printf("  (ORDERS grown to %d rows in %.1f s)\n", rows, t.elapsed() / 1000.0);
+}
+
+// The engine's own client reading the whole result into /dev/null; the
+// wall time of the client process, its start included.
+QString ClientTime(bool sqlite, const QString& file, const QString& sql) {
+  QProcess p;
+  p.setStandardOutputFile(QProcess::nullDevice());
+  QElapsedTimer t;
+  if (sqlite) {
+    t.start();
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+  } else {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), Env("STRANDIX_PG_PASSWORD"));
+    p.setProcessEnvironment(env);
+    t.start();
+    p.start(QStringLiteral("psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+             QStringLiteral("-h"), Env("STRANDIX_PG_HOST"), QStringLiteral("-p"),
+             Env("STRANDIX_PG_PORT"), QStringLiteral("-U"), Env("STRANDIX_PG_USER"),
+             QStringLiteral("-d"), kPgDatabase, QStringLiteral("-c"), sql});
+  }
+  if (!p.waitForFinished(600000)) return QStringLiteral("(client did not finish)");
+  const qint64 ns = t.nsecsElapsed();
+  if (p.exitCode() != 0)
+    return QStringLiteral("(client failed: %1)").arg(QString::fromUtf8(p.readAllStandardError()));
+  return Ms(ns);
+}
+
+// A screen of rows from first, every column read as the grid paints it;
+// the model fetches on the way when the rows are not there yet.
+void ReadScreen(TDataSetModel& model, int first) {
+  while (model.rowCount() < first + kScreen && model.canFetchMore(QModelIndex()))
+    model.fetchMore(QModelIndex());
+  const int end = qMin(first + kScreen, model.rowCount());
+  for (int r = first; r < end; ++r)
+    for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
+}
+
+int RunOne(const QString& engine, int rows) {
+  const bool sqlite = engine == QLatin1String("sqlite");
+  const QString dir = Env("STRANDIX_BENCH_DIR").isEmpty()
+                          ? QStringLiteral("/tmp/strandix-join-bench")
+                          : Env("STRANDIX_BENCH_DIR");
+  QDir().mkpath(dir);
+  qputenv("STRANDIX_REGISTRY", QDir(dir).filePath(engine + "-registry.sqlite").toLocal8Bit());
+  const QString file = QDir(dir).filePath(QStringLiteral("join-%1.sqlite").arg(rows));
+  TDBStruct dbs;
+  dbs.SetLoginPrompt(false);
+  QString driver;
+  if (sqlite) {
+    driver = QStringLiteral("STANDARD");
+    dbs.SetDriverName(driver);
+    dbs.Params().setValue(QStringLiteral("PATH"), file);
+  } else {
+    if (Env("STRANDIX_PG_DB").isEmpty()) {
+      std::printf("postgresql skipped: STRANDIX_PG_* not set\n");
+      return 0;
+    }
+    driver = QStringLiteral("POSTGRESQL");
+    dbs.SetDriverName(driver);
+    dbs.Params().setValue(QStringLiteral("SERVER NAME"),
+                          Env("STRANDIX_PG_HOST") + ":" + Env("STRANDIX_PG_PORT"));
+    dbs.Params().setValue(QStringLiteral("DATABASE NAME"), kPgDatabase);
+    dbs.Params().setValue(QStringLiteral("USER NAME"), Env("STRANDIX_PG_USER"));
+    dbs.Params().setValue(QStringLiteral("PASSWORD"), Env("STRANDIX_PG_PASSWORD"));
+  }
+  dbs.TDatabase::SetConnected(true);
+  EnsureData(dbs.Connection(), driver, sqlite, rows);
+  dbs.SetTables(dbs.ReadStructure());
+  dbs.MarkLinkKeys();
+
+  // Database work on a thread of its own, as in the main window.
+  QtBusy busy;
+  SetBusy(&busy);
+  TStrandix view;
+  view.SetDBStruct(&dbs);
+  view.SetShowTree(false);
+  QStringList tables;
+  dbs.GetTableList(tables);
+  for (const QString& table : tables)
+    if (table.compare(QStringLiteral("ORDERS"), Qt::CaseInsensitive) == 0)
+      view.SetTableName(dbs.DisplayToTableName(table));
+  TDataSetModel model;
+  model.SetDataSet(&view);
+  const long before = StatusKb("VmHWM");
+
+  QElapsedTimer t;
+  t.start();
+  view.Open();
+  ReadScreen(model, 0);
+  const qint64 firstScreen = t.nsecsElapsed();
+  const long peakFirst = StatusKb("VmHWM");
+
+  t.restart();
+  view.Last();
+  ReadScreen(model, qMax(0, view.RecNo() - kScreen));
+  const qint64 toLast = t.nsecsElapsed();
+  const int lastRow = view.RecNo();
+  const long peakLast = StatusKb("VmHWM");
+
+  t.restart();
+  view.First();
+  ReadScreen(model, 0);
+  const qint64 backToFirst = t.nsecsElapsed();
+
+  t.restart();
+  ReadScreen(model, lastRow / 2);
+  const qint64 toMiddle = t.nsecsElapsed();
+
+  t.restart();
+  for (int r = 0; r < lastRow; r += kScreen) ReadScreen(model, r);
+  view.First();
+  ReadScreen(model, 0);
+  const qint64 scrolled = t.nsecsElapsed();
+  const long peakScrolled = StatusKb("VmHWM");
+  const long rssScrolled = StatusKb("VmRSS");
+
+  const QString sql = (view.QueryText() + QLatin1Char(' ') + view.OrderByText()).trimmed();
+  const QString client = ClientTime(sqlite, file, sql);
+  view.Close();
+  view.SetDBStruct(nullptr);
+  SetBusy(nullptr);
+
+  std::printf("%-10s %9d rows, %d columns, last row reached: %d\n", qPrintable(engine), rows,
+              view.FieldCount(), lastRow);
+  std::printf("  first screen after opening:      %s\n", qPrintable(Ms(firstScreen)));
+  std::printf("  Last from the first screen:      %s   engine client, full SELECT: %s\n",
+              qPrintable(Ms(toLast)), qPrintable(client));
+  std::printf("  First after Last:                %s\n", qPrintable(Ms(backToFirst)));
+  std::printf("  jump to the middle:              %s\n", qPrintable(Ms(toMiddle)));
+  std::printf("  every row and back to the first: %s\n", qPrintable(Ms(scrolled)));
+  std::printf(
+      "  peak memory: before opening %s, first screen %s, after Last %s, after "
+      "scrolling %s (resident then %s)\n",
+      qPrintable(Mb(before)), qPrintable(Mb(peakFirst)), qPrintable(Mb(peakLast)),
+      qPrintable(Mb(peakScrolled)), qPrintable(Mb(rssScrolled)));
+  std::printf("  statement: %s\n", qPrintable(sql.left(300)));
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TApplication app(argc, argv);
+  if (argc > 2) return RunOne(QString::fromLatin1(argv[1]), QString::fromLatin1(argv[2]).toInt());
+  QStringList engines{QStringLiteral("sqlite")};
+  if (!Env("STRANDIX_PG_DB").isEmpty()) engines << QStringLiteral("postgresql");
+  for (const QString& e : engines)
+    for (const int rows : {100000, 1000000}) {
+      QProcess p;
+      p.setProcessChannelMode(QProcess::ForwardedChannels);
+      p.start(QCoreApplication::applicationFilePath(), {e, QString::number(rows)});
+      p.waitForFinished(-1);
+    }
+  return 0;
+}
