@@ -282,6 +282,7 @@ TFMain::~TFMain() {
   Strandix1->Close();
   delete Strandix1;
   Strandix1 = nullptr;
+  RowCount1 = nullptr;  // went with the view
 }
 
 void TFMain::Exit1Click() { close(); }

@@ -24,6 +24,7 @@ class TStrandix;
 class TDataSource;
 class TQuery;
 class TStatusLine;
+class TViewRowCount;
 
 // Hints of the window, as the person reads them ("\n\r" separates lines).
 extern const QString kGridHint;
@@ -75,6 +76,7 @@ class TFMain : public QMainWindow {
   // Non-visual components.
   TDBStruct* DBStruct1;
   TStrandix* Strandix1;
+  TViewRowCount* RowCount1;  // the total of Strandix1's rows, counted aside
   TDataSource* DataSource1;
   QMenu* PopupMenu1;
   TQuery* QueryInit;

@@ -8,6 +8,7 @@
 #include "components/browse/StateIcons.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
+#include "components/view/ViewRowCount.h"
 #include "demo/GridSettings.h"
 #include "demo/MainWindow.h"
 #include "platform/data/DataSource.h"
@@ -38,6 +39,8 @@ void TFMain::CreateComponents() {
   Strandix1->SetPopupMenu(PopupMenu1);
   Strandix1->SetNRecordsAdd(8);
   Strandix1->SetWindowRows(StoredRowWindow());
+  RowCount1 = new TViewRowCount(Strandix1);
+  RowCount1->setObjectName(QStringLiteral("RowCount1"));
 
   DataSource1 = new TDataSource(this);
   DataSource1->setObjectName(QStringLiteral("DataSource1"));

@@ -8,6 +8,7 @@
 
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
+#include "components/view/ViewRowCount.h"
 #include "demo/MainWindow.h"
 #include "demo/StatusLine.h"
 #include "platform/data/Query.h"
@@ -201,6 +202,14 @@ void TFMain::WireStatusLine() {
   connect(Strandix1, &TDataSet::rowRemoved, this, update);
   connect(Strandix1, &TDataSet::currentRowChanged, this, update);
   connect(Strandix1, &TDataSet::dataChanged, this, update);
+  // The total comes from a count beside the grid's own reading.
+  connect(RowCount1, &TViewRowCount::counting, StatusLine1, &TStatusLine::SetCounting);
+  connect(RowCount1, &TViewRowCount::counted, StatusLine1,
+          [this](qint64 total) { StatusLine1->SetTotal(total); });
+  connect(RowCount1, &TViewRowCount::failed, this, [this](const QString& message) {
+    StatusLine1->SetCountFailed(message);
+    statusBar()->showMessage(message);
+  });
   UpdateStatusLine();
 }
 

@@ -71,6 +71,21 @@ void TStatusLine::SetFetched(int fetched, bool all) {
 
 void TStatusLine::SetTotal(std::optional<qint64> total) {
   totalRows_ = total;
+  totalNote_.clear();
+  total_->setToolTip(QString());
+  Show();
+}
+
+void TStatusLine::SetCounting() {
+  SetTotal(std::nullopt);
+  totalNote_ = QStringLiteral("counting\u2026");
+  Show();
+}
+
+void TStatusLine::SetCountFailed(const QString& message) {
+  SetTotal(std::nullopt);
+  totalNote_ = QStringLiteral("count failed");
+  total_->setToolTip(message);
   Show();
 }
 
@@ -80,6 +95,8 @@ void TStatusLine::ClearRows() {
   fetchedRows_ = 0;
   allFetched_ = false;
   totalRows_.reset();
+  totalNote_.clear();
+  total_->setToolTip(QString());
   Show();
 }
 
@@ -89,8 +106,10 @@ void TStatusLine::Show() {
   row_->setText(rowNumber_ > 0 ? QStringLiteral("Row %1").arg(Number(rowNumber_))
                                : QStringLiteral("No row"));
   fetched_->setText(QStringLiteral("%1 fetched").arg(Number(fetchedRows_)));
-  total_->setText(totalRows_ ? QStringLiteral("%1 in all").arg(Number(*totalRows_))
-                             : QStringLiteral("total not known yet"));
+  if (totalRows_)
+    total_->setText(QStringLiteral("%1 in all").arg(Number(*totalRows_)));
+  else
+    total_->setText(totalNote_.isEmpty() ? QStringLiteral("total not known yet") : totalNote_);
 }
 
 QString TStatusLine::Text() const {

@@ -25,6 +25,10 @@ class TStatusLine : public QWidget {
   // The total when it is known (from a count, or by fetching to the end);
   // none until then.
   void SetTotal(std::optional<qint64> total);
+  // The total is being counted in the background.
+  void SetCounting();
+  // The count failed: the line says so, and its tip carries message.
+  void SetCountFailed(const QString& message);
   // Nothing open: the alias stays, the rest goes.
   void ClearRows();
 
@@ -43,6 +47,7 @@ class TStatusLine : public QWidget {
   int fetchedRows_ = 0;
   bool allFetched_ = false;
   std::optional<qint64> totalRows_;
+  QString totalNote_;  // what stands for an unknown total ("counting…")
 };
 
 }  // namespace strandix

@@ -174,6 +174,10 @@ class TView : public TDBDataSet, public IStructureView {
   // The text the view sends for it (its ORDER BY as composed, with the
   // completing terms behind).
   QString ComposedStatementText(const TPagedStatement& paged) const;
+  // The statement the last opening ran, as the SQL preview left it, and
+  // whether the person changed it there.
+  const QString& SentStatement() const { return sentStatement_; }
+  bool StatementEdited() const { return statementEdited_; }
   // Whether the last opening could label its fields by ColumnKeys: false
   // when a statement edited in the preview gave another column count.
   bool FieldsLabelled() const { return fieldsLabelled_; }
@@ -231,6 +235,8 @@ class TView : public TDBDataSet, public IStructureView {
   bool savedSelection_ = false;
   quint8 maxPassInDepth_ = 2;
   bool fieldsLabelled_ = false;
+  QString sentStatement_;
+  bool statementEdited_ = false;
   TCompositionState lists_;
   mutable TDepTableNode* table_ = nullptr;
   mutable quint64 tableGeneration_ = 0;

@@ -125,6 +125,8 @@ std::unique_ptr<TCursor> TView::CreateHandle() {
   // vouches for the order of a statement edited in the preview, so all its
   // rows are kept.
   if (paged.IsValid() && statement == composed) SetPagedStatement(paged);
+  sentStatement_ = statement;
+  statementEdited_ = statement != composed;
   return Database()->OpenCursor(statement, QStringLiteral("Opening %1").arg(tableName_));
 }
 

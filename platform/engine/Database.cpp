@@ -120,7 +120,20 @@ TDatabase::TDatabase(QObject* owner) : QObject(owner), connectionName_(newConnec
 
 TDatabase::~TDatabase() {
   disconnect();
-  Session().RemoveDatabase(this);
+  // Only a named database is registered; a nameless one (a second
+  // connection) may go on the thread it worked on.
+  if (!databaseName_.isEmpty()) Session().RemoveDatabase(this);
+}
+
+void TDatabase::CopyConnectionOf(const TDatabase& other) {
+  disconnect();
+  aliasName_ = other.aliasName_;
+  driverName_ = other.driverName_;
+  params_ = other.params_;
+  sessionUser_ = other.sessionUser_;
+  sessionPassword_ = other.sessionPassword_;
+  loginPrompt_ = false;
+  catalogue_.reset();
 }
 
 void TDatabase::SetDatabaseName(const QString& name) {
@@ -362,6 +375,29 @@ std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql, const QString
   }
   if (!worker_.threaded()) return cursor;
   return std::make_unique<TWorkerCursor>(std::move(cursor), worker_, doing);
+}
+
+QVariant TDatabase::ReadValue(const QString& sql, const QString& what) {
+  QSqlDatabase& db = Connection();
+  const QString doing = what.isEmpty() ? QStringLiteral("Running a query on %1").arg(DisplayName())
+                                       : QStringLiteral("%1 (%2)").arg(what, DisplayName());
+  QVariant value;
+  bool failed = false;
+  QString failure;
+  worker_.run(doing, [&] {
+    TWaitingFor waiting(QStringLiteral("the answer to a statement from %1").arg(DisplayName()));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    {
+      TCancellable cancellable(ServerStop(db));
+      failed = !query.exec(sql);
+      if (!failed && query.next()) value = query.value(0);
+    }
+    if (!failed) failed = query.lastError().isValid();
+    if (failed) failure = query.lastError().text();
+  });
+  if (failed) raiseEngineError(QStringLiteral("Statement failed"), failure);
+  return value;
 }
 
 QList<TCatalogueTable> TDatabase::ReadCatalogue() {

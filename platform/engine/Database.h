@@ -35,6 +35,11 @@ class TDatabase : public QObject {
   TParams& Params() { return params_; }
   const TParams& Params() const { return params_; }
 
+  // Makes this database reach what other reaches: its alias or driver, its
+  // parameters and the login given at its prompt, without a prompt of its
+  // own (for a second connection that works beside other's).
+  void CopyConnectionOf(const TDatabase& other);
+
   bool LoginPrompt() const { return loginPrompt_; }
   void SetLoginPrompt(bool on) { loginPrompt_ = on; }
 
@@ -49,6 +54,9 @@ class TDatabase : public QObject {
   // Opens a forward-only streaming cursor on a statement returning rows.
   // what: what the busy indicator says meanwhile ("Opening ORDERS").
   std::unique_ptr<TCursor> OpenCursor(const QString& sql, const QString& what = {});
+  // Runs a statement and returns the first value of its first row (null
+  // when it returns none), on this connection itself.
+  QVariant ReadValue(const QString& sql, const QString& what = {});
   // The catalogue's facts of every user table, and the table names alone.
   QList<TCatalogueTable> ReadCatalogue();
   // Reads the catalogue and hands it to build in the same wait, where the

@@ -2,6 +2,7 @@
 // a re-query while scrolled sideways shows its rows at once on the column
 // the person was on, a switch of database leaves nothing of the previous
 // one on screen, and the status line under the grid follows the view.
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -240,13 +242,15 @@ TEST_F(MainWindowGrid, TheStatusLineFollowsTheViewsRows) {
     return QStringLiteral("DEMO | ORDERS | Row %1 | %2 fetched | %3")
         .arg(here.toString(row), here.toString(v.RecordCount()), total);
   };
-  EXPECT_EQ(w.StatusLine1->Text(), expected(1, "total not known yet"));
-
+  // The total is counted aside, while the grid shows its first rows, and
+  // arrives without a step of the person's.
+  const QString total = here.toString(3000) + " in all";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.StatusLine1->Text().endsWith(total); }, 20000))
+      << w.StatusLine1->Text().toStdString();
+  EXPECT_EQ(w.StatusLine1->Text(), expected(1, total));
+  EXPECT_LT(v.RecordCount(), 3000);
   v.MoveBy(4);
-  EXPECT_EQ(w.StatusLine1->Text(), expected(5, "total not known yet"));
-  // A count made elsewhere reports its total.
-  w.StatusLine1->SetTotal(3000);
-  EXPECT_EQ(w.StatusLine1->Text(), expected(5, here.toString(3000) + " in all"));
+  EXPECT_EQ(w.StatusLine1->Text(), expected(5, total));
   v.Last();
   EXPECT_EQ(v.RecordCount(), 3000);
   EXPECT_EQ(w.StatusLine1->Text(), expected(3000, here.toString(3000) + " in all"));
@@ -254,6 +258,32 @@ TEST_F(MainWindowGrid, TheStatusLineFollowsTheViewsRows) {
   ChooseTable(w, QStringLiteral("COUNTRY"));
   EXPECT_TRUE(v.AllRowsFetched());
   EXPECT_EQ(w.StatusLine1->Text(), QStringLiteral("DEMO | COUNTRY | Row 1 | 8 fetched | 8 in all"));
+}
+
+TEST_F(MainWindowGrid, ACountThatFailsSaysSoInTheStatusLine) {
+  // A temporary table lives in the session that made it: the view's SELECT
+  // sees it, the count on a connection of its own does not.
+  TScriptedDialogsScope scope;
+  TFMain w;
+  ShowWindow(w);
+  ChooseAlias(w, QStringLiteral("DEMO"));
+  w.DBStruct1->ExecSQL(QStringLiteral("CREATE TEMP TABLE PICKED AS SELECT * FROM ORDERS"));
+  w.CBxShowSQL->click();
+  scope.dialogs.answerModal([](QObject* form) {
+    form->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("SELECT * FROM PICKED"));
+    return int(mrOk);
+  });
+  ChooseTable(w, QStringLiteral("ORDERS"));
+  ASSERT_TRUE(w.Strandix1->Active());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return w.StatusLine1->Text().endsWith(QStringLiteral("count failed")); }, 20000))
+      << w.StatusLine1->Text().toStdString();
+  const QString told = w.statusBar()->currentMessage();
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Cannot count the rows of ORDERS: ")) &&
+              told.contains(QStringLiteral("alias 'DEMO'")) &&
+              told.contains(QStringLiteral("no such table: PICKED")))
+      << told.toStdString();
+  EXPECT_EQ(w.StatusLine1->findChild<QLabel*>(QStringLiteral("StatusTotal"))->toolTip(), told);
 }
 
 TEST_F(MainWindowGrid, HeadersSayWhereTheirColumnsComeFromAndEveryControlHasAName) {

@@ -1,0 +1,58 @@
+#include "components/view/ViewRowCount.h"
+
+#include "components/view/View.h"
+
+namespace strandix {
+
+namespace {
+// How long a closed view keeps its counting connection for a reopening.
+constexpr int kReleaseDelayMs = 2000;
+}  // namespace
+
+TViewRowCount::TViewRowCount(TView* view) : QObject(view), view_(view) {
+  release_.setSingleShot(true);
+  release_.setInterval(kReleaseDelayMs);
+  connect(&release_, &QTimer::timeout, this, [this] { counter_.Release(); });
+  connect(view, &TDataSet::opened, this, &TViewRowCount::ViewOpened);
+  connect(view, &TDataSet::closed, this, &TViewRowCount::ViewClosed);
+  connect(&counter_, &TRowCounter::counted, this, [this](qint64 total) {
+    // The grid's rows grow to the total, so that its scroll bar is to scale.
+    if (view_ && view_->Active()) view_->SetKnownRecordCount(total);
+    emit counted(total);
+  });
+  connect(&counter_, &TRowCounter::failed, this, [this](const QString& message) {
+    const QString table = view_ ? view_->TableName() : QString();
+    emit failed(QStringLiteral("Cannot count the rows of %1: %2").arg(table, message));
+  });
+}
+
+TViewRowCount::~TViewRowCount() = default;
+
+QString TViewRowCount::CountStatement(const TView& view) {
+  if (!view.StatementEdited()) return view.CountSQL();
+  QString sent = view.SentStatement().trimmed();
+  while (sent.endsWith(QLatin1Char(';'))) sent = sent.chopped(1).trimmed();
+  // The line break keeps a line comment at its end off the parenthesis.
+  return QStringLiteral("select count(*) from (%1\n) counted_rows").arg(sent);
+}
+
+void TViewRowCount::ViewOpened() {
+  release_.stop();
+  if (!view_) return;
+  if (view_->AllRowsFetched()) {
+    counter_.Cancel();
+    emit counted(view_->RecordCount());
+    return;
+  }
+  const QString statement = CountStatement(*view_);
+  if (statement.isEmpty()) return;
+  emit counting();
+  counter_.Start(*view_->Database(), statement);
+}
+
+void TViewRowCount::ViewClosed() {
+  counter_.Cancel();
+  release_.start();
+}
+
+}  // namespace strandix
