@@ -1,6 +1,6 @@
-// The demo schema's ORDERS grown to 100,000 and 1,000,000 rows, opened as
-// the main window opens it (a four-table join: the order, its customer and
-// its two employees) and driven as a person drives the grid:
+// A four-table join of 100,000 and 1,000,000 rows (a sale with its customer,
+// its sales representative and its product: 22 columns), opened as the main
+// window opens a table and driven as a person drives the grid:
 //
 //   - peak memory after the first screen, after Last (Ctrl+End), and after
 //     scrolling through every row and back to the first;
@@ -34,7 +34,6 @@
 #include "platform/seam/Busy.h"
 #include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/BusyWindow.h"
-#include "tools/demo-db/DemoDatabase.h"
 
 using namespace strandix;
 
@@ -72,29 +71,53 @@ qint64 Scalar(QSqlDatabase& db, const QString& sql) {
   return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
 }
 
-// The demo database with ORDERS grown to rows by copies of its own orders
-// (each copy keeps its customer, employees, dates, notes and nulls).
-void EnsureData(QSqlDatabase& db, const QString& driver, bool sqlite, int rows) {
-  if (Scalar(db, QStringLiteral("SELECT COUNT(*) FROM ORDERS")) == rows) return;
+// SALE (rows rows) with its three masters CUSTOMER, REP and PRODUCT: 22
+// columns of the kinds a sales table holds, nulls included.
+void EnsureData(QSqlDatabase& db, bool sqlite, int rows) {
+  if (Scalar(db, QStringLiteral("SELECT COUNT(*) FROM SALE")) == rows) return;
   QElapsedTimer t;
   t.start();
-  LoadDemoDatabase(db, driver, TDemoLoadMode::Replace);
-  const QString series = sqlite
-                             ? QStringLiteral(
-                                   "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
-                                   "WHERE n < %1) SELECT n FROM s")
-                             : QStringLiteral("SELECT n FROM generate_series(1, %1) AS g(n)");
-  const qint64 demoOrders = Scalar(db, QStringLiteral("SELECT COUNT(*) FROM ORDERS"));
-  Exec(db, QStringLiteral(
-               "INSERT INTO ORDERS (ORDER_NO, CUST_NO, SALES_REP_NO, PACKED_BY_NO, ORDER_DATE, "
-               "SHIPPED_AT, PAID, AMOUNT_PAID, NOTE) SELECT m.top + s.n, o.CUST_NO, "
-               "o.SALES_REP_NO, o.PACKED_BY_NO, o.ORDER_DATE, o.SHIPPED_AT, o.PAID, "
-               "o.AMOUNT_PAID, o.NOTE FROM (%1) s, (SELECT MIN(ORDER_NO) AS low, MAX(ORDER_NO) "
-               "AS top, COUNT(*) AS n FROM ORDERS) m, ORDERS o WHERE o.ORDER_NO = m.low + "
-               "s.n %% m.n")
-               .arg(series.arg(rows - demoOrders)));
+  for (const char* table : {"SALE", "CUSTOMER", "REP", "PRODUCT"}) {
+    QSqlQuery drop(db);
+    drop.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+  }
+  const QString series =
+      sqlite ? QStringLiteral(
+                   "(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+                   "WHERE n < %1) SELECT n FROM s) x")
+             : QStringLiteral("generate_series(1, %1) AS x(n)");
+  const QString day = sqlite ? QStringLiteral("date('2020-01-01', '+' || (n % 1500) || ' days')")
+                             : QStringLiteral("date '2020-01-01' + n % 1500");
+  const QString stamp =
+      sqlite ? QStringLiteral("datetime('2020-01-01 08:00:00', '+' || n || ' minutes')")
+             : QStringLiteral("timestamp '2020-01-01 08:00' + n * interval '1 minute'");
+  Exec(db, QStringLiteral("CREATE TABLE CUSTOMER (ID INTEGER PRIMARY KEY, NAME VARCHAR(60), "
+                          "CITY VARCHAR(40), PHONE VARCHAR(20), CREDIT_LIMIT NUMERIC(12,2))"));
+  Exec(db, QStringLiteral("CREATE TABLE REP (ID INTEGER PRIMARY KEY, FIRST_NAME VARCHAR(30), "
+                          "LAST_NAME VARCHAR(30), HIRED_ON DATE)"));
+  Exec(db, QStringLiteral("CREATE TABLE PRODUCT (ID INTEGER PRIMARY KEY, DESCRIPTION "
+                          "VARCHAR(80), PRICE NUMERIC(10,2), WEIGHT_KG DOUBLE PRECISION)"));
+  Exec(db,
+       QStringLiteral("CREATE TABLE SALE (ID INTEGER PRIMARY KEY, CUSTOMER_ID INTEGER REFERENCES "
+                      "CUSTOMER (ID), REP_ID INTEGER REFERENCES REP (ID), PRODUCT_ID INTEGER "
+                      "REFERENCES PRODUCT (ID), SOLD_ON DATE, SHIPPED_AT TIMESTAMP, PAID BOOLEAN, "
+                      "AMOUNT NUMERIC(12,2), NOTE VARCHAR(80))"));
+  Exec(db, QStringLiteral("INSERT INTO CUSTOMER SELECT n, 'Customer number ' || n, 'City ' || "
+                          "(n % 97), '+33 1 ' || (1000000 + n), (n % 50) * 1000 FROM %1")
+               .arg(series.arg(1000)));
+  Exec(db, QStringLiteral("INSERT INTO REP SELECT n, 'First' || n, 'Last name ' || n, %1 FROM %2")
+               .arg(day, series.arg(100)));
+  Exec(db, QStringLiteral("INSERT INTO PRODUCT SELECT n, 'Product described at some length, "
+                          "number ' || n, (n % 5000) / 100.0, n / 7.0 FROM %1")
+               .arg(series.arg(1000)));
+  Exec(db, QStringLiteral("INSERT INTO SALE SELECT n, 1 + n % 1000, CASE WHEN n % 20 = 0 THEN "
+                          "NULL ELSE 1 + n % 100 END, 1 + (n / 7) % 1000, %1, CASE WHEN n % 25 = "
+                          "0 THEN NULL ELSE %2 END, n % 3 <> 0, (n % 100000) / 100.0, CASE WHEN "
+                          "n % 10 = 0 THEN 'A note on sale ' || n END FROM %3")
+               .arg(day, stamp, series.arg(rows)));
   if (!sqlite) Exec(db, QStringLiteral("ANALYZE"));
-  std::printf("  (ORDERS grown to %d rows in %.1f s)\n", rows, t.elapsed() / 1000.0);
+  std::printf("  (made SALE with %d rows and its three masters in %.1f s)\n", rows,
+              t.elapsed() / 1000.0);
 }
 
 // The engine's own client reading the whole result into /dev/null; the
@@ -163,7 +186,7 @@ int RunOne(const QString& engine, int rows) {
     dbs.Params().setValue(QStringLiteral("PASSWORD"), Env("STRANDIX_PG_PASSWORD"));
   }
   dbs.TDatabase::SetConnected(true);
-  EnsureData(dbs.Connection(), driver, sqlite, rows);
+  EnsureData(dbs.Connection(), sqlite, rows);
   dbs.SetTables(dbs.ReadStructure());
   dbs.MarkLinkKeys();
 
@@ -176,7 +199,7 @@ int RunOne(const QString& engine, int rows) {
   QStringList tables;
   dbs.GetTableList(tables);
   for (const QString& table : tables)
-    if (table.compare(QStringLiteral("ORDERS"), Qt::CaseInsensitive) == 0)
+    if (table.compare(QStringLiteral("SALE"), Qt::CaseInsensitive) == 0)
       view.SetTableName(dbs.DisplayToTableName(table));
   TDataSetModel model;
   model.SetDataSet(&view);
@@ -213,6 +236,7 @@ int RunOne(const QString& engine, int rows) {
   const long peakScrolled = StatusKb("VmHWM");
   const long rssScrolled = StatusKb("VmRSS");
 
+  const int columns = view.FieldCount();
   const QString sql = (view.QueryText() + QLatin1Char(' ') + view.OrderByText()).trimmed();
   const QString client = ClientTime(sqlite, file, sql);
   view.Close();
@@ -220,7 +244,7 @@ int RunOne(const QString& engine, int rows) {
   SetBusy(nullptr);
 
   std::printf("%-10s %9d rows, %d columns, last row reached: %d\n", qPrintable(engine), rows,
-              view.FieldCount(), lastRow);
+              columns, lastRow);
   std::printf("  first screen after opening:      %s\n", qPrintable(Ms(firstScreen)));
   std::printf("  Last from the first screen:      %s   engine client, full SELECT: %s\n",
               qPrintable(Ms(toLast)), qPrintable(client));
