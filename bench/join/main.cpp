@@ -77,9 +77,12 @@ void EnsureData(QSqlDatabase& db, bool sqlite, int rows) {
   if (Scalar(db, QStringLiteral("SELECT COUNT(*) FROM SALE")) == rows) return;
   QElapsedTimer t;
   t.start();
+  if (!sqlite) Exec(db, QStringLiteral("SET client_min_messages = warning"));
   for (const char* table : {"SALE", "CUSTOMER", "REP", "PRODUCT"}) {
     QSqlQuery drop(db);
-    drop.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+    drop.exec((sqlite ? QStringLiteral("DROP TABLE %1")
+                      : QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE"))
+                  .arg(QLatin1String(table)));
   }
   const QString series =
       sqlite ? QStringLiteral(
@@ -115,7 +118,9 @@ void EnsureData(QSqlDatabase& db, bool sqlite, int rows) {
                           "0 THEN NULL ELSE %2 END, n % 3 <> 0, (n % 100000) / 100.0, CASE WHEN "
                           "n % 10 = 0 THEN 'A note on sale ' || n END FROM %3")
                .arg(day, stamp, series.arg(rows)));
-  if (!sqlite) Exec(db, QStringLiteral("ANALYZE"));
+  if (!sqlite)
+    for (const char* table : {"SALE", "CUSTOMER", "REP", "PRODUCT"})
+      Exec(db, QStringLiteral("ANALYZE %1").arg(QLatin1String(table)));
   std::printf("  (made SALE with %d rows and its three masters in %.1f s)\n", rows,
               t.elapsed() / 1000.0);
 }

@@ -384,8 +384,9 @@ QVariant TDatabase::ReadValue(const QString& sql, const QString& what) {
   QVariant value;
   bool failed = false;
   QString failure;
+  // No TWaitingFor: the named wait is the program's one at a time, and this
+  // runs beside the window's own work (a count in the background).
   worker_.run(doing, [&] {
-    TWaitingFor waiting(QStringLiteral("the answer to a statement from %1").arg(DisplayName()));
     QSqlQuery query(db);
     query.setForwardOnly(true);
     {
