@@ -220,7 +220,10 @@ void TFMain::UpdateStatusLine() {
   }
   StatusLine1->SetTable(Strandix1->TableName());
   StatusLine1->SetRow(Strandix1->RecNo());
-  StatusLine1->SetFetched(Strandix1->RecordCount(), Strandix1->AllRowsFetched());
+  // What the forward read handed over; a total known otherwise (counted,
+  // or reached by Last from the end) was not fetched, and stands apart.
+  StatusLine1->SetFetched(int(Strandix1->CursorRowsFetched()), false);
+  if (Strandix1->AllRowsFetched()) StatusLine1->SetTotal(Strandix1->RecordCount());
 }
 
 void TFMain::Read1Click() {

@@ -10,8 +10,9 @@
 //     (a screen of rows read there, as the grid does when its scroll bar is
 //     dragged).
 //
-// Each engine and size runs in a process of its own, so that its peaks are
-// its own. Prints figures; asserts nothing.
+// The rows are scrolled through screen by screen, down to the last and up
+// again to the first. Each engine and size runs in a process of its own, so
+// that its peaks are its own. Prints figures; asserts nothing.
 //
 //   bench_join                        SQLite, and PostgreSQL when STRANDIX_PG_* are set,
 //                                     at 100,000 and 1,000,000 rows
@@ -152,12 +153,18 @@ QString ClientTime(bool sqlite, const QString& file, const QString& sql) {
   return Ms(ns);
 }
 
-// A screen of rows from first, every column read as the grid paints it;
-// the model fetches on the way when the rows are not there yet.
-void ReadScreen(TDataSetModel& model, int first) {
+// A screen of rows from first, as the grid asks for it: the rows it lacks
+// fetched (the grid asks after its paint; here at once), then every
+// column of them read as it paints.
+void ReadScreen(TDataSet& rows, TDataSetModel& model, int first) {
   while (model.rowCount() < first + kScreen && model.canFetchMore(QModelIndex()))
     model.fetchMore(QModelIndex());
   const int end = qMin(first + kScreen, model.rowCount());
+  for (int r = first; r < end; ++r)
+    if (!rows.RowAtHand(r)) {
+      rows.LoadRows(first, end - 1);
+      break;
+    }
   for (int r = first; r < end; ++r)
     for (int c = 0; c < model.columnCount(); ++c) (void)model.data(model.index(r, c));
 }
@@ -213,36 +220,38 @@ int RunOne(const QString& engine, int rows) {
   QElapsedTimer t;
   t.start();
   view.Open();
-  ReadScreen(model, 0);
+  ReadScreen(view, model, 0);
   const qint64 firstScreen = t.nsecsElapsed();
   const long peakFirst = StatusKb("VmHWM");
 
   t.restart();
   view.Last();
-  ReadScreen(model, qMax(0, view.RecNo() - kScreen));
+  ReadScreen(view, model, qMax(0, view.RecNo() - kScreen));
   const qint64 toLast = t.nsecsElapsed();
   const int lastRow = view.RecNo();
   const long peakLast = StatusKb("VmHWM");
 
   t.restart();
   view.First();
-  ReadScreen(model, 0);
+  ReadScreen(view, model, 0);
   const qint64 backToFirst = t.nsecsElapsed();
 
   t.restart();
-  ReadScreen(model, lastRow / 2);
+  ReadScreen(view, model, lastRow / 2);
   const qint64 toMiddle = t.nsecsElapsed();
 
   t.restart();
-  for (int r = 0; r < lastRow; r += kScreen) ReadScreen(model, r);
+  for (int r = 0; r < lastRow; r += kScreen) ReadScreen(view, model, r);
+  const qint64 scrolledDown = t.nsecsElapsed();
+  t.restart();
+  for (int r = lastRow - kScreen; r > -kScreen; r -= kScreen) ReadScreen(view, model, qMax(0, r));
   view.First();
-  ReadScreen(model, 0);
-  const qint64 scrolled = t.nsecsElapsed();
+  const qint64 scrolledUp = t.nsecsElapsed();
   const long peakScrolled = StatusKb("VmHWM");
   const long rssScrolled = StatusKb("VmRSS");
 
   const int columns = view.FieldCount();
-  const QString sql = (view.QueryText() + QLatin1Char(' ') + view.OrderByText()).trimmed();
+  const QString sql = view.SentStatement().trimmed();
   const QString client = ClientTime(sqlite, file, sql);
   view.Close();
   view.SetDBStruct(nullptr);
@@ -255,7 +264,8 @@ int RunOne(const QString& engine, int rows) {
               qPrintable(Ms(toLast)), qPrintable(client));
   std::printf("  First after Last:                %s\n", qPrintable(Ms(backToFirst)));
   std::printf("  jump to the middle:              %s\n", qPrintable(Ms(toMiddle)));
-  std::printf("  every row and back to the first: %s\n", qPrintable(Ms(scrolled)));
+  std::printf("  every row down, then up to the first: %s, %s\n", qPrintable(Ms(scrolledDown)),
+              qPrintable(Ms(scrolledUp)));
   std::printf(
       "  peak memory: before opening %s, first screen %s, after Last %s, after "
       "scrolling %s (resident then %s)\n",

@@ -90,8 +90,9 @@ class RowCount : public ::testing::TestWithParam<TDbEngine> {
   qint64 OpenAndCount(TReport& report, int& rowsRead) {
     view_.Open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return report.arrived(); }, kWaitMs));
-    view_.Last();
-    rowsRead = view_.RecordCount();
+    // Row by row: the count itself has set RecordCount.
+    rowsRead = 0;
+    for (view_.First(); !view_.Eof(); view_.Next()) ++rowsRead;
     view_.Close();
     EXPECT_TRUE(report.failure.isEmpty()) << report.failure.toStdString();
     return report.total.value_or(-1);

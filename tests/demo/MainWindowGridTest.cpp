@@ -236,11 +236,11 @@ TEST_F(MainWindowGrid, TheStatusLineFollowsTheViewsRows) {
   ChooseAlias(w, QStringLiteral("DEMO"));
   ChooseTable(w, QStringLiteral("ORDERS"));
   TStrandix& v = *w.Strandix1;
-  ASSERT_FALSE(v.AllRowsFetched()) << "ORDERS has more rows than one screen";
+  ASSERT_LT(v.CursorRowsFetched(), 3000) << "ORDERS has more rows than one screen";
   const QLocale here = QLocale::system();
   const auto expected = [&](int row, const QString& total) {
     return QStringLiteral("DEMO | ORDERS | Row %1 | %2 fetched | %3")
-        .arg(here.toString(row), here.toString(v.RecordCount()), total);
+        .arg(here.toString(row), here.toString(v.CursorRowsFetched()), total);
   };
   // The total is counted aside, while the grid shows its first rows, and
   // arrives without a step of the person's.
@@ -248,7 +248,10 @@ TEST_F(MainWindowGrid, TheStatusLineFollowsTheViewsRows) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.StatusLine1->Text().endsWith(total); }, 20000))
       << w.StatusLine1->Text().toStdString();
   EXPECT_EQ(w.StatusLine1->Text(), expected(1, total));
-  EXPECT_LT(v.RecordCount(), 3000);
+  // The grid's rows grow to the total without fetching them: its scroll
+  // bar is to scale.
+  EXPECT_EQ(w.DBGrid1->model()->rowCount(), 3000);
+  EXPECT_LT(v.CursorRowsFetched(), 3000);
   v.MoveBy(4);
   EXPECT_EQ(w.StatusLine1->Text(), expected(5, total));
   v.Last();
