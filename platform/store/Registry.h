@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "platform/errors/MessageError.h"
-
 #include "platform/store/FlatSubtree.h"
 
 namespace strandix {

@@ -138,7 +138,8 @@ void ImportEntry(const QString& rowsFile, const QString& entry) {
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("CREATE TABLE entry(path TEXT, name TEXT, v)"));
     for (const QByteArray& line : f.readAll().split('\n')) {
-      if (line.startsWith("INSERT")) ASSERT_TRUE(q.exec(QString::fromUtf8(line))) << line.data();
+      if (!line.startsWith("INSERT")) continue;
+      ASSERT_TRUE(q.exec(QString::fromUtf8(line))) << line.data();
     }
     ASSERT_TRUE(q.exec("SELECT path, name, v, typeof(v) FROM entry ORDER BY rowid"));
     TRegistry reg;
