@@ -115,16 +115,23 @@ void ScrollTo(TDataSetModel& model, int rows) {
   }
 }
 
-int RunOne(const QString& engine, int rows) {
+// Connects db to engine and makes sure its table of rows rows is there;
+// false (and a line saying so) when the engine's variables are not set.
+bool OpenBenchTable(const QString& engine, int rows, TDatabase& db) {
   const QString workDir = qEnvironmentVariable("STRANDIX_BENCH_DIR", QDir::tempPath());
-  TDatabase db;
   db.SetLoginPrompt(false);
   if (!Configure(engine, db, workDir)) {
     std::printf("%-10s skipped: engine variables not set\n", qPrintable(engine));
-    return 0;
+    return false;
   }
   db.Open();
   EnsureTable(engine, db, rows);
+  return true;
+}
+
+int RunOne(const QString& engine, int rows) {
+  TDatabase db;
+  if (!OpenBenchTable(engine, rows, db)) return 0;
   const long rssBefore = StatusKb("VmRSS");
 
   QElapsedTimer t;
@@ -166,15 +173,8 @@ void ReadScreen(TQuery& q, int first, int rows) {
 }
 
 int RunWindow(const QString& engine, int rows) {
-  const QString workDir = qEnvironmentVariable("STRANDIX_BENCH_DIR", QDir::tempPath());
   TDatabase db;
-  db.SetLoginPrompt(false);
-  if (!Configure(engine, db, workDir)) {
-    std::printf("%-10s skipped: engine variables not set\n", qPrintable(engine));
-    return 0;
-  }
-  db.Open();
-  EnsureTable(engine, db, rows);
+  if (!OpenBenchTable(engine, rows, db)) return 0;
   const QString table = QStringLiteral("bench_rows_%1").arg(rows);
   constexpr int kScreen = 40;
   auto ms = [](QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; };

@@ -11,7 +11,7 @@
 //   an invalid value; a null of any type (it keeps its type); bool; int,
 //   uint, qlonglong, qulonglong; double and float bit for bit; text of any
 //   UTF-16 content (NUL characters and unpaired surrogates included); bytes;
-//   QDate, QTime and QDateTime (time spec and offset kept). Any other type
+//   QDate, QTime and QDateTime (local, UTC or offset time, kept as read). Any other type
 //   travels through QDataStream and must be streamable.
 // - Value and Row take positions inside the block (row < RowCount(),
 //   column < ColumnCount()); others give an invalid QVariant.
