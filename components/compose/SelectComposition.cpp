@@ -10,6 +10,12 @@ namespace strandix {
 namespace {
 const QString kWhere = QStringLiteral(" where ");
 const QString kAnd = QStringLiteral(" and ");
+
+// Each condition stands in parentheses: an "or" typed in a prefilter must
+// not reach past it to the navigation filter or the join conditions.
+QString Bracketed(const QString& condition) {
+  return QLatin1Char('(') + condition + QLatin1Char(')');
+}
 }  // namespace
 
 void SpliceCondition(QString& text, const QString& condition, bool alsoUpperCase) {
@@ -70,11 +76,11 @@ void TSelectComposer::ComposeSQL(const TComposeTree& tree) {
 
   if (settings_.PreFiltered && settings_.Prefilter) {
     const QString expression = settings_.Prefilter();
-    if (!expression.isEmpty()) SpliceCondition(state_.QueryText, expression, true);
+    if (!expression.isEmpty()) SpliceCondition(state_.QueryText, Bracketed(expression), true);
   }
   if (state_.InNavigation()) {
-    QString f = state_.OriginFilter;
-    if (!state_.NavigationWhere.isEmpty()) f += kAnd + state_.NavigationWhere;
+    QString f = Bracketed(state_.OriginFilter);
+    if (!state_.NavigationWhere.isEmpty()) f += kAnd + Bracketed(state_.NavigationWhere);
     SpliceCondition(state_.QueryText, f, false);
     const QString from = QStringLiteral(" from ");
     const qsizetype at = state_.QueryText.indexOf(from);
@@ -82,10 +88,11 @@ void TSelectComposer::ComposeSQL(const TComposeTree& tree) {
       state_.QueryText.insert(at + from.size(), state_.NavigationFrom + QStringLiteral(", "));
   }
   if (!state_.ExtraCondition.isEmpty()) {
+    const QString extra = Bracketed(state_.ExtraCondition);
     if (state_.QueryText.contains(kWhere))
-      state_.QueryText += kAnd + state_.ExtraCondition;
+      state_.QueryText += kAnd + extra;
     else
-      state_.QueryText += kWhere + state_.ExtraCondition;
+      state_.QueryText += kWhere + extra;
     state_.ExtraCondition.clear();
   }
   BuildDefaultOrder(tree);

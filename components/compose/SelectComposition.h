@@ -1,7 +1,7 @@
 // Composing a view's SELECT from its master-table tree: the join form of
 // the dialect with the select list, then the prefilter expression, the
-// navigation conditions and the one-shot extra condition, then the sort
-// order (the table's saved one or a default one).
+// navigation conditions and the one-shot extra condition, each in
+// parentheses, then the sort order (the table's saved one or a default one).
 #pragma once
 
 #include <functional>

@@ -210,20 +210,28 @@ struct TSpliceCase {
 TEST(SelectComposition, PrefilterAndNavigationSplicing) {
   const QString from3 = Q(kSelect + " from {A} t1,{B} t2,{C} t3 where ");
   const QString joins3 = Q("t1.{B_ID}=t2.{ID} and t2.{C_ID}=t3.{ID}");
+  // Each condition stands in parentheses, so that an "or" stays inside it.
   const TSpliceCase cases[] = {
-      {"DB2", "X>0", "", "", kDb2Outer + " where X>0"},
-      {"SYBASE", "X>0", "", "", from3 + "X>0 and " + joins3},
-      {"SYBASE", "", "t1.B_ID=7", "", from3 + "t1.B_ID=7 and " + joins3},
-      {"DB2", "", "t1.B_ID=7", "", kDb2Outer + " where t1.B_ID=7"},
+      {"DB2", "X>0", "", "", kDb2Outer + " where (X>0)"},
+      {"SYBASE", "X>0", "", "", from3 + "(X>0) and " + joins3},
+      {"SYBASE", "", "t1.B_ID=7", "", from3 + "(t1.B_ID=7) and " + joins3},
+      {"DB2", "", "t1.B_ID=7", "", kDb2Outer + " where (t1.B_ID=7)"},
       // The navigation conditions stand in front of the prefilter.
-      {"DB2", "X>0", "t1.B_ID=7", "", kDb2Outer + " where t1.B_ID=7 and X>0"},
+      {"DB2", "X>0", "t1.B_ID=7", "", kDb2Outer + " where (t1.B_ID=7) and (X>0)"},
+      {"DB2", "X>0 or Y<1", "t1.B_ID=7", "", kDb2Outer + " where (t1.B_ID=7) and (X>0 or Y<1)"},
+      // Under the forms that join in the WHERE, an "or" does not undo the joins.
+      {"SYBASE", "X>0 or Y<1", "t1.B_ID=7", "",
+       from3 + "(t1.B_ID=7) and (X>0 or Y<1) and " + joins3},
       {"ORACLE", "X>0", "", "",
-       Q(kSelect + " from {A} t1,{B} t2,{C} t3 where ") + "X>0 and " +
+       Q(kSelect + " from {A} t1,{B} t2,{C} t3 where ") + "(X>0) and " +
            Q("t1.{B_ID}=t2.{ID}(+) and t2.{C_ID}=t3.{ID}(+)")},
+      {"INFORMIX", "X>0 or Y<1", "", "",
+       Q(kSelect + " from {A} t1, OUTER {B} t2, OUTER {C} t3 where ") + "(X>0 or Y<1) and " +
+           Q("t1.{B_ID}=t2.{ID} and t2.{C_ID}=t3.{ID}")},
       {"DB2", "", "ti1.ID=7", "ITEMS ti1",
        Q(kSelect) + " from ITEMS ti1, " +
            Q("{A} t1 left join {B} t2 on t1.{B_ID}=t2.{ID} left join {C} t3 on t2.{C_ID}=t3.{ID}") +
-           " where ti1.ID=7"},
+           " where (ti1.ID=7)"},
   };
   for (const auto& c : cases) {
     ComposeFixture f(c.dialect);
@@ -253,7 +261,7 @@ TEST(SelectComposition, ExtraConditionIsAddedOnceAndLast) {
   TCompositionState state;
   state.ExtraCondition = "t2.ID=4";
   ComposeViewSQL(f.dbs, *f.dbs.FindTable("A"), f.options, ComposeTreeFromNodes(root), state);
-  EXPECT_EQ(state.QueryText, Q(kTableList) + " and t2.ID=4");
+  EXPECT_EQ(state.QueryText, Q(kTableList) + " and (t2.ID=4)");
   EXPECT_TRUE(state.ExtraCondition.isEmpty());
   ComposeViewSQL(f.dbs, *f.dbs.FindTable("A"), f.options, ComposeTreeFromNodes(root), state);
   EXPECT_FALSE(state.QueryText.contains("t2.ID=4"));
