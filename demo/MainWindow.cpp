@@ -273,6 +273,7 @@ void TFMain::FormCreate() {
   ShowHints1->setChecked(true);
   // Wired only now: the start-up states above are not changes of an option.
   WireOptionMirror();
+  WirePrefilterAndTableIcon();
 }
 
 TFMain::~TFMain() {

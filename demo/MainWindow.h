@@ -132,6 +132,8 @@ class TFMain : public QMainWindow {
   void Strandix1TreeLabelClick(int fieldIndex);
   void Strandix1ChangeFieldState(int fieldIndex, bool visible);
   void Strandix1AfterOpen();
+  void Strandix1Prefiltering();
+  void DBStruct1ShowTable(const QString& tableName);
   // The status line follows the view's rows and current row.
   void UpdateStatusLine();
   // Nothing of the database on screen: the view closed, the grid, tree
@@ -146,6 +148,8 @@ class TFMain : public QMainWindow {
   void BuildMenu();
   void CreateComponents();
   void WireOptionMirror();
+  // The prefilter dialog and the table's own icon in the tree.
+  void WirePrefilterAndTableIcon();
   void FillTableList();
   void RunSessionStatements();
   void SelectTableItem(const QString& text);

@@ -1,6 +1,8 @@
 // The option mirror: nine check boxes, the structure component's options
 // and the view's, kept equal whichever side a change starts on.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
@@ -62,6 +64,27 @@ void TFMain::Strandix1SetTreeLock() {
 }
 void TFMain::Strandix1SetExtended() {
   if (DBStruct1) DBStruct1->SetExtended(Strandix1->Extended());
+}
+
+// With "Prefiltered" on, each query of the view first asks for a filter in
+// the "Filtering expression" dialog.
+void TFMain::WirePrefilterAndTableIcon() {
+  TView::SetPrefilterHook(&TView::PrefilterDialog);
+  Strandix1->OnPrefiltering = [this](QObject*) { Strandix1Prefiltering(); };
+  DBStruct1->OnShowTable = [this](QObject*, const QString& table) { DBStruct1ShowTable(table); };
+}
+
+void TFMain::Strandix1Prefiltering() {
+  Memo1->setPlainText(Strandix1->HistoryCaptions().join(QLatin1Char('\n')));
+}
+
+// A table hidden from the list and shown again from its tree's root comes
+// back into the list.
+void TFMain::DBStruct1ShowTable(const QString&) {
+  if (DBStruct1->ShowAllTables()) return;
+  const QString remembered = ComboBox1->currentText();
+  FillTableList();
+  SelectTableItem(remembered);
 }
 
 }  // namespace strandix

@@ -27,8 +27,8 @@ void TView::TreeLabelEdited(QTreeWidgetItem* item, QString& text) {
     TDepFieldNode* field = dbs.FindField(grandparent->Table, FieldOfColumn(node->InternalName));
     const bool ofRoot = grandparent && IsRootState(grandparent->StateIndex);
     if (field->FieldLabel == field->FieldName || ofRoot) field->FieldLabel = text;
-    const int column = int(lists_.ColumnKeys.indexOf(node->InternalName));
-    if (Active() && column >= 0 && column < FieldCount()) Fields(column)->SetDisplayLabel(text);
+    const int column = ColumnPosition(node->InternalName);
+    if (column >= 0) Fields(column)->SetDisplayLabel(text);
   } else if (IsMasterState(s)) {
     if (node->MasterTable) node->MasterTable->DependentLinkName = text;
   } else if (IsRootState(s) && !InNavigation()) {
@@ -42,7 +42,8 @@ void TView::TreeLabelEdited(QTreeWidgetItem* item, QString& text) {
 }
 
 void TView::TreeLabelClicked() {
-  if (!OnTreeLabelClick) return;
+  // Columns go by position, which a statement edited in the preview breaks.
+  if (!OnTreeLabelClick || !ColumnCommandsBlocked().isEmpty()) return;
   const TTVNode* node = TTreeViewCheck::NodeOf(treeControl_->currentItem());
   if (!node) return;
   const int s = TTreeViewCheck::StateIndexOf(treeControl_->currentItem());

@@ -15,13 +15,6 @@
 
 namespace strandix {
 
-namespace {
-TView::TPrefilterHook& PrefilterHook() {
-  static TView::TPrefilterHook hook;
-  return hook;
-}
-}  // namespace
-
 TView::TView(QObject* owner) : TDBDataSet(owner) {
   lists_.SortList.OnChange = [this] {
     if (dbStruct_) SortListChanged(lists_.SortList, [this] { return Table(); });
@@ -39,16 +32,6 @@ TView::~TView() {
 void TView::CreateControls() {
   SetUpTreeWindow();
   UpdateMoveButtons();
-}
-
-void TView::TreeStateChanged(QTreeWidgetItem* item) {
-  // The tree outlives the control's items: checks and hidden fields are
-  // kept in the node records.
-  const int state = TTreeViewCheck::StateIndexOf(item);
-  if (TTVNode* node = TTreeViewCheck::NodeOf(item)) node->StateIndex = qint8(state);
-  // A changed choice of master tables is applied with the OK button; the
-  // query stays as it is until then.
-  if (state == nsMasterChecked || state == nsMasterUnchecked) okButton_->show();
 }
 
 TDBStruct& TView::RequireDBStruct() const {
@@ -147,18 +130,6 @@ void TView::SetSelection(bool value) {
   Raise(OnSetSelection);
 }
 
-void TView::SetShowForeignKeyFields(bool value) {
-  if (value == options_.ShowForeignKeyFields) return;
-  options_.ShowForeignKeyFields = value;
-  Raise(OnSetShowForeign);
-}
-
-void TView::SetShowPrimaryKeyFields(bool value) {
-  if (value == options_.ShowPrimaryKeyFields) return;
-  options_.ShowPrimaryKeyFields = value;
-  Raise(OnSetShowPrimary);
-}
-
 void TView::SetShowHint(bool value) {
   options_.ShowHint = value;
   ApplyTreeWindowHints();
@@ -202,13 +173,6 @@ TComposeOptions TView::ComposeOptions() const {
 
 TComposeSettings TView::ComposeSettings() const {
   return ComposeSettingsOf(RequireDBStruct(), *Table(), ComposeOptions());
-}
-
-void TView::SetPrefilterHook(TPrefilterHook hook) { PrefilterHook() = std::move(hook); }
-
-QString TView::ShowPrefilterDialog() {
-  if (Refreshing || !PrefilterHook()) return QString();
-  return PrefilterHook()(*this);
 }
 
 void TView::ComposeSQL() {

@@ -144,12 +144,34 @@ class TView : public TDBDataSet, public IStructureView {
   // and the structure component's dialect (EStrandixError without either).
   TComposeOptions ComposeOptions() const;
   TComposeSettings ComposeSettings() const;
-  // The prefilter step of every composition while PreFiltered is on:
-  // returns the confirmed expression (empty for none). The prefilter dialog
-  // installs itself here; without it there is no expression.
+  // The prefilter step of every composition while PreFiltered is on
+  // (ViewPrefilter.cpp): raises OnPrefiltering and returns the confirmed
+  // expression, empty for none; nothing while the view only refreshes. It
+  // asks through the installed hook: the main window installs
+  // PrefilterDialog, and without a hook there is no expression.
   virtual QString ShowPrefilterDialog();
   using TPrefilterHook = std::function<QString(TView& view)>;
   static void SetPrefilterHook(TPrefilterHook hook);
+  static TPrefilterHook PrefilterHook();
+  // The "Filtering expression" dialog over this view's columns.
+  static QString PrefilterDialog(TView& view);
+  // The term a click on column's label gives: the quoted column, the
+  // operator and value as a literal of the column's field type; raises
+  // EStrandixError when the value is no literal of that type.
+  QString PrefilterTerm(int column, const QString& op, const QString& value) const;
+  // The structure's type code of the field behind a column key; ftUnknown
+  // when the field is not found.
+  int FieldTypeOfColumn(const QString& columnKey) const;
+  // The name of the table that bears alias in the tree shown; empty when
+  // none does.
+  QString TableOfAlias(const QString& alias) const;
+
+  // ---- visibility (ViewVisibility.cpp) ----
+  // The dataset field of a column key: its position in ColumnKeys, while the
+  // view is open and its fields are those the composition made; else -1.
+  int ColumnPosition(const QString& columnKey) const;
+  // Why single columns cannot be shown or hidden now; empty when they can.
+  QString ColumnCommandsBlocked() const;
 
   // ---- opening (ViewOpening.cpp) ----
   // Shows the table's tree in the tree window without opening the dataset.
@@ -212,8 +234,8 @@ class TView : public TDBDataSet, public IStructureView {
   // Tree control handlers.
   void TreeLabelEdited(QTreeWidgetItem* item, QString& text);
   void TreeLabelClicked();
-  // Copies an item's new state into its node; the visibility reactions of
-  // field and root nodes extend it.
+  // Copies an item's new state into its node, and shows or hides the
+  // field's column or the table (ViewVisibility.cpp).
   virtual void TreeStateChanged(QTreeWidgetItem* item);
   void ExpandTableNodes(QTreeWidgetItem* item);
 
@@ -225,6 +247,11 @@ class TView : public TDBDataSet, public IStructureView {
   void SetCaption();
   // Counts the masters left out of the tree shown and updates the note.
   void NoteLeftOutMasters(const TTVNode* root);
+  // Shows or hides the column of key in the open grid and in HiddenColumns;
+  // a column whose field the tree hides is not shown by an option.
+  void ShowKeyColumn(const QString& columnKey, bool shown);
+  void FieldStateChanged(QTreeWidgetItem* item, TTVNode* node, int state);
+  void RootStateChanged(QTreeWidgetItem* item, TTVNode* node, int state);
   void Raise(const TNotifyEvent& event) {
     if (event) event(this);
   }
