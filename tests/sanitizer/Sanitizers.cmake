@@ -11,7 +11,9 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 set(STRANDIX_SANITIZER_FLAGS -fsanitize=address,undefined)
-add_compile_options(${STRANDIX_SANITIZER_FLAGS} -fno-omit-frame-pointer -g)
+# -O1, as the sanitizers' own documentation advises: the checks stay exact and
+# the build takes a fraction of the time the release flags would.
+add_compile_options(${STRANDIX_SANITIZER_FLAGS} -fno-omit-frame-pointer -g -O1)
 add_link_options(${STRANDIX_SANITIZER_FLAGS})
 
 set(STRANDIX_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
