@@ -68,9 +68,11 @@ TEST_P(CancelTest, CancelStopsTheServerAndLeavesTheConnectionUsable) {
       EAbort);
   EXPECT_LT(clock.elapsed(), 20000) << "control came back only when the statement ended";
   EXPECT_EQ(busy_.busy.cancelsPressed(), 1);
+  // The last busy window is the one cancelled: on a loaded machine the
+  // connect above may have shown one of its own first.
   ASSERT_FALSE(busy_.busy.shown().isEmpty());
-  EXPECT_TRUE(busy_.busy.shown().first().startsWith("Opening slow_locked"))
-      << busy_.busy.shown().first().toStdString();
+  EXPECT_TRUE(busy_.busy.shown().last().startsWith("Opening slow_locked"))
+      << busy_.busy.shown().join(" / ").toStdString();
 
   locker.reset();  // its locks go with it
   auto cursor = db->OpenCursor(c.quick);
