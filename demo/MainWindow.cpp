@@ -134,6 +134,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
   BuildMenu();
   CreateComponents();
   WireStatusLine();
+  WireSorting();
   FormCreate();
 
   // Where the person left it, else a size that shows the panel whole and

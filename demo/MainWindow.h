@@ -133,6 +133,9 @@ class TFMain : public QMainWindow {
   void Strandix1ChangeFieldState(int fieldIndex, bool visible);
   void Strandix1AfterOpen();
   void Strandix1Prefiltering();
+  // Sorting by a double-click on the grid (MainWindowSorting.cpp).
+  void DBGrid1DblClick();
+  void Strandix1RefreshTable();
   void DBStruct1ShowTable(const QString& tableName);
   // The status line follows the view's rows and current row.
   void UpdateStatusLine();
@@ -154,6 +157,7 @@ class TFMain : public QMainWindow {
   void RunSessionStatements();
   void SelectTableItem(const QString& text);
   void WireStatusLine();
+  void WireSorting();
   void SetOptionBoxesEnabled(bool enabled);
 };
 

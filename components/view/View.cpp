@@ -184,6 +184,7 @@ void TView::ComposeSQL() {
 void TView::BuildKeyFields() {
   const TComposeSettings settings = ComposeSettings();
   TSelectComposer(lists_, settings, RequireDBStruct()).BuildKeyFields();
+  KeyValues = QVariantList(lists_.KeyFields.size());
 }
 
 void TView::BuildDefaultOrder() {

@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <utility>
 
 #include "components/compose/ComposeTree.h"
 #include "components/compose/CompositionState.h"
@@ -31,6 +33,7 @@ class QWidget;
 
 namespace strandix {
 
+class TDBGrid;
 class TDBStruct;
 class TTreeViewCheck;
 
@@ -204,6 +207,45 @@ class TView : public TDBDataSet, public IStructureView {
   // when a statement edited in the preview gave another column count.
   bool FieldsLabelled() const { return fieldsLabelled_; }
 
+  // ---- sorting and refresh (ViewSorting.cpp) ----
+  // The key of the record to come back to, one value per KeyFields entry.
+  QVariantList KeyValues;
+  // What a refresh locates: the names joined by ";", and the names and
+  // values (one each, or lists in the same order).
+  QString LocateFields;
+  QVariant LocateNames, LocateValues;
+  // Ctrl was held at the last double-click on a grid of this view.
+  bool CtrlHeld = false;
+  // The filter every refresh gives the dataset.
+  QString RefreshFilter;
+  bool RefreshFiltered = false;
+  void StoreKeyValues();
+  void StoreLocateArguments();
+  void SavePosition();
+  void SetLocateArguments(const QStringList& names, const QVariantList& values);
+  // Runs the query again as composed, with the order of SortList, and goes
+  // back to the saved record; BeforeOpen and AfterOpen fire once each.
+  virtual void RefreshTable();
+  void RefreshKeepingPosition();
+  void GoToSavedRecord();
+  // Why the last refresh stands on its first row instead of the saved
+  // record; empty when it found it (or had none to find).
+  const QString& RefreshNote() const { return refreshNote_; }
+  // A double-click on the column at position in ColumnKeys: sorts by it
+  // alone, or with adding, adds it, or inverts the direction when it leads
+  // the sort (anywhere in it, with invertAnywhere). BLOB columns sort
+  // nothing; refused with a message while SortCommandsBlocked says why.
+  void SortByColumn(int position, bool adding, bool invertAnywhere = false);
+  QString SortCommandsBlocked() const;
+  // The fields the rows are sorted by, first first, each with whether it
+  // sorts descending; what a grid's header marks.
+  QList<std::pair<int, bool>> SortMarks() const;
+  // A grid the view owns: its double-clicks sort, its header shows the sort.
+  void AttachGrid(TDBGrid* grid);
+  void GridDblClick(TDBGrid* grid);
+  void GridKeyDown(int key);
+  void GridKeyUp(int key);
+
   // ---- events ----
   TNotifyEvent OnChangeTableName;
   TNotifyEvent OnPrefiltering, OnRefreshTable;
@@ -212,6 +254,12 @@ class TView : public TDBDataSet, public IStructureView {
   TNotifyEvent OnSetExtended, OnSetOuterJoin, OnSetPrefiltered, OnSetSelection, OnSetShowForeign,
       OnSetShowPrimary, OnSetShowSQL, OnSetShowTree, OnSetTreeLock;
   TLabelClick OnTreeLabelClick;
+
+ signals:
+  // A refresh reopened the view (it sends no opened() of its own).
+  void refreshed();
+
+ public:
 
   // ---- IStructureView hooks that navigation and opening fill later ----
   void RebuildNavigationEntries() override {}
@@ -268,6 +316,7 @@ class TView : public TDBDataSet, public IStructureView {
   mutable TDepTableNode* table_ = nullptr;
   mutable quint64 tableGeneration_ = 0;
   int leftOutMasters_ = 0;
+  QString refreshNote_;
 
   QWidget* treeWindow_ = nullptr;  // owned
   TTreeViewCheck* treeControl_ = nullptr;

@@ -15,6 +15,8 @@ TViewRowCount::TViewRowCount(TView* view) : QObject(view), view_(view) {
   connect(&release_, &QTimer::timeout, this, [this] { counter_.Release(); });
   connect(view, &TDataSet::opened, this, &TViewRowCount::ViewOpened);
   connect(view, &TDataSet::closed, this, &TViewRowCount::ViewClosed);
+  // A refresh reopens quietly; what it reads may have changed all the same.
+  connect(view, &TView::refreshed, this, &TViewRowCount::ViewOpened);
   connect(&counter_, &TRowCounter::counted, this, [this](qint64 total) {
     // The grid's rows grow to the total, so that its scroll bar is to scale.
     if (view_ && view_->Active()) view_->SetKnownRecordCount(total);

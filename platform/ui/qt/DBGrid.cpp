@@ -8,10 +8,30 @@
 #include <QTimer>
 
 #include "platform/engine/catalogue/FieldTypes.h"
+#include "platform/ui/qt/GridHeader.h"
 
 namespace strandix {
 
-TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel(this)) {
+TDBGrid::TDBGrid(QWidget* parent)
+    : QTableView(parent), header_(new TGridHeader(this)), model_(new TDataSetModel(this)) {
+  setHorizontalHeader(header_);
+  header_->MarkOf = [this](int section) {
+    TColumnSortMark mark;
+    const TField* field = model_->FieldOfColumn(section);
+    if (!SortMarks || !field) return mark;
+    const QList<std::pair<int, bool>> marks = SortMarks();
+    for (int i = 0; i < marks.size(); ++i)
+      if (marks[i].first == field->Index()) {
+        mark.place = i + 1;
+        mark.descending = marks[i].second;
+        mark.numbered = marks.size() > 1;
+        break;
+      }
+    return mark;
+  };
+  header_->OnTitleDblClick = [this](int section, Qt::KeyboardModifiers modifiers) {
+    TitleDblClick(section, modifiers);
+  };
   setModel(model_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -169,14 +189,22 @@ void TDBGrid::ApplyColumnWidths() {
                      fontMetrics().horizontalAdvance(model_->data(model_->index(r, c)).toString()));
         values = qMax(values, widest + 2 * charWidth);
       }
-      const int title = titles.horizontalAdvance(f->DisplayLabel()) + titleMargins;
+      const int title =
+          titles.horizontalAdvance(f->DisplayLabel()) + titleMargins + header_->MarkWidth(c);
       setColumnWidth(c, qMax(values, title));
     }
   }
 }
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  dblClickModifiers_ = event->modifiers();
   QTableView::mouseDoubleClickEvent(event);
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TDBGrid::TitleDblClick(int section, Qt::KeyboardModifiers modifiers) {
+  dblClickModifiers_ = modifiers;
+  SetSelectedIndex(section);
   if (OnDblClick) OnDblClick(this);
 }
 

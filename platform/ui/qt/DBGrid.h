@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <utility>
 
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 
 namespace strandix {
+
+class TGridHeader;
 
 class TDBGrid : public QTableView {
   Q_OBJECT
@@ -37,6 +40,16 @@ class TDBGrid : public QTableView {
   bool Indicator() const;
   void SetIndicator(bool on);
 
+  // The keys held at the last double-click, on a cell or on a column's
+  // title (which selects that column first).
+  Qt::KeyboardModifiers DblClickModifiers() const { return dblClickModifiers_; }
+  TGridHeader* Header() const { return header_; }
+
+  // The fields the rows are sorted by, first first, by their index in the
+  // dataset, each with whether it sorts descending; asked as the titles
+  // are painted, which mark those columns.
+  std::function<QList<std::pair<int, bool>>()> SortMarks;
+
   // Events: "assigned" means non-empty.
   std::function<void(TDBGrid* sender, TField* field)> OnCellClick;
   std::function<void(TDBGrid* sender)> OnDblClick;
@@ -60,6 +73,10 @@ class TDBGrid : public QTableView {
   void ScheduleFill();
   void FillViewport();
 
+  void TitleDblClick(int section, Qt::KeyboardModifiers modifiers);
+
+  TGridHeader* header_;
+  Qt::KeyboardModifiers dblClickModifiers_;
   QPointer<TDataSource> dataSource_;
   QPointer<QMenu> popupMenu_;
   TDataSetModel* model_;
