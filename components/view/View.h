@@ -260,7 +260,6 @@ class TView : public TDBDataSet, public IStructureView {
   void refreshed();
 
  public:
-
   // ---- IStructureView hooks that navigation and opening fill later ----
   void RebuildNavigationEntries() override {}
   void CloseView() override { Close(); }

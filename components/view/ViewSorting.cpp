@@ -86,7 +86,7 @@ void TView::RefreshKeepingPosition() {
 void TView::RefreshTable() {
   if (tableName_.isEmpty()) return;
   refreshNote_.clear();
-  TDataSet::DoBeforeOpen();
+  TDBDataSet::DoBeforeOpen();
   Refreshing = true;
   DisableControls();
   try {
@@ -103,7 +103,7 @@ void TView::RefreshTable() {
   }
   EnableControls();
   Refreshing = false;
-  TDataSet::DoAfterOpen();
+  TDBDataSet::DoAfterOpen();
   emit refreshed();
   Raise(OnRefreshTable);
 }
@@ -111,7 +111,8 @@ void TView::RefreshTable() {
 void TView::GoToSavedRecord() {
   if (!Active() || IsEmpty() || LocateFields.isEmpty()) return;
   if (Locate(LocateFields, LocateValues)) return;
-  if (!Database()->IsSQLBased()) throw EStrandixError(QStringLiteral("Unable to locate the record"));
+  if (!Database()->IsSQLBased())
+    throw EStrandixError(QStringLiteral("Unable to locate the record"));
   // A row the search passed is no place to stay: an update or delete that
   // follows would hit a row the person never chose.
   First();
@@ -123,7 +124,7 @@ void TView::GoToSavedRecord() {
 
 QString TView::SortCommandsBlocked() const {
   return Active() && (statementEdited_ || !fieldsLabelled_) ? kEditedStatementBlocksSort
-                                                             : QString();
+                                                            : QString();
 }
 
 void TView::SortByColumn(int position, bool adding, bool invertAnywhere) {

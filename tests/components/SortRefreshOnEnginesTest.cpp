@@ -16,6 +16,7 @@
 #include "platform/data/Field.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/GridClicks.h"
+#include "tests/common/QStringPrinting.h"
 #include "tests/common/ScriptedDialogs.h"
 #include "tests/components/FreshEngineDatabase.h"
 
@@ -38,8 +39,8 @@ class SortRefreshOnEngines : public ::testing::TestWithParam<TDbEngine> {
     qputenv("STRANDIX_REGISTRY", dir_.filePath("registry.sqlite").toLocal8Bit());
     ConnectFreshDatabase(engine_, facts, QStringLiteral("strandix_sorting"), dir_.path(), dbs_);
     if (HasFatalFailure()) return;
-    RunDdl(dbs_, {"CREATE TABLE " + N("smast") + " (" + N("id") + " INTEGER NOT NULL PRIMARY KEY, " +
-                      N("name") + " VARCHAR(20))",
+    RunDdl(dbs_, {"CREATE TABLE " + N("smast") + " (" + N("id") +
+                      " INTEGER NOT NULL PRIMARY KEY, " + N("name") + " VARCHAR(20))",
                   "CREATE TABLE " + N("sdet") + " (" + N("id") + " INTEGER NOT NULL PRIMARY KEY, " +
                       N("mast_id") + " INTEGER REFERENCES " + N("smast") + " (" + N("id") + "), " +
                       N("grp") + " INTEGER, " + N("label") + " VARCHAR(20))",
@@ -135,15 +136,40 @@ TEST_P(SortRefreshOnEngines, DoubleClicksSortAndTheRefreshComesBackToTheRecord) 
   };
   const QList<TStep> steps = {
       {"a master's column", true, name, {}, {name}, false, IdsBy(byName)},
-      {"Ctrl adds the table's own", false, grp, Qt::ControlModifier, {name, grp}, false,
+      {"Ctrl adds the table's own",
+       false,
+       grp,
+       Qt::ControlModifier,
+       {name, grp},
+       false,
        IdsBy(byNameGroup)},
-      {"Ctrl on a later column appends it again", false, grp, Qt::ControlModifier,
-       {name, grp, grp}, false, IdsBy(byNameGroup)},
-      {"Ctrl on the first column turns the order over", true, name, Qt::ControlModifier,
-       {name, grp, grp}, true, IdsBy(byNameGroup)},
-      {"plain sorts by one column, still descending", false, label, {}, {label}, true,
+      {"Ctrl on a later column appends it again",
+       false,
+       grp,
+       Qt::ControlModifier,
+       {name, grp, grp},
+       false,
+       IdsBy(byNameGroup)},
+      {"Ctrl on the first column turns the order over",
+       true,
+       name,
+       Qt::ControlModifier,
+       {name, grp, grp},
+       true,
+       IdsBy(byNameGroup)},
+      {"plain sorts by one column, still descending",
+       false,
+       label,
+       {},
+       {label},
+       true,
        IdsBy(byLabelDescending)},
-      {"Ctrl on the only column turns it back", true, label, Qt::ControlModifier, {label}, false,
+      {"Ctrl on the only column turns it back",
+       true,
+       label,
+       Qt::ControlModifier,
+       {label},
+       false,
        IdsBy(byLabel)},
   };
   for (const TStep& step : steps) {
@@ -192,7 +218,8 @@ TEST_P(SortRefreshOnEngines, AKeyWithANullIsFoundAgainAndAVanishedRecordIsNotPre
 
   // Gone meanwhile: a server's rows are searched to the end, and the grid
   // stays on the first row, saying so; a desktop database's Locate fails.
-  RunDdl(dbs_, {"DELETE FROM " + N("snokey") + " WHERE " + N("k") + QStringLiteral(" = %1").arg(k)});
+  RunDdl(dbs_,
+         {"DELETE FROM " + N("snokey") + " WHERE " + N("k") + QStringLiteral(" = %1").arg(k)});
   int refreshed = 0;
   view_.OnRefreshTable = [&](QObject*) { ++refreshed; };
   afterOpen_ = 0;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/qt/DBGrid.h"
 #include "platform/ui/qt/GridHeader.h"
 #include "tests/common/GridClicks.h"
+#include "tests/common/QStringPrinting.h"
 #include "tests/common/ScriptedDialogs.h"
 #include "tests/demo/DemoFile.h"
 
@@ -87,8 +89,9 @@ class MainWindowSorting : public ::testing::Test {
       const TColumnSortMark mark = header->MarkOf(c);
       if (mark.place == 0) continue;
       numbered.append(mark.numbered);
-      placed.append({mark.place, {View().ColumnKeys()[Grid()->Model()->FieldOfColumn(c)->Index()],
-                                  mark.descending}});
+      placed.append(
+          {mark.place,
+           {View().ColumnKeys()[Grid()->Model()->FieldOfColumn(c)->Index()], mark.descending}});
     }
     for (bool n : numbered) EXPECT_EQ(n, placed.size() > 1);
     std::sort(placed.begin(), placed.end());
@@ -132,10 +135,18 @@ TEST_F(MainWindowSorting, DoubleClicksSortByTheColumnAndCtrlAddsOrTurnsItOver) {
   const QList<TStep> steps = {
       {"plain on the master's column", false, masterCust, {}, {masterCust}, false},
       {"Ctrl adds a column", true, date, Qt::ControlModifier, {masterCust, date}, false},
-      {"Ctrl on a column already sorted turns the order over", false, masterCust,
-       Qt::ControlModifier, {masterCust, date}, true},
+      {"Ctrl on a column already sorted turns the order over",
+       false,
+       masterCust,
+       Qt::ControlModifier,
+       {masterCust, date},
+       true},
       {"plain keeps the direction", true, ownCust, {}, {ownCust}, true},
-      {"Ctrl on the only column turns it back", true, ownCust, Qt::ControlModifier, {ownCust},
+      {"Ctrl on the only column turns it back",
+       true,
+       ownCust,
+       Qt::ControlModifier,
+       {ownCust},
        false},
   };
   for (const TStep& step : steps) {
