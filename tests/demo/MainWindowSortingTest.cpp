@@ -110,11 +110,14 @@ class MainWindowSorting : public ::testing::Test {
 TEST_F(MainWindowSorting, DoubleClicksSortByTheColumnAndCtrlAddsOrTurnsItOver) {
   Choose(QStringLiteral("ORDERS"));
   const QString ownCust = QStringLiteral("t1.CUST_NO"), date = QStringLiteral("t1.ORDER_DATE");
-  // The customer's CUST_NO: the same field name as the order's own.
-  QString masterCust;
+  // Two employees come in (the sales representative and the packer): the
+  // second one's FIRST_NAME bears the name of the first one's.
+  QString firstName, masterName;
   for (const QString& key : View().ColumnKeys())
-    if (key.endsWith(QLatin1String(".CUST_NO")) && key != ownCust) masterCust = key;
-  ASSERT_FALSE(masterCust.isEmpty());
+    if (key.endsWith(QLatin1String(".FIRST_NAME")))
+      (firstName.isEmpty() ? firstName : masterName) = key;
+  ASSERT_FALSE(masterName.isEmpty());
+  ASSERT_GE(GridColumn(masterName), 0);
   View().SetRecNo(40);
   const QString order = Current("ORDER_NO");
   int opened = 0;
@@ -133,13 +136,13 @@ TEST_F(MainWindowSorting, DoubleClicksSortByTheColumnAndCtrlAddsOrTurnsItOver) {
     bool descending;
   };
   const QList<TStep> steps = {
-      {"plain on the master's column", false, masterCust, {}, {masterCust}, false},
-      {"Ctrl adds a column", true, date, Qt::ControlModifier, {masterCust, date}, false},
+      {"plain on the master's column", false, masterName, {}, {masterName}, false},
+      {"Ctrl adds a column", true, date, Qt::ControlModifier, {masterName, date}, false},
       {"Ctrl on a column already sorted turns the order over",
        false,
-       masterCust,
+       masterName,
        Qt::ControlModifier,
-       {masterCust, date},
+       {masterName, date},
        true},
       {"plain keeps the direction", true, ownCust, {}, {ownCust}, true},
       {"Ctrl on the only column turns it back",
@@ -166,18 +169,18 @@ TEST_F(MainWindowSorting, DoubleClicksSortByTheColumnAndCtrlAddsOrTurnsItOver) {
       marks.append({step.sortList[i], step.descending && i == step.sortList.size() - 1});
     EXPECT_EQ(HeaderMarks(), marks);
   }
-  EXPECT_TRUE(View().OrderByText().startsWith(QStringLiteral("order by \"t1\".\"CUST_NO\"")))
+  EXPECT_TRUE(View().OrderByText().startsWith(QStringLiteral("order by t1.\"CUST_NO\"")))
       << View().OrderByText().toStdString();
 
-  // The rows stand in the order: by the customer, then the date, descending.
-  DblClickCell(masterCust);
+  // The rows stand in the order: by the packer's name, then the date, descending.
+  DblClickCell(masterName);
   DblClickCell(date, Qt::ControlModifier);
   DblClickCell(date, Qt::ControlModifier);
   ASSERT_TRUE(Descending());
-  QList<std::pair<int, QString>> rows;
+  QList<std::pair<QString, QString>> rows;
   for (int r = 1; r <= 200; ++r) {
     View().SetRecNo(r);
-    rows.append({View().Fields(int(View().ColumnKeys().indexOf(masterCust)))->AsString().toInt(),
+    rows.append({View().Fields(int(View().ColumnKeys().indexOf(masterName)))->AsString(),
                  Current("ORDER_DATE")});
   }
   for (int r = 1; r < rows.size(); ++r) {
@@ -269,7 +272,10 @@ TEST_F(MainWindowSorting, AVanishedRecordCannotBeLocatedInADesktopDatabase) {
             1);
   scope_.dialogs.answerMessage(mrOk);
   DblClickCell(QStringLiteral("t1.QTY"));
-  EXPECT_EQ(scope_.dialogs.texts().value(0), QStringLiteral("Unable to locate the record"));
+  QStringList errors;
+  for (const auto& asked : scope_.dialogs.asked())
+    if (asked.kind == ScriptedDialogs::Kind::MessageDlg) errors << asked.text;
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Unable to locate the record")});
   EXPECT_TRUE(View().Active());
   EXPECT_EQ(View().RecNo(), 1);
 }

@@ -18,7 +18,6 @@ struct TColumnSortMark {
 };
 
 class TGridHeader : public QHeaderView {
-  Q_OBJECT
  public:
   explicit TGridHeader(QWidget* parent = nullptr);
 
