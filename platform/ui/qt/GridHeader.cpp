@@ -1,7 +1,6 @@
 #include "platform/ui/qt/GridHeader.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionHeader>
 
@@ -12,6 +11,18 @@ TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
   setHighlightSections(true);
 }
 
+namespace {
+
+// A column's place in the sort, in superscript digits after its title.
+QString PlaceText(int place) {
+  static const char16_t kDigits[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
+  QString text = QStringLiteral(" ");
+  for (const QChar digit : QString::number(place)) text += QChar(kDigits[digit.digitValue()]);
+  return text;
+}
+
+}  // namespace
+
 TColumnSortMark TGridHeader::Mark(int section) const {
   return MarkOf ? MarkOf(section) : TColumnSortMark();
 }
@@ -21,7 +32,11 @@ int TGridHeader::MarkWidth(int section) const {
   if (mark.place == 0) return 0;
   int width = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) +
               style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-  if (mark.numbered) width += fontMetrics().horizontalAdvance(QString::number(mark.place)) + 2;
+  if (mark.numbered) {
+    QFont bold = font();
+    bold.setBold(true);
+    width += QFontMetrics(bold).horizontalAdvance(PlaceText(mark.place));
+  }
   return width;
 }
 
@@ -32,27 +47,7 @@ void TGridHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logica
   // As the header of a sorted item view draws an ascending order.
   option->sortIndicator =
       mark.descending ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
-}
-
-void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  QHeaderView::paintSection(painter, rect, logicalIndex);
-  const TColumnSortMark mark = Mark(logicalIndex);
-  if (mark.place == 0 || !mark.numbered || !rect.isValid()) return;
-  // The place stands just before the arrow.
-  QStyleOptionHeader option;
-  initStyleOption(&option);
-  initStyleOptionForIndex(&option, logicalIndex);
-  option.rect = rect;
-  const QRect arrow = style()->subElementRect(QStyle::SE_HeaderArrow, &option, this);
-  const QString place = QString::number(mark.place);
-  const int width = fontMetrics().horizontalAdvance(place);
-  QRect at(arrow.left() - width - 2, rect.top(), width, rect.height());
-  if (!arrow.isValid() || arrow.isEmpty())
-    at = QRect(rect.right() - width - 4, rect.top(), width, rect.height());
-  painter->save();
-  painter->setPen(option.palette.color(QPalette::ButtonText));
-  painter->drawText(at, Qt::AlignVCenter | Qt::AlignRight, place);
-  painter->restore();
+  if (mark.numbered) option->text += PlaceText(mark.place);
 }
 
 bool TGridHeader::OnSectionEdge(int x) const {

@@ -1,6 +1,6 @@
 // TGridHeader: the column titles of a data grid. A sorted column carries the
-// sort arrow, and in a sort by several columns its place in the sort beside
-// it; a double-click on a title (not on the edge between two, which fits the
+// sort arrow, and in a sort by several columns its place in the sort after
+// its title; a double-click on a title (not on the edge between two, which fits the
 // column to its contents) is reported with the keys held at that moment.
 #pragma once
 
@@ -31,7 +31,6 @@ class TGridHeader : public QHeaderView {
 
  protected:
   void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
