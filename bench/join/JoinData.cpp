@@ -151,7 +151,6 @@ bool ConnectJoinData(TDBStruct& dbs, const QString& engine, int rows, QString& f
   QDir().mkpath(dir);
   qputenv("STRANDIX_REGISTRY", QDir(dir).filePath(engine + "-registry.sqlite").toLocal8Bit());
   file = QDir(dir).filePath(QStringLiteral("join-%1.sqlite").arg(rows));
-  TDBStruct dbs;
   dbs.SetLoginPrompt(false);
   QString driver;
   if (sqlite) {

@@ -185,7 +185,9 @@ TEST_F(MainWindowSorting, DoubleClicksSortByTheColumnAndCtrlAddsOrTurnsItOver) {
   }
   for (int r = 1; r < rows.size(); ++r) {
     ASSERT_LE(rows[r - 1].first, rows[r].first) << r;
-    if (rows[r - 1].first == rows[r].first) ASSERT_GE(rows[r - 1].second, rows[r].second) << r;
+    if (rows[r - 1].first == rows[r].first) {
+      ASSERT_GE(rows[r - 1].second, rows[r].second) << r;
+    }
   }
 }
 
