@@ -1,6 +1,7 @@
 // The four-table join of bench_join (SALE with its customer, representative
 // and product) re-sorted as a person re-sorts the grid, with the cursor on
-// the middle row: by a master's column (the customer's name), then by a
+// the middle row (and then on the next-to-last, whose amount is the
+// largest): by a master's column (the customer's name), then by a
 // column of SALE's own (its amount). For each, the time from the
 // double-click until the grid's screen shows the same record again, beside
 // the engine's own client running the re-sorted SELECT in full into
@@ -59,40 +60,44 @@ int RunOne(const QString& engine, int rows) {
   model.SetDataSet(&view);
   view.Open();
   ReadScreen(view, model, 0);
-  const int middle = rows / 2;
-  view.SetRecNo(middle);
-  ReadScreen(view, model, middle - 1);
-  const QString id = view.Fields(0)->AsString();
-  std::printf("%-10s %9d rows, %d columns, cursor on row %d (SALE %s)\n", qPrintable(engine), rows,
-              view.FieldCount(), view.RecNo(), qPrintable(id));
-
-  struct TSort {
-    const char* what;
-    int column;
-  };
-  const TSort sorts[] = {
-      {"by the customer's name (a master)", ColumnOf(view, QStringLiteral("NAME"), false)},
-      {"by the amount (SALE's own)", ColumnOf(view, QStringLiteral("AMOUNT"), true)},
-  };
-  for (const TSort& sort : sorts) {
-    if (sort.column < 0) {
-      std::printf("  %s: no such column\n", sort.what);
-      continue;
+  // The middle row, as asked; and the next-to-last row, whose amount is the
+  // largest, so that the search for it reads nearly every row.
+  for (const int row : {rows / 2, rows - 1}) {
+    view.Table()->OrderFields.clear();
+    view.Table()->OrderDesc = false;
+    view.SortByColumn(ColumnOf(view, QStringLiteral("ID"), true), false);
+    view.SetRecNo(row);
+    ReadScreen(view, model, row - 1);
+    const QString id = view.Fields(0)->AsString();
+    std::printf("%-10s %9d rows, %d columns, cursor on row %d (SALE %s)\n", qPrintable(engine),
+                rows, view.FieldCount(), view.RecNo(), qPrintable(id));
+    struct TSort {
+      const char* what;
+      int column;
+    };
+    const TSort sorts[] = {
+        {"by the customer's name (a master)", ColumnOf(view, QStringLiteral("NAME"), false)},
+        {"by the amount (SALE's own)", ColumnOf(view, QStringLiteral("AMOUNT"), true)},
+    };
+    for (const TSort& sort : sorts) {
+      if (sort.column < 0) {
+        std::printf("  %s: no such column\n", sort.what);
+        continue;
+      }
+      QElapsedTimer t;
+      t.start();
+      view.SortByColumn(sort.column, false);
+      ReadScreen(view, model, view.RecNo() - 1);
+      const qint64 back = t.nsecsElapsed();
+      const bool same = view.Fields(0)->AsString() == id;
+      const QString client = ClientTime(sqlite, file, view.SentStatement().trimmed());
+      std::printf("  %s: back on the record (row %d%s) in %s   engine client, full SELECT: %s\n",
+                  sort.what, view.RecNo(), same ? "" : ", NOT THE SAME RECORD",
+                  qPrintable(Ms(back)), qPrintable(client));
+      std::printf("    peak memory %s, resident %s\n", qPrintable(Mb(StatusKb("VmHWM"))),
+                  qPrintable(Mb(StatusKb("VmRSS"))));
+      std::fflush(stdout);
     }
-    QElapsedTimer t;
-    t.start();
-    view.SortByColumn(sort.column, false);
-    ReadScreen(view, model, view.RecNo() - 1);
-    const qint64 back = t.nsecsElapsed();
-    const bool same = view.Fields(0)->AsString() == id;
-    const QString client = ClientTime(sqlite, file, view.SentStatement().trimmed());
-    std::printf("  %s: back on the record (row %d%s) in %s   engine client, full SELECT: %s\n",
-                sort.what, view.RecNo(), same ? "" : ", NOT THE SAME RECORD", qPrintable(Ms(back)),
-                qPrintable(client));
-    std::printf("    peak memory %s, resident %s\n", qPrintable(Mb(StatusKb("VmHWM"))),
-                qPrintable(Mb(StatusKb("VmRSS"))));
-    std::printf("    statement: %s\n", qPrintable(view.SentStatement().trimmed().right(120)));
-    std::fflush(stdout);
   }
   view.Close();
   view.SetDBStruct(nullptr);
