@@ -224,6 +224,18 @@ void TFMain::UpdateStatusLine() {
   // or reached by Last from the end) was not fetched, and stands apart.
   StatusLine1->SetFetched(int(Strandix1->CursorRowsFetched()), false);
   if (Strandix1->AllRowsFetched()) StatusLine1->SetTotal(Strandix1->RecordCount());
+  // Rows that cannot be fetched again as they were are all kept, memory
+  // growing with them: the person should know, and why.
+  QString why;
+  if (!Strandix1->RowsBounded())
+    why = Strandix1->StatementEdited()
+              ? QStringLiteral("The statement was edited by hand: nothing vouches for the order "
+                               "of its rows, so every row fetched is kept in memory rather than "
+                               "fetched again.")
+              : QStringLiteral("The rows have no order that tells them apart (a table without "
+                               "a key, on an engine without row identities), so every row "
+                               "fetched is kept in memory rather than fetched again.");
+  StatusLine1->SetRowsKept(!Strandix1->RowsBounded(), why);
 }
 
 void TFMain::Read1Click() {

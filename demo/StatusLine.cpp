@@ -37,14 +37,21 @@ TStatusLine::TStatusLine(QWidget* parent) : QWidget(parent) {
   row_ = Part("StatusRow", QStringLiteral("Current row"), this);
   fetched_ = Part("StatusFetched", QStringLiteral("Rows fetched"), this);
   total_ = Part("StatusTotal", QStringLiteral("Rows in all"), this);
+  kept_ = Part("StatusKept", QStringLiteral("Rows kept"), this);
+  kept_->setText(QStringLiteral("all rows kept"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 2, 6, 2);
   layout->setSpacing(8);
-  QLabel* parts[] = {alias_, table_, row_, fetched_, total_};
+  QLabel* parts[] = {alias_, table_, row_, fetched_, total_, kept_};
   for (QLabel* p : parts) {
-    if (p != alias_) layout->addWidget(Separator(this));
+    if (p != alias_) {
+      QFrame* separator = Separator(this);
+      layout->addWidget(separator);
+      keptSeparator_ = separator;
+    }
     layout->addWidget(p);
   }
+  SetRowsKept(false);
   layout->addStretch(1);
   Show();
 }
@@ -89,7 +96,14 @@ void TStatusLine::SetCountFailed(const QString& message) {
   Show();
 }
 
+void TStatusLine::SetRowsKept(bool all, const QString& why) {
+  kept_->setVisible(all);
+  keptSeparator_->setVisible(all);
+  kept_->setToolTip(all ? why : QString());
+}
+
 void TStatusLine::ClearRows() {
+  SetRowsKept(false);
   SetTable(QString());
   rowNumber_ = 0;
   fetchedRows_ = 0;
@@ -113,8 +127,9 @@ void TStatusLine::Show() {
 }
 
 QString TStatusLine::Text() const {
-  return QStringList{alias_->text(), table_->text(), row_->text(), fetched_->text(), total_->text()}
-      .join(QStringLiteral(" | "));
+  QStringList parts{alias_->text(), table_->text(), row_->text(), fetched_->text(), total_->text()};
+  if (!kept_->isHidden()) parts << kept_->text();
+  return parts.join(QStringLiteral(" | "));
 }
 
 }  // namespace strandix

@@ -1,6 +1,7 @@
 // TStatusLine: the line under the grid. It names the alias and the table
 // the rows come from, the row the cursor is on, how many rows have been
-// fetched so far and, once known, how many there are in all.
+// fetched so far and, once known, how many there are in all; and when the
+// rows cannot be fetched again, that every row fetched is kept.
 #pragma once
 
 #include <QWidget>
@@ -29,6 +30,9 @@ class TStatusLine : public QWidget {
   void SetCounting();
   // The count failed: the line says so, and its tip carries message.
   void SetCountFailed(const QString& message);
+  // Whether every row fetched is kept (the rows cannot be fetched again as
+  // they were); why: the reason, for the tip.
+  void SetRowsKept(bool all, const QString& why = QString());
   // Nothing open: the alias stays, the rest goes.
   void ClearRows();
 
@@ -43,6 +47,8 @@ class TStatusLine : public QWidget {
   QLabel* row_;
   QLabel* fetched_;
   QLabel* total_;
+  QLabel* kept_;
+  QWidget* keptSeparator_;
   int rowNumber_ = 0;
   int fetchedRows_ = 0;
   bool allFetched_ = false;

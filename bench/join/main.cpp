@@ -15,8 +15,10 @@
 // that its peaks are its own. Prints figures; asserts nothing.
 //
 //   bench_join                        SQLite, and PostgreSQL when STRANDIX_PG_* are set,
-//                                     at 100,000 and 1,000,000 rows
-//   bench_join sqlite|postgresql ROWS one engine and size
+//                                     at 100,000 and 1,000,000 rows, rows let go
+//                                     fetched again by seeks and by position alone
+//   bench_join sqlite|postgresql ROWS [position]
+//                                     one engine and size (by position alone)
 //
 // The SQLite files go to $STRANDIX_BENCH_DIR (default /tmp/strandix-join-bench)
 // and are kept for the next run; PostgreSQL uses the database
@@ -38,7 +40,7 @@ using namespace strandix::bench;
 
 namespace {
 
-int RunOne(const QString& engine, int rows) {
+int RunOne(const QString& engine, int rows, bool byPosition) {
   const bool sqlite = engine == QLatin1String("sqlite");
   TDBStruct dbs;
   QString file;
@@ -48,6 +50,7 @@ int RunOne(const QString& engine, int rows) {
   QtBusy busy;
   SetBusy(&busy);
   TStrandix view;
+  view.SetRowSeek(!byPosition);
   view.SetDBStruct(&dbs);
   view.SetShowTree(false);
   ChooseSale(view, dbs);
@@ -89,14 +92,16 @@ int RunOne(const QString& engine, int rows) {
   const long rssScrolled = StatusKb("VmRSS");
 
   const int columns = view.FieldCount();
+  const int seeks = view.RowSeeks();
   const QString sql = view.SentStatement().trimmed();
   const QString client = ClientTime(sqlite, file, sql);
   view.Close();
   view.SetDBStruct(nullptr);
   SetBusy(nullptr);
 
-  std::printf("%-10s %9d rows, %d columns, last row reached: %d\n", qPrintable(engine), rows,
-              columns, lastRow);
+  std::printf("%-10s %9d rows, %d columns, last row reached: %d, rows let go fetched again %s\n",
+              qPrintable(engine), rows, columns, lastRow,
+              byPosition ? "by position alone" : "by seeks");
   std::printf("  first screen after opening:      %s\n", qPrintable(Ms(firstScreen)));
   std::printf("  Last from the first screen:      %s   engine client, full SELECT: %s\n",
               qPrintable(Ms(toLast)), qPrintable(client));
@@ -109,6 +114,7 @@ int RunOne(const QString& engine, int rows) {
       "scrolling %s (resident then %s)\n",
       qPrintable(Mb(before)), qPrintable(Mb(peakFirst)), qPrintable(Mb(peakLast)),
       qPrintable(Mb(peakScrolled)), qPrintable(Mb(rssScrolled)));
+  std::printf("  statements that fetched rows by a seek: %d\n", seeks);
   std::printf("  statement: %s\n", qPrintable(sql.left(300)));
   std::fflush(stdout);
   return 0;
@@ -119,15 +125,18 @@ int RunOne(const QString& engine, int rows) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication app(argc, argv);
-  if (argc > 2) return RunOne(QString::fromLatin1(argv[1]), QString::fromLatin1(argv[2]).toInt());
+  if (argc > 2)
+    return RunOne(QString::fromLatin1(argv[1]), QString::fromLatin1(argv[2]).toInt(),
+                  argc > 3 && qstrcmp(argv[3], "position") == 0);
   QStringList engines{QStringLiteral("sqlite")};
   if (!Env("STRANDIX_PG_DB").isEmpty()) engines << QStringLiteral("postgresql");
   for (const QString& e : engines)
-    for (const int rows : {100000, 1000000}) {
-      QProcess p;
-      p.setProcessChannelMode(QProcess::ForwardedChannels);
-      p.start(QCoreApplication::applicationFilePath(), {e, QString::number(rows)});
-      p.waitForFinished(-1);
-    }
+    for (const int rows : {100000, 1000000})
+      for (const QString& mode : {QStringLiteral("seek"), QStringLiteral("position")}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QCoreApplication::applicationFilePath(), {e, QString::number(rows), mode});
+        p.waitForFinished(-1);
+      }
   return 0;
 }

@@ -10,8 +10,14 @@ TPagedStatement TView::ComposedPagedStatement() const {
   TPagedStatement paged;
   if (lists_.QueryText.isEmpty() || !dbStruct_) return paged;
   const TDialect dialect = ComposeSettings().Dialect;
+  // The result column of a column key: the select list follows ColumnKeys.
+  auto columnOf = [&](const QString& quoted) {
+    for (int i = 0; i < lists_.ColumnKeys.size(); ++i)
+      if (dialect.QuoteColumnKey(lists_.ColumnKeys[i]) == quoted) return i;
+    return -1;
+  };
   QList<TOrderTerm> order;
-  for (const QString& term : lists_.OrderTerms) order.append({term, false});
+  for (const QString& term : lists_.OrderTerms) order.append({term, false, columnOf(term)});
   if (!order.isEmpty() && Table()->OrderDesc) order.last().descending = true;
 
   // The table's rows are told apart by its primary key; masters join by
@@ -41,13 +47,23 @@ TPagedStatement TView::ComposedPagedStatement() const {
     }
   }
   for (const QString& term : identity) {
-    bool present = false;
-    for (const TOrderTerm& o : order) present = present || o.expression == term;
-    if (!present) order.append({term, false});
+    int at = -1;
+    for (int i = 0; i < order.size() && at < 0; ++i)
+      if (order[i].expression == term) at = i;
+    if (at < 0) {
+      at = int(order.size());
+      order.append({term, false, columnOf(term)});
+    }
+    paged.keyTerms.append(at);
   }
   paged.select = lists_.QueryText;
   paged.order = order;
   paged.countSql = CountSQL();
+  // The composition adds its conditions in parentheses, after a WHERE
+  // that ends the statement: a seek adds its own the same way.
+  paged.conditionJoin = lists_.QueryText.contains(QStringLiteral(" where "))
+                            ? QStringLiteral(" and ")
+                            : QStringLiteral(" where ");
   return paged;
 }
 

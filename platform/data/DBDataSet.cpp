@@ -74,6 +74,97 @@ std::optional<qint64> TDBDataSet::CountRows() {
   return ok ? std::optional<qint64>(total) : std::nullopt;
 }
 
+std::optional<QList<int>> TDBDataSet::TermColumns(const QList<TOrderTerm>& terms) const {
+  const QVector<TCursorColumn>& columns = Columns();
+  auto bare = [](QString name) {
+    name = name.trimmed();
+    if (name.size() >= 2 && (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('`')) &&
+        name.back() == name.front())
+      name = name.mid(1, name.size() - 2);
+    return name;
+  };
+  QList<int> found;
+  for (const TOrderTerm& t : terms) {
+    int column = t.column;
+    if (column < 0) {
+      const QString name = bare(t.expression);
+      for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (column >= 0) return std::nullopt;  // two columns of that name
+        column = i;
+      }
+    }
+    if (column < 0 || column >= columns.size()) return std::nullopt;
+    found.append(column);
+  }
+  return found;
+}
+
+QList<int> TDBDataSet::OrderColumns() const {
+  if (!paged_.IsValid() || paged_.conditionJoin.isEmpty()) return {};
+  return TermColumns(paged_.order).value_or(QList<int>());
+}
+
+QList<int> TDBDataSet::KeyColumns() const {
+  if (OrderColumns().isEmpty()) return {};
+  return TermColumns(paged_.KeyTerms()).value_or(QList<int>());
+}
+
+TEngineKind TDBDataSet::Engine() {
+  const TDriverInfo* driver = Database()->Driver();
+  return driver ? driver->engine : TEngineKind::SQLite;
+}
+
+std::optional<QStringList> TDBDataSet::Markers(const QList<TOrderTerm>& terms,
+                                               const QVector<QVariant>& values) {
+  const std::optional<QList<int>> columns = TermColumns(terms);
+  if (!columns || values.size() != columns->size()) return std::nullopt;
+  const TEngineKind engine = Engine();
+  QStringList markers;
+  for (int i = 0; i < values.size(); ++i) {
+    const std::optional<QString> marker = SeekMarker(engine, Columns()[(*columns)[i]], values[i]);
+    if (!marker) return std::nullopt;
+    markers << *marker;
+  }
+  return markers;
+}
+
+std::unique_ptr<TCursor> TDBDataSet::OpenRowSeek(bool reversed,
+                                                 const QVector<QVariant>& orderValues,
+                                                 qint64 skip, qint64 rows) {
+  if (!paged_.IsValid() || paged_.conditionJoin.isEmpty()) return nullptr;
+  const std::optional<QStringList> markers = Markers(paged_.order, orderValues);
+  if (!markers) return nullptr;
+  const TBoundSQL sql = SeekSQL(Engine(), paged_, orderValues, *markers, reversed, skip, rows);
+  return Database()->OpenCursor(sql.sql, sql.bindings,
+                                QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
+}
+
+std::optional<qint64> TDBDataSet::CountRowsBefore(const QVector<QVariant>& orderValues) {
+  if (paged_.countSql.isEmpty() || paged_.conditionJoin.isEmpty()) return std::nullopt;
+  const std::optional<QStringList> markers = Markers(paged_.order, orderValues);
+  if (!markers) return std::nullopt;
+  const TBoundSQL sql = CountBeforeSQL(Engine(), paged_, orderValues, *markers);
+  std::unique_ptr<TCursor> cursor = Database()->OpenCursor(
+      sql.sql, sql.bindings, QStringLiteral("Finding a row of %1").arg(RowsCaption()));
+  QVector<QVariant> row;
+  const bool got = cursor->fetch(row) && !row.isEmpty();
+  cursor->close();
+  if (!got) return std::nullopt;
+  bool ok = false;
+  const qint64 before = row.first().toLongLong(&ok);
+  return ok ? std::optional<qint64>(before) : std::nullopt;
+}
+
+std::unique_ptr<TCursor> TDBDataSet::OpenKeyLookup(const QVector<QVariant>& keyValues) {
+  if (!paged_.IsValid() || paged_.conditionJoin.isEmpty()) return nullptr;
+  const std::optional<QStringList> markers = Markers(paged_.KeyTerms(), keyValues);
+  if (!markers) return nullptr;
+  const TBoundSQL sql = KeyLookupSQL(paged_, keyValues, *markers);
+  return Database()->OpenCursor(sql.sql, sql.bindings,
+                                QStringLiteral("Finding a row of %1").arg(RowsCaption()));
+}
+
 QString TDBDataSet::DriverName() const {
   TDatabase* db = database_.data();
   if (!db && !databaseName_.isEmpty()) db = Session().FindDatabase(databaseName_);

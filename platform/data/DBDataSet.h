@@ -37,8 +37,24 @@ class TDBDataSet : public TDataSet {
   virtual QString RowsCaption() const { return DisplayName(); }
   std::unique_ptr<TCursor> OpenRowRange(bool reversed, qint64 offset, qint64 rows) override;
   std::optional<qint64> CountRows() override;
+  QList<int> OrderColumns() const override;
+  QList<int> KeyColumns() const override;
+  std::unique_ptr<TCursor> OpenRowSeek(bool reversed, const QVector<QVariant>& orderValues,
+                                       qint64 skip, qint64 rows) override;
+  std::optional<qint64> CountRowsBefore(const QVector<QVariant>& orderValues) override;
+  std::unique_ptr<TCursor> OpenKeyLookup(const QVector<QVariant>& keyValues) override;
 
  private:
+  // The result column of each term: the one the statement names, else the
+  // one the term's expression names (without regard to case or quotes);
+  // nothing when a term has none.
+  std::optional<QList<int>> TermColumns(const QList<TOrderTerm>& terms) const;
+  // The marker of each value of terms (SeekMarker); nothing when a value
+  // cannot be sought exactly.
+  std::optional<QStringList> Markers(const QList<TOrderTerm>& terms,
+                                     const QVector<QVariant>& values);
+  TEngineKind Engine();
+
   QString databaseName_;
   QPointer<TDatabase> database_;
   TPagedStatement paged_;

@@ -63,6 +63,8 @@ void TDataSet::CloseCursor() {
   DestroyFields();
   columns_.clear();
   cache_.Clear();
+  orderValues_.clear();
+  orderColumns_.clear();
   known_ = 0;
   endKnown_ = true;
   cursorRow_ = 0;

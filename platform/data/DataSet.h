@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -95,6 +96,15 @@ class TDataSet : public QObject {
   // rows cannot be fetched again as they were (no total order, such as a
   // statement edited by hand): then every row fetched is kept.
   bool RowsBounded() const { return active_ && cache_.Bounded(); }
+  // Whether rows let go are found again by the values of their order (a
+  // seek from the nearest row whose values are known), where the opening
+  // allows it; else, and when off, by their position alone. On by default;
+  // off for measurements beside it.
+  bool RowSeek() const { return rowSeek_; }
+  void SetRowSeek(bool on) { rowSeek_ = on; }
+  // Statements that fetched rows by a seek since the opening (for checks
+  // and measurements).
+  int RowSeeks() const { return rowSeeks_; }
   // Whether a row is held now, so that reading it costs no database work.
   bool RowAtHand(int row) const { return cache_.Has(row); }
   // Fetches what rows first to last need (a grid asking for a screen);
@@ -102,15 +112,22 @@ class TDataSet : public QObject {
   bool LoadRows(int first, int last);
   const TRowCache& RowCache() const { return cache_; }
 
-  // Runs the statement again and stands on the same row position (the
-  // last row when there are fewer now); fields and their settings stay.
+  // Runs the statement again; fields and their settings stay. A dataset
+  // whose rows have a key finds its record again by the key's values,
+  // wherever it stands now; when the record is gone it stands on the first
+  // row and RecordLost says so. Any other stands on the same row position
+  // (the last row when there are fewer now).
   virtual void Refresh();
+  // The last Refresh did not find its record again.
+  bool RecordLost() const { return recordLost_; }
 
-  // Exact, case-sensitive search from the first row, fetching as needed (a
-  // dataset with a window reads its rows again from the first in one
-  // statement and keeps only the row found); a null equals a null. keyFields: names separated by
-  // ";". keyValues: one value for one field, else a list in the same order. Moves to the row found;
-  // returns false (and stays put) when none matches.
+  // Exact, case-sensitive search, fetching as needed; a null equals a null.
+  // keyFields: names separated by ";". keyValues: one value for one field,
+  // else a list in the same order. Moves to the row found; returns false
+  // (and stays put) when none matches. A dataset with a window asks the
+  // database for the row when the fields hold the rows' key (its values
+  // found, then its position counted); else it reads its rows again from
+  // the first in one statement and keeps only the row found.
   bool Locate(const QString& keyFields, const QVariant& keyValues);
 
   // Nesting suspension of notifications to data-aware controls; the last
@@ -197,6 +214,22 @@ class TDataSet : public QObject {
   // The number of rows of this opening counted by the database; none when
   // it cannot tell without reading them.
   virtual std::optional<qint64> CountRows() { return std::nullopt; }
+  // Rows found by the values of their order (a seek). OrderColumns: the
+  // result columns holding the order's values, first term first; empty
+  // when this opening cannot seek. KeyColumns: those of them that single
+  // out a row (its key).
+  virtual QList<int> OrderColumns() const { return {}; }
+  virtual QList<int> KeyColumns() const { return {}; }
+  // rows rows of the order (or of the reversed order) from the row whose
+  // order values are orderValues on, the first skip of them left out;
+  // nullptr when these values cannot be sought exactly.
+  virtual std::unique_ptr<TCursor> OpenRowSeek(bool reversed, const QVector<QVariant>& orderValues,
+                                               qint64 skip, qint64 rows);
+  // The number of rows before the row whose order values are orderValues.
+  virtual std::optional<qint64> CountRowsBefore(const QVector<QVariant>& orderValues);
+  // The rows whose key holds keyValues, in the order; nullptr when they
+  // cannot be asked for.
+  virtual std::unique_ptr<TCursor> OpenKeyLookup(const QVector<QVariant>& keyValues);
   // Values of result column i of row r (hidden columns included), fetched
   // when not held.
   QVector<QVariant> RowAt(int row);
@@ -223,6 +256,21 @@ class TDataSet : public QObject {
   void CloseRange();
   void EndAt(int total);
   bool LocateByScan(const QList<int>& indexes, const QVariantList& values);
+  // The cursor a fetch of rows first to end starts: reading on from the
+  // nearest row whose order values are known, or by position from either
+  // end, whichever passes over the fewest rows.
+  bool OpenRangeFor(int first, int end);
+  bool OpenRangeByPosition(int first, int end, int span);
+  // Keeps the order values of row (values: the row's columns) for later seeks.
+  void NoteOrderValues(int row, const QVector<QVariant>& values);
+  QVector<QVariant> OrderValuesOf(const QVector<QVariant>& values) const;
+  enum class TFound { Found, Missing, Unknown };
+  // Finds the row whose key holds keyValues and matching the other
+  // conditions (matches), fetches its block and returns its position.
+  // Missing: the database holds no such row; Unknown: it could not be asked.
+  TFound FindByKey(const QVector<QVariant>& keyValues,
+                   const std::function<bool(const QVector<QVariant>&)>& matches, int* position);
+  std::optional<bool> LocateByKey(const QList<int>& indexes, const QVariantList& values);
   void CreateFields();
   void DestroyFields();
   void MoveTo(int row);
@@ -241,6 +289,13 @@ class TDataSet : public QObject {
     int next = 0;       // position of the row it hands over next
     int remaining = 0;  // rows it may still hand over (its LIMIT)
   } range_;
+  // Order values of rows met (the first and last of each block), by
+  // position: where seeks start from.
+  std::map<int, QVector<QVariant>> orderValues_;
+  QList<int> orderColumns_;  // of this opening; empty when it cannot seek
+  bool rowSeek_ = true;
+  int rowSeeks_ = 0;
+  bool recordLost_ = false;
   qint64 cursorRowsFetched_ = 0;
   int cursorRow_ = 0;  // position of the forward cursor's next row
   QVector<TCursorColumn> columns_;

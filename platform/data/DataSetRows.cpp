@@ -11,9 +11,6 @@ namespace {
 constexpr int kLocateBlock = 256;
 // Rows a scan for Locate asks for at once.
 constexpr int kScanBlock = 4096;
-// Blocks one statement fetching by position may go on to: the engine
-// skips the rows before them once for all of these blocks.
-constexpr int kRangeBlocks = 16;
 }  // namespace
 
 void TDataSet::SetBlockRows(int rows) {
@@ -34,6 +31,9 @@ void TDataSet::StartRows() {
   known_ = 0;
   endKnown_ = false;
   cache_.Reset(blockRows_, CanFetchRowRanges() ? windowRows_ : 0);
+  orderValues_.clear();
+  rowSeeks_ = 0;
+  orderColumns_ = cache_.Bounded() ? OrderColumns() : QList<int>();
   FetchOne();
   current_ = known_ == 0 ? -1 : 0;
   cache_.Pin(current_);
@@ -61,6 +61,8 @@ int TDataSet::FetchRows(int count) {
     // Rows fetched by position may be ahead of the cursor: those it brings
     // again are held already and stay as they are.
     cache_.Append(cursorRow_, row);
+    const int inBlock = cursorRow_ % blockRows_;
+    if (inBlock == 0 || inBlock == blockRows_ - 1) NoteOrderValues(cursorRow_, row);
     ++cursorRow_;
     ++got;
     if (cursorRow_ > known_) known_ = cursorRow_;
@@ -134,28 +136,7 @@ bool TDataSet::FetchRange(int first, int end) {
   if (rows <= 0) return false;
   const bool continues = range_.cursor && range_.remaining >= rows &&
                          range_.next == (range_.reversed ? end - 1 : first);
-  if (!continues) {
-    CloseRange();
-    // Going up from a block held (scrolling back) reads on in the reversed
-    // order, which needs the total; going down, in the forward one. A jump
-    // takes the order that skips the fewer rows.
-    const bool upwards = cache_.Has(end) && !cache_.Has(first - 1);
-    const bool downwards = first > 0 && cache_.Has(first - 1) && !cache_.Has(end);
-    if (upwards && !endKnown_) {
-      if (const std::optional<qint64> total = CountRows()) SetKnownRecordCount(*total);
-    }
-    bool reversed = endKnown_ && known_ - end < first;
-    if (upwards && endKnown_)
-      reversed = true;
-    else if (downwards)
-      reversed = false;
-    const int span = qMax(rows, kRangeBlocks * blockRows_);
-    range_.cursor = OpenRowRange(reversed, reversed ? known_ - end : first, span);
-    if (!range_.cursor) return false;
-    range_.reversed = reversed;
-    range_.next = reversed ? end - 1 : first;
-    range_.remaining = span;
-  }
+  if (!continues && !OpenRangeFor(first, end)) return false;
   const bool reversed = range_.reversed;
   TRowBlock block;
   QVector<QVariant> row;
@@ -170,6 +151,10 @@ bool TDataSet::FetchRange(int first, int end) {
   if (got < rows || range_.remaining == 0) CloseRange();
   if (reversed) block.Reverse();
   const int start = reversed ? end - got : first;
+  if (got > 0) {
+    NoteOrderValues(start, block.Row(0));
+    NoteOrderValues(start + got - 1, block.Row(got - 1));
+  }
   cache_.Put(start, std::move(block));
   if (got > 0 && start + got > known_) {
     const int before = known_;
@@ -298,6 +283,14 @@ void TDataSet::Refresh() {
   CheckActive();
   Cancel();
   const int row = current_;
+  // The record's key, to find it again wherever it stands now.
+  QVector<QVariant> key;
+  const QList<int> keyColumns = cache_.Bounded() && row >= 0 ? KeyColumns() : QList<int>();
+  if (!keyColumns.isEmpty()) {
+    const QVector<QVariant> values = cache_.Row(row);
+    for (int c : keyColumns) key.append(c < values.size() ? values[c] : QVariant());
+  }
+  recordLost_ = false;
   DisableControls();
   try {
     if (cursor_) {
@@ -309,12 +302,30 @@ void TDataSet::Refresh() {
     cursor_ = CreateHandle();
     if (!cursor_) throw EDatabaseError(QStringLiteral("Error creating cursor handle"));
     StartRows();
-    if (row > 0) {
-      const int back = LoadRow(row) ? row : known_ - 1;
-      if (back >= 0) {
-        bof_ = back == 0;
-        MoveTo(back);
-      }
+    int back = row;
+    TFound found = TFound::Unknown;
+    // A key of another opening's columns means nothing to this one.
+    if (!key.isEmpty() && KeyColumns() == keyColumns) {
+      found = FindByKey(
+          key,
+          [&](const QVector<QVariant>& r) {
+            for (int k = 0; k < keyColumns.size(); ++k)
+              if (!ValuesEqual(keyColumns[k] < r.size() ? r[keyColumns[k]] : QVariant(), key[k]))
+                return false;
+            return true;
+          },
+          &back);
+    }
+    if (found == TFound::Missing) {
+      recordLost_ = true;
+      back = 0;
+    } else if (found == TFound::Unknown && row > 0) {
+      back = LoadRow(row) ? row : known_ - 1;
+    }
+    if (back >= 0 && back < known_ && LoadRow(back)) {
+      bof_ = back == 0;
+      eof_ = false;
+      MoveTo(back);
     }
   } catch (...) {
     EnableControls();
@@ -340,7 +351,10 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues) {
                              .arg(values.size())
                              .arg(names.size())
                              .arg(keyFields));
-  if (cache_.Bounded()) return LocateByScan(indexes, values);
+  if (cache_.Bounded()) {
+    if (const std::optional<bool> found = LocateByKey(indexes, values)) return *found;
+    return LocateByScan(indexes, values);
+  }
   for (int row = 0;; ++row) {
     // Blocks, not single rows: a grid on the dataset then grows a block at a time.
     if (row >= known_ && FetchRows(kLocateBlock) == 0) return false;
@@ -398,6 +412,10 @@ void TDataSet::RemoveCurrentRow() {
   const int row = current_;
   CloseRange();  // its positions are those from before the row went
   cache_.Remove(row);
+  std::map<int, QVector<QVariant>> moved;
+  for (auto& [at, values] : orderValues_)
+    if (at != row) moved.emplace_hint(moved.end(), at > row ? at - 1 : at, std::move(values));
+  orderValues_.swap(moved);
   --known_;
   // The cursor read the row before it went: what it reads next moves up one.
   if (cursorRow_ > row) --cursorRow_;

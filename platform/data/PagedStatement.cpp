@@ -1,8 +1,25 @@
 #include "platform/data/PagedStatement.h"
 
 #include <QStringList>
+#include <limits>
 
 namespace strandix {
+
+bool TPagedStatement::CanSeek() const {
+  if (!IsValid() || conditionJoin.isEmpty()) return false;
+  for (const TOrderTerm& t : order)
+    if (t.column < 0) return false;
+  return true;
+}
+
+QList<TOrderTerm> TPagedStatement::KeyTerms() const {
+  QList<TOrderTerm> terms;
+  for (int i : keyTerms) {
+    if (i < 0 || i >= order.size()) return order;
+    terms.append(order[i]);
+  }
+  return terms.isEmpty() ? order : terms;
+}
 
 QString OrderByClause(const QList<TOrderTerm>& order, bool reversed) {
   QStringList terms;
@@ -29,6 +46,204 @@ QString RangeSQL(TEngineKind engine, const TPagedStatement& statement, bool reve
       break;
   }
   return ordered + QStringLiteral(" LIMIT %1 OFFSET %2").arg(rows).arg(offset);
+}
+
+namespace {
+
+bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool IsIntegral(int type) {
+  switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsDateOrTime(int type) {
+  return type == QMetaType::QDate || type == QMetaType::QTime || type == QMetaType::QDateTime;
+}
+
+// Type numbers of the exact decimals: PostgreSQL's numeric oid, MariaDB's
+// DECIMAL and NEWDECIMAL field types.
+constexpr int kPgNumeric = 1700;
+constexpr int kMyDecimal = 0;
+constexpr int kMyNewDecimal = 246;
+
+}  // namespace
+
+std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& column,
+                                  const QVariant& value) {
+  const QString plain = QStringLiteral("?");
+  if (IsNull(value)) return plain;
+  const int type = column.type;
+  const int held = value.metaType().id();
+  if (IsIntegral(type) && IsIntegral(held)) return plain;
+  if (type == QMetaType::QString && held == QMetaType::QString) return plain;
+  if (type == QMetaType::QByteArray && held == QMetaType::QByteArray) return plain;
+  switch (engine) {
+    case TEngineKind::SQLite:
+      // What the file holds comes back as it is: an integer, a text, bytes;
+      // but a float comes as text of 15 digits, which may be another number.
+      if (type != QMetaType::Double && type != QMetaType::Float &&
+          (IsIntegral(held) || held == QMetaType::QString || held == QMetaType::QByteArray))
+        return plain;
+      break;
+    case TEngineKind::PostgreSQL:
+      // Dates, times and numerics arrive as the server's exact text; the
+      // server reads the marker's text as the column's own type.
+      if ((IsDateOrTime(type) || column.nativeType == kPgNumeric) && held == QMetaType::QString)
+        return plain;
+      break;
+    case TEngineKind::MariaDB:
+      // Text compared with a decimal is compared as a double: the cast keeps
+      // it a decimal. Dates and times read text to the microsecond exactly.
+      if ((column.nativeType == kMyDecimal || column.nativeType == kMyNewDecimal) &&
+          held == QMetaType::QString)
+        return QStringLiteral("CAST(? AS DECIMAL(65,30))");
+      if (IsDateOrTime(type) && held == QMetaType::QString) return plain;
+      break;
+    case TEngineKind::Firebird:
+      // Times come as text to the tenth of a millisecond, which the driver
+      // would bind as a millisecond time; a date is whole.
+      if (type == QMetaType::QDate && held == QMetaType::QDate) return plain;
+      break;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// A condition under construction: never true, always true, or its text
+// with the values of its markers.
+struct TPart {
+  enum { Never, Always, Some } kind = Some;
+  QString sql;
+  QVariantList bindings;
+};
+
+TPart Never() { return {TPart::Never, {}, {}}; }
+
+// e beyond v: above it (up) or below it, v itself too when orEqual; NULLs
+// sit above every value (nullsHigh) or below.
+TPart Beyond(const QString& e, const QString& marker, const QVariant& v, bool up, bool nullsHigh,
+             bool orEqual) {
+  const bool towardsNulls = up == nullsHigh;
+  if (IsNull(v)) {
+    if (towardsNulls) return orEqual ? TPart{TPart::Some, e + QStringLiteral(" IS NULL"), {}} : Never();
+    return orEqual ? TPart{TPart::Always, {}, {}}
+                   : TPart{TPart::Some, e + QStringLiteral(" IS NOT NULL"), {}};
+  }
+  const QString op = up ? (orEqual ? QStringLiteral(" >= ") : QStringLiteral(" > "))
+                        : (orEqual ? QStringLiteral(" <= ") : QStringLiteral(" < "));
+  QString sql = e + op + marker;
+  if (towardsNulls) sql = QLatin1Char('(') + sql + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
+  return {TPart::Some, sql, {v}};
+}
+
+TPart Equal(const QString& e, const QString& marker, const QVariant& v) {
+  if (IsNull(v)) return {TPart::Some, e + QStringLiteral(" IS NULL"), {}};
+  return {TPart::Some, e + QStringLiteral(" = ") + marker, {v}};
+}
+
+TPart And(const TPart& a, const TPart& b) {
+  if (a.kind == TPart::Never || b.kind == TPart::Never) return Never();
+  if (a.kind == TPart::Always) return b;
+  if (b.kind == TPart::Always) return a;
+  return {TPart::Some, a.sql + QStringLiteral(" AND ") + b.sql, a.bindings + b.bindings};
+}
+
+TPart Or(const TPart& a, const TPart& b) {
+  if (a.kind == TPart::Always || b.kind == TPart::Always) return {TPart::Always, {}, {}};
+  if (a.kind == TPart::Never) return b;
+  if (b.kind == TPart::Never) return a;
+  return {TPart::Some, QLatin1Char('(') + a.sql + QStringLiteral(" OR ") + b.sql + QLatin1Char(')'),
+          a.bindings + b.bindings};
+}
+
+TPart Bracketed(TPart p) {
+  if (p.kind == TPart::Some) p.sql = QLatin1Char('(') + p.sql + QLatin1Char(')');
+  return p;
+}
+
+TBoundSQL Written(const TPart& p) {
+  switch (p.kind) {
+    case TPart::Never:
+      return {QStringLiteral("1 = 0"), {}};
+    case TPart::Always:
+      return {QStringLiteral("1 = 1"), {}};
+    case TPart::Some:
+      break;
+  }
+  return {p.sql, p.bindings};
+}
+
+TPagedStatement WithCondition(const TPagedStatement& statement, const TBoundSQL& condition) {
+  TPagedStatement s = statement;
+  s.select += s.conditionJoin + QLatin1Char('(') + condition.sql + QLatin1Char(')');
+  return s;
+}
+
+}  // namespace
+
+TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
+                        const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                        bool inclusive) {
+  const bool nullsHigh = engine == TEngineKind::PostgreSQL;
+  const int n = int(order.size());
+  auto up = [&](int i) { return order[i].descending == reversed; };
+  // From the last term to the first: beyond it, or equal in it and
+  // beyond in the terms after it.
+  TPart rest = Beyond(order[n - 1].expression, markers[n - 1], key[n - 1], up(n - 1), nullsHigh,
+                      inclusive);
+  for (int i = n - 2; i >= 0; --i)
+    rest = Or(Beyond(order[i].expression, markers[i], key[i], up(i), nullsHigh, false),
+              Bracketed(And(Equal(order[i].expression, markers[i], key[i]), rest)));
+  // The first term alone again, which an engine can start an index range
+  // with; the whole condition above is no such range.
+  if (n > 1)
+    rest = And(Beyond(order[0].expression, markers[0], key[0], up(0), nullsHigh, true), rest);
+  return Written(rest);
+}
+
+TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
+                  const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                  qint64 skip, qint64 rows) {
+  const TBoundSQL condition =
+      SeekCondition(engine, statement.order, key, markers, reversed, true);
+  return {RangeSQL(engine, WithCondition(statement, condition), reversed, skip,
+                   rows < 0 ? std::numeric_limits<qint64>::max() : rows),
+          condition.bindings};
+}
+
+TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
+                         const QVector<QVariant>& key, const QStringList& markers) {
+  const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, true, false);
+  return {statement.countSql + statement.conditionJoin + QLatin1Char('(') + condition.sql +
+              QLatin1Char(')'),
+          condition.bindings};
+}
+
+TBoundSQL KeyLookupSQL(const TPagedStatement& statement, const QVector<QVariant>& values,
+                       const QStringList& markers) {
+  const QList<TOrderTerm> terms = statement.KeyTerms();
+  TPart all{TPart::Always, {}, {}};
+  for (int i = 0; i < terms.size(); ++i)
+    all = And(all, Equal(terms[i].expression, markers[i], values[i]));
+  const TBoundSQL condition = Written(all);
+  return {OrderedSQL(WithCondition(statement, condition), false), condition.bindings};
 }
 
 }  // namespace strandix

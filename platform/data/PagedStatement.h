@@ -1,13 +1,19 @@
 // TPagedStatement: a SELECT whose rows come in a total order, so that any
-// stretch of them can be read again by its position: forwards from the
-// first row, or in the reversed order from the last. A dataset that has one
-// keeps only a window of its rows (TRowCache) and fetches the others when
-// they are wanted.
+// stretch of them can be read again: by position, forwards from the first
+// row or in the reversed order from the last, or by the order's values
+// (a seek): the rows at or after a row whose values are known, which the
+// engine finds in its index instead of stepping over every row before them.
+// A dataset that has one keeps only a window of its rows (TRowCache) and
+// fetches the others when they are wanted.
 #pragma once
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <optional>
 
+#include "platform/engine/Cursor.h"
 #include "platform/engine/Drivers.h"
 
 namespace strandix {
@@ -15,14 +21,36 @@ namespace strandix {
 struct TOrderTerm {
   QString expression;  // as the statement names it, quoted as its dialect quotes
   bool descending = false;
+  // The result column holding the term's value; -1 when the result carries
+  // none (then rows are read again by position only).
+  int column = -1;
 };
 
 struct TPagedStatement {
   QString select;           // the SELECT without ORDER BY
   QList<TOrderTerm> order;  // no two rows of the result compare equal in it
   QString countSql;         // count(*) over the same FROM and WHERE; empty when none
+  // How a condition joins select and countSql at their end: " where " when
+  // they have no WHERE, " and " when a WHERE whose conditions stand in
+  // parentheses ends them; empty when nothing may follow them.
+  QString conditionJoin;
+  // The terms of order (their indexes) that single out a row by themselves:
+  // its key, which stays when other values of the row change. Empty: all
+  // the terms together.
+  QList<int> keyTerms;
 
   bool IsValid() const { return !select.isEmpty() && !order.isEmpty(); }
+  // Whether rows can be found by the order's values: the result carries
+  // every term's value and a condition can be added to the statement.
+  bool CanSeek() const;
+  // The terms that make up the key (see keyTerms).
+  QList<TOrderTerm> KeyTerms() const;
+};
+
+// A statement with values for its ? markers, in order.
+struct TBoundSQL {
+  QString sql;
+  QVariantList bindings;
 };
 
 // "ORDER BY a, b DESC", each term's direction turned around when reversed:
@@ -34,5 +62,32 @@ QString OrderedSQL(const TPagedStatement& statement, bool reversed);
 // order, written as engine reads a row range.
 QString RangeSQL(TEngineKind engine, const TPagedStatement& statement, bool reversed, qint64 offset,
                  qint64 rows);
+
+// How a value read from column is written into a seek on engine so that
+// the engine compares it exactly as it compares the stored value: "?", or
+// a cast of it; nothing when it cannot be (a float, whose text need not
+// read back as the same number; a time the driver would round). A null
+// needs no marker and always has one.
+std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& column,
+                                  const QVariant& value);
+
+// The rows at or after key (after it when not inclusive) in the order, or
+// in the reversed order: key holds the value of every term, markers the
+// marker of each (SeekMarker). NULLs are placed where engine sorts them:
+// below every value, above them on PostgreSQL.
+TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
+                        const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                        bool inclusive);
+// rows rows of the order (or reversed) from the row of key on, the first
+// skip of them left out.
+TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
+                  const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                  qint64 skip, qint64 rows);
+// The number of rows before the row of key (its position from 0).
+TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
+                         const QVector<QVariant>& key, const QStringList& markers);
+// The rows whose key (KeyTerms) holds values, in the order.
+TBoundSQL KeyLookupSQL(const TPagedStatement& statement, const QVector<QVariant>& values,
+                       const QStringList& markers);
 
 }  // namespace strandix

@@ -23,17 +23,20 @@ int TQuery::ExecSQL() {
   return rowsAffected_;
 }
 
-void TQuery::SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql) {
+void TQuery::SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql,
+                         const QString& conditionJoin, const QList<int>& keyTerms) {
   Close();
   order_ = order;
   countSql_ = countSql;
+  conditionJoin_ = conditionJoin;
+  keyTerms_ = keyTerms;
 }
 
 std::unique_ptr<TCursor> TQuery::CreateHandle() {
   const QString text = SQLText().trimmed();
   if (text.isEmpty()) return nullptr;
   if (order_.isEmpty()) return Database()->OpenCursor(text);
-  const TPagedStatement paged{text, order_, countSql_};
+  const TPagedStatement paged{text, order_, countSql_, conditionJoin_, keyTerms_};
   SetPagedStatement(paged);
   return Database()->OpenCursor(OrderedSQL(paged, false));
 }

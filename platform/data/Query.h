@@ -23,7 +23,12 @@ class TQuery : public TDBDataSet {
   // equal in it): the SQL text then carries no ORDER BY; this one is added.
   // Rows can then be fetched again by position and only a window of them
   // is held. countSql: count(*) over the same rows, for Last; may be empty.
-  void SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql = QString());
+  // conditionJoin: how a condition follows the SQL text and countSql
+  // (TPagedStatement::conditionJoin); given, rows are also found by the
+  // order's values. keyTerms: the terms (their indexes) that make up the
+  // rows' key, none for all of them.
+  void SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql = QString(),
+                   const QString& conditionJoin = QString(), const QList<int>& keyTerms = {});
 
   // Runs the statement; returns the rows it affected.
   int ExecSQL();
@@ -37,6 +42,8 @@ class TQuery : public TDBDataSet {
   QStringList sql_;
   QList<TOrderTerm> order_;
   QString countSql_;
+  QString conditionJoin_;
+  QList<int> keyTerms_;
   int rowsAffected_ = -1;
 };
 

@@ -360,6 +360,11 @@ int TDatabase::ExecSQL(const QString& sql) {
 // A cursor names this database in its own errors, those of the connection
 // it may open for itself included.
 std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql, const QString& what) {
+  return OpenCursor(sql, QVariantList(), what);
+}
+
+std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql, const QVariantList& bindings,
+                                               const QString& what) {
   QSqlDatabase& db = Connection();
   const QString doing = what.isEmpty() ? QStringLiteral("Running a query on %1").arg(DisplayName())
                                        : QStringLiteral("%1 (%2)").arg(what, DisplayName());
@@ -367,7 +372,7 @@ std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql, const QString
   try {
     worker_.run(doing, [&] {
       TWaitingFor waiting(QStringLiteral("the answer to a statement from %1").arg(DisplayName()));
-      cursor = Driver()->openCursor(db, sql, DisplayName());
+      cursor = Driver()->openCursor(db, sql, bindings, DisplayName());
     });
   } catch (...) {
     worker_.runQuietly([&] { cursor.reset(); });  // closed where it was opened

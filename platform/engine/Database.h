@@ -54,6 +54,9 @@ class TDatabase : public QObject {
   // Opens a forward-only streaming cursor on a statement returning rows.
   // what: what the busy indicator says meanwhile ("Opening ORDERS").
   std::unique_ptr<TCursor> OpenCursor(const QString& sql, const QString& what = {});
+  // As OpenCursor, with bindings given to the statement's ? markers in order.
+  std::unique_ptr<TCursor> OpenCursor(const QString& sql, const QVariantList& bindings,
+                                      const QString& what);
   // Runs a statement and returns the first value of its first row (null
   // when it returns none), on this connection itself.
   QVariant ReadValue(const QString& sql, const QString& what = {});

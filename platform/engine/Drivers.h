@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 #include "platform/engine/NameCase.h"
@@ -36,9 +37,11 @@ struct TDriverInfo {
   // Sets host, port, database name and options of a Qt connection from the
   // alias parameters (user name and password are set by TDatabase).
   void (*configure)(QSqlDatabase& db, const TParams& params) = nullptr;
-  // Opens a forward-only cursor on an open connection; label names the
-  // database in error messages.
+  // Opens a forward-only cursor on an open connection, bindings given to
+  // the statement's ? markers in order; label names the database in error
+  // messages.
   std::unique_ptr<TCursor> (*openCursor)(QSqlDatabase& db, const QString& sql,
+                                         const QVariantList& bindings,
                                          const QString& label) = nullptr;
   // The parameter naming a database file (a file engine creates a missing
   // file when it opens it; an alias must name one that exists).

@@ -100,11 +100,13 @@ QString WithoutTrailingZeros(const QString& text) {
   return text.left(end);
 }
 
-QSqlQuery PreparedQuery(QSqlDatabase& db, const QString& sql, bool* ok) {
+QSqlQuery PreparedQuery(QSqlDatabase& db, const QString& sql, const QVariantList& bindings,
+                        bool* ok) {
   QSqlQuery query(db);
   query.setForwardOnly(true);
   query.setNumericalPrecisionPolicy(QSql::HighPrecision);
   *ok = query.prepare(sql);
+  for (const QVariant& value : bindings) query.addBindValue(value);
   return query;
 }
 
@@ -152,9 +154,9 @@ class TFirebirdCursor : public TQtCursor {
 }  // namespace
 
 std::unique_ptr<TCursor> OpenFirebirdCursor(QSqlDatabase& db, const QString& sql,
-                                            const QString& label) {
+                                            const QVariantList& bindings, const QString& label) {
   bool ok = false;
-  QSqlQuery prepared = PreparedQuery(db, sql, &ok);
+  QSqlQuery prepared = PreparedQuery(db, sql, bindings, &ok);
   if (!ok) {
     const QString server = prepared.lastError().text().trimmed();
     throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
@@ -164,7 +166,7 @@ std::unique_ptr<TCursor> OpenFirebirdCursor(QSqlDatabase& db, const QString& sql
                              [](const TOutputColumn& c) { return IsTimeOfDay(c.sqlType); })) {
     // A statement that cannot stand inside a SELECT (a CTE, a lock clause)
     // runs as it is, its times to the millisecond.
-    QSqlQuery casting = PreparedQuery(db, CastingSelect(sql, *columns), &ok);
+    QSqlQuery casting = PreparedQuery(db, CastingSelect(sql, *columns), bindings, &ok);
     if (ok) return std::make_unique<TFirebirdCursor>(db, std::move(casting), label, *columns);
   }
   return std::make_unique<TFirebirdCursor>(db, std::move(prepared), label,

@@ -26,9 +26,92 @@ QByteArray unixSocket(const QString& options) {
   return {};
 }
 
+// A value as a literal of the statement's text. libmariadb's prepared
+// statements answer in the binary protocol, which the streaming read here
+// does not speak; so the values are written into the text, escaped by the
+// client library for the connection's character set and backslash mode.
+QByteArray LiteralOf(MYSQL* conn, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QByteArrayLiteral("NULL");
+  switch (value.metaType().id()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+      return QByteArray::number(value.toLongLong());
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      return QByteArray::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return QByteArray::number(value.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+      return "X'" + value.toByteArray().toHex() + "'";
+    default:
+      break;
+  }
+  const QByteArray text = value.toString().toUtf8();
+  QByteArray escaped(text.size() * 2 + 1, '\0');
+  const unsigned long length =
+      mysql_real_escape_string(conn, escaped.data(), text.constData(), text.size());
+  escaped.truncate(qsizetype(length));
+  return '\'' + escaped + '\'';
+}
+
+// sql with each ? marker outside quotes and comments replaced by the next
+// value's literal.
+QByteArray WithValues(MYSQL* conn, const QString& sql, const QVariantList& values) {
+  const QByteArray text = sql.toUtf8();
+  if (values.isEmpty()) return text;
+  QByteArray out;
+  out.reserve(text.size() + 32 * values.size());
+  int next = 0;
+  char quote = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      out += c;
+      if (c == '\\' && quote != '`' && i + 1 < text.size()) {
+        out += text[++i];
+      } else if (c == quote) {
+        quote = 0;
+      }
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == '-' && text.mid(i, 3) == "-- ") {
+      const qsizetype end = text.indexOf('\n', i);
+      const qsizetype stop = end < 0 ? text.size() : end;
+      out += text.mid(i, stop - i);
+      i = stop - 1;
+      continue;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const qsizetype end = text.indexOf("*/", i + 2);
+      const qsizetype stop = end < 0 ? text.size() : end + 2;
+      out += text.mid(i, stop - i);
+      i = stop - 1;
+      continue;
+    } else if (c == '?' && next < values.size()) {
+      out += LiteralOf(conn, values[next++]);
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 class TMariaDbCursor : public TCursor {
  public:
-  TMariaDbCursor(QSqlDatabase& db, const QString& sql, const QString& label) : label_(label) {
+  TMariaDbCursor(QSqlDatabase& db, const QString& sql, const QVariantList& bindings,
+                 const QString& label)
+      : label_(label) {
     conn_ = mysql_init(nullptr);
     if (!conn_) throw EDBEngineError(QStringLiteral("Query failed (%1): out of memory").arg(label));
     mysql_options(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -51,7 +134,7 @@ class TMariaDbCursor : public TCursor {
       fail(QStringLiteral("Cannot prepare the session"));
     stop_ = MariaDbStop(db.hostName(), db.port(), db.userName(), db.password(),
                         QString::fromUtf8(socket), mysql_thread_id(conn_));
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = WithValues(conn_, sql, bindings);
     {
       TCancellable cancellable(stop_);
       if (mysql_real_query(conn_, text.constData(), text.size()))
@@ -132,8 +215,8 @@ class TMariaDbCursor : public TCursor {
 }  // namespace
 
 std::unique_ptr<TCursor> OpenMariaDbCursor(QSqlDatabase& db, const QString& sql,
-                                           const QString& label) {
-  return std::make_unique<TMariaDbCursor>(db, sql, label);
+                                           const QVariantList& bindings, const QString& label) {
+  return std::make_unique<TMariaDbCursor>(db, sql, bindings, label);
 }
 
 }  // namespace strandix

@@ -16,6 +16,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+#include <utility>
 
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/SessionSettings.h"
@@ -147,8 +148,12 @@ class TPostgresCursor : public TQtCursor {
   TPostgresCursor(QSqlDatabase& db, const QString& connectionName, const QString& sql,
                   const QString& label)
       : TQtCursor(db, sql, label), connectionName_(connectionName) {
-    for (int i = 0; i < columns().size(); ++i)
-      if (IsDateOrTime(columns()[i].nativeType)) textColumns_.append(i);
+    FindTextColumns();
+  }
+  TPostgresCursor(QSqlDatabase& db, const QString& connectionName, QSqlQuery prepared,
+                  const QString& label)
+      : TQtCursor(db, std::move(prepared), label), connectionName_(connectionName) {
+    FindTextColumns();
   }
   ~TPostgresCursor() override { close(); }
 
@@ -183,6 +188,11 @@ class TPostgresCursor : public TQtCursor {
   }
 
  private:
+  void FindTextColumns() {
+    for (int i = 0; i < columns().size(); ++i)
+      if (IsDateOrTime(columns()[i].nativeType)) textColumns_.append(i);
+  }
+
   QString connectionName_;
   QVector<int> textColumns_;  // date and time columns, read as the server's text
 };
@@ -190,11 +200,14 @@ class TPostgresCursor : public TQtCursor {
 }  // namespace
 
 std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql,
-                                            const QString& label) {
+                                            const QVariantList& bindings, const QString& label) {
   TStreamingConnections& pool = TStreamingConnections::instance();
   const QString name = pool.take(db, label);
   try {
     QSqlDatabase own = QSqlDatabase::database(name, false);
+    if (!bindings.isEmpty())
+      return std::make_unique<TPostgresCursor>(
+          own, name, TQtCursor::Prepare(own, sql, bindings, label), label);
     return std::make_unique<TPostgresCursor>(own, name, sql, label);
   } catch (...) {
     pool.giveBack(name);

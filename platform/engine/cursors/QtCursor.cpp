@@ -33,6 +33,19 @@ TQtCursor::TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label)
   start(ran);
 }
 
+QSqlQuery TQtCursor::Prepare(QSqlDatabase& db, const QString& sql, const QVariantList& bindings,
+                             const QString& label) {
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (!query.prepare(sql)) {
+    const QString server = query.lastError().text().trimmed();
+    throw EDBEngineError(QStringLiteral("Query failed (%1): %2").arg(label, server), server);
+  }
+  for (const QVariant& value : bindings) query.addBindValue(value);
+  return query;
+}
+
 void TQtCursor::start(bool ran) {
   if (!ran) {
     const QString server = query_.lastError().text().trimmed();
@@ -103,8 +116,10 @@ void TQtCursor::close() {
   db_ = QSqlDatabase();  // the connection may be the cursor's own, closed next
 }
 
-std::unique_ptr<TCursor> OpenQtCursor(QSqlDatabase& db, const QString& sql, const QString& label) {
-  return std::make_unique<TQtCursor>(db, sql, label);
+std::unique_ptr<TCursor> OpenQtCursor(QSqlDatabase& db, const QString& sql,
+                                      const QVariantList& bindings, const QString& label) {
+  if (bindings.isEmpty()) return std::make_unique<TQtCursor>(db, sql, label);
+  return std::make_unique<TQtCursor>(db, TQtCursor::Prepare(db, sql, bindings, label), label);
 }
 
 }  // namespace strandix

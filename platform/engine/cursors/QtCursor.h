@@ -16,6 +16,11 @@ class TQtCursor : public TCursor {
   TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label);
   // Runs a query prepared on db, forward-only and with high precision.
   TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label);
+  // sql prepared on db, forward-only and with high precision, with bindings
+  // given to its ? markers; raises EDBEngineError naming label when the
+  // engine refuses it.
+  static QSqlQuery Prepare(QSqlDatabase& db, const QString& sql, const QVariantList& bindings,
+                           const QString& label);
   ~TQtCursor() override;
 
   const QVector<TCursorColumn>& columns() const override { return columns_; }

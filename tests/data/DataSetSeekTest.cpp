@@ -1,0 +1,213 @@
+// Rows found again by the values of their order on each engine: a table
+// larger than the row window, in orders with NULLs, descending terms, ties
+// broken by a composite key and text in mixed case and beyond ASCII. Each
+// engine both orders the rows and compares the values a seek binds, so the
+// rows read through seeks must be the rows of the engine's own ORDER BY.
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "platform/data/Query.h"
+#include "tests/data/DataFixture.h"
+
+namespace strandix::testing {
+namespace {
+
+constexpr int kRows = 600;
+constexpr int kBlock = 50;
+constexpr int kWindow = 150;
+
+// Words whose order differs between engines and collations: case, accents,
+// letters beyond ASCII.
+const QStringList kWords{QStringLiteral("apple"),  QStringLiteral("Apple"),
+                         QStringLiteral("\u00c4pfel"), QStringLiteral("zebra"),
+                         QStringLiteral("Zebra"),  QStringLiteral("\u00e9lan"),
+                         QStringLiteral("Eagle"),  QStringLiteral("\u00f1u"),
+                         QStringLiteral("\u00d6l \u65e5\u672c")};
+
+struct TOrderCase {
+  const char* name;
+  QList<TOrderTerm> terms;
+};
+
+// The orders the tests read in; the key (k1, k2) ends each of them.
+QList<TOrderCase> Orders() {
+  const TOrderTerm k1{QStringLiteral("k1"), false}, k2{QStringLiteral("k2"), false};
+  const TOrderTerm k1Down{QStringLiteral("k1"), true}, k2Down{QStringLiteral("k2"), true};
+  return {
+      {"NULLs in the sort column", {{QStringLiteral("grp"), false}, k1, k2}},
+      {"NULLs in a descending column", {{QStringLiteral("grp"), true}, k1, k2}},
+      {"text, ties broken by the key", {{QStringLiteral("name"), false}, k1, k2}},
+      {"descending text and key", {{QStringLiteral("name"), true}, k1Down, k2Down}},
+      {"the key alone, half descending", {k1Down, k2}},
+  };
+}
+
+QString OrderText(const QList<TOrderTerm>& terms) {
+  QStringList parts;
+  for (const TOrderTerm& t : terms)
+    parts << t.expression + (t.descending ? QStringLiteral(" DESC") : QString());
+  return parts.join(QStringLiteral(", "));
+}
+
+class DataSetSeekTest : public DataEngineTest {
+ protected:
+  // dseek: key (k1, k2) with k2 in mixed case; grp NULL for every tenth
+  // row; name from kWords, so that many rows tie in it.
+  void SetUp() override {
+    DataEngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    DropLater(QStringLiteral("dseek"));
+    Exec({QStringLiteral("CREATE TABLE dseek (k1 INTEGER NOT NULL, k2 VARCHAR(4) NOT NULL, grp "
+                         "INTEGER, name VARCHAR(40), label VARCHAR(20), PRIMARY KEY (k1, k2))")});
+    QSqlQuery insert(db_->Connection());
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO dseek VALUES (?, ?, ?, ?, ?)")));
+    const QStringList k2s{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")};
+    for (int i = 1; i <= kRows; ++i) {
+      insert.addBindValue(i / 3);
+      insert.addBindValue(k2s[i % 3]);
+      insert.addBindValue(i % 10 == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(i % 7));
+      insert.addBindValue(kWords[i % kWords.size()]);
+      insert.addBindValue(QStringLiteral("r%1").arg(i));
+      ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+  }
+
+  // The labels in the engine's own order, read whole by a plain query.
+  QStringList EngineOrder(const QList<TOrderTerm>& terms) {
+    TQuery all;
+    all.SetDatabase(db_.get());
+    all.SetSQLText(QStringLiteral("SELECT label FROM dseek ORDER BY ") + OrderText(terms));
+    all.Open();
+    QStringList labels;
+    for (; !all.Eof(); all.Next()) labels << all.Fields(0)->AsString();
+    return labels;
+  }
+
+  void OpenSeeking(TQuery& q, const QList<TOrderTerm>& terms) {
+    q.SetDatabase(db_.get());
+    q.SetBlockRows(kBlock);
+    q.SetWindowRows(kWindow);
+    q.SetSQLText(QStringLiteral("SELECT k1, k2, grp, name, label FROM dseek"));
+    q.SetRowOrder(terms, QStringLiteral("SELECT count(*) FROM dseek"), QStringLiteral(" WHERE "),
+                  {int(terms.size()) - 2, int(terms.size()) - 1});
+    q.Open();
+    ASSERT_TRUE(q.RowsBounded());
+  }
+
+  static QString Label(TQuery& q) { return q.FieldByName(QStringLiteral("label"))->AsString(); }
+  static QVariantList Key(TQuery& q) {
+    return {q.FieldByName(QStringLiteral("k1"))->AsVariant(),
+            q.FieldByName(QStringLiteral("k2"))->AsVariant()};
+  }
+};
+
+TEST_P(DataSetSeekTest, SeeksReadEveryOrderAsTheEngineSortsIt) {
+  for (const TOrderCase& c : Orders()) {
+    SCOPED_TRACE(c.name);
+    const QStringList expected = EngineOrder(c.terms);
+    ASSERT_EQ(expected.size(), kRows);
+    TQuery q;
+    OpenSeeking(q, c.terms);
+    // The tail first, then up through every block edge to the first row:
+    // each block above one held is sought from the values of its first row.
+    q.Last();
+    QStringList upwards;
+    for (; !q.Bof(); q.Prior()) upwards.prepend(Label(q));
+    EXPECT_EQ(upwards, expected);
+    EXPECT_LE(q.RowCache().HeldRows(), kWindow + kBlock);
+    // Down again, past rows let go on the way up.
+    QStringList downwards;
+    for (; !q.Eof(); q.Next()) downwards << Label(q);
+    EXPECT_EQ(downwards, expected);
+    // Jumps on either side of block edges, each from the nearest known row.
+    for (const int recNo : {kRows / 2, kBlock + 1, kBlock, 3 * kBlock + 7, kRows - 1, 2}) {
+      q.SetRecNo(recNo);
+      EXPECT_EQ(q.RecNo(), recNo);
+      EXPECT_EQ(Label(q), expected[recNo - 1]) << "row " << recNo;
+    }
+    EXPECT_GT(q.RowSeeks(), 0) << "the rows were read by position alone";
+  }
+}
+
+TEST_P(DataSetSeekTest, LocateFindsAnEvictedRowByItsKey) {
+  const QList<TOrderTerm> terms = Orders()[2].terms;
+  const QStringList expected = EngineOrder(terms);
+  TQuery q;
+  OpenSeeking(q, terms);
+  // Where each label stands, and the key it has, read through the dataset.
+  QHash<QString, QVariantList> keys;
+  for (; !q.Eof(); q.Next()) keys.insert(Label(q), Key(q));
+  q.Last();
+  ASSERT_FALSE(q.RowAtHand(3));
+  const int seeksBefore = q.RowSeeks();
+  struct {
+    QString label;
+    const char* fields;
+  } cases[] = {{expected[3], "k1;k2"},
+               {expected[kRows / 2], "k2;k1"},
+               {expected[kRows - 1], "k1;k2"},
+               {expected[7], "label;k1;k2"}};
+  for (const auto& c : cases) {
+    QVariantList values = keys.value(c.label);
+    if (QByteArray(c.fields) == "k2;k1") values = {values[1], values[0]};
+    if (QByteArray(c.fields) == "label;k1;k2") values.prepend(c.label);
+    ASSERT_TRUE(q.Locate(QString::fromLatin1(c.fields), values)) << c.fields;
+    EXPECT_EQ(q.RecNo(), expected.indexOf(c.label) + 1);
+    EXPECT_EQ(Label(q), c.label);
+  }
+  EXPECT_GT(q.RowSeeks(), seeksBefore);
+  // A key that is not there, and a key whose other field does not match.
+  const int here = q.RecNo();
+  EXPECT_FALSE(q.Locate(QStringLiteral("k1;k2"), QVariantList{999, QStringLiteral("a")}));
+  EXPECT_FALSE(q.Locate(QStringLiteral("label;k1;k2"),
+                        QVariantList{QStringLiteral("r1"), keys.value(expected[4])[0],
+                                     keys.value(expected[4])[1]}));
+  EXPECT_EQ(q.RecNo(), here);
+  // Fields without the key: found by reading the rows again.
+  ASSERT_TRUE(q.Locate(QStringLiteral("label"), expected[9]));
+  EXPECT_EQ(q.RecNo(), 10);
+}
+
+TEST_P(DataSetSeekTest, RefreshFindsItsRecordAgainByItsKey) {
+  const QList<TOrderTerm> terms = Orders()[2].terms;
+  TQuery q;
+  OpenSeeking(q, terms);
+  q.SetRecNo(450);
+  const QString kept = Label(q);
+  const QVariantList key = Key(q);
+  const QStringList before = EngineOrder(terms);
+  // Rows before it go, and its own sort value changes: it stands elsewhere.
+  Exec({QStringLiteral("DELETE FROM dseek WHERE label IN ('%1', '%2', '%3')")
+            .arg(before[0], before[100], before[449 - 1]),
+        QStringLiteral("UPDATE dseek SET name = 'apple' WHERE label = '%1'").arg(kept)});
+  const QStringList now = EngineOrder(terms);
+  ASSERT_EQ(now.size(), kRows - 3);
+  q.Refresh();
+  EXPECT_FALSE(q.RecordLost());
+  EXPECT_EQ(Label(q), kept);
+  EXPECT_EQ(q.RecNo(), now.indexOf(kept) + 1);
+  EXPECT_EQ(Key(q), key);
+  q.Next();
+  EXPECT_EQ(Label(q), now[now.indexOf(kept) + 1]);
+
+  // The record itself goes: the first row, and the dataset says so.
+  q.SetRecNo(300);
+  const QString gone = Label(q);
+  Exec({QStringLiteral("DELETE FROM dseek WHERE label = '%1'").arg(gone)});
+  q.Refresh();
+  EXPECT_TRUE(q.RecordLost());
+  EXPECT_EQ(q.RecNo(), 1);
+  EXPECT_EQ(Label(q), EngineOrder(terms).first());
+  // The next refresh finds its record again.
+  q.SetRecNo(200);
+  const QString again = Label(q);
+  q.Refresh();
+  EXPECT_FALSE(q.RecordLost());
+  EXPECT_EQ(Label(q), again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetSeekTest, ::testing::ValuesIn(kAllDataEngines),
+                         DataEngineParamName);
+
+}  // namespace
+}  // namespace strandix::testing
