@@ -59,6 +59,12 @@ TPagedStatement TView::ComposedPagedStatement() const {
   paged.select = lists_.QueryText;
   paged.order = order;
   paged.countSql = CountSQL();
+  const QString from = lists_.QueryText.mid(lists_.SelectHeadLength);
+  if (lists_.SelectHeadLength > 0 && from.startsWith(QStringLiteral(" from "))) {
+    QStringList terms;
+    for (const TOrderTerm& t : order) terms << t.expression;
+    paged.keysSql = QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + from;
+  }
   // The composition adds its conditions in parentheses, after a WHERE
   // that ends the statement: a seek adds its own the same way.
   paged.conditionJoin = lists_.QueryText.contains(QStringLiteral(" where "))

@@ -156,6 +156,26 @@ std::optional<qint64> TDBDataSet::CountRowsBefore(const QVector<QVariant>& order
   return ok ? std::optional<qint64>(before) : std::nullopt;
 }
 
+std::optional<QVector<QVariant>> TDBDataSet::OrderValuesAt(bool reversed,
+                                                           const QVector<QVariant>& from,
+                                                           qint64 skip) {
+  if (paged_.keysSql.isEmpty() || paged_.conditionJoin.isEmpty()) return std::nullopt;
+  QStringList markers;
+  if (!from.isEmpty()) {
+    const std::optional<QStringList> m = Markers(paged_.order, from);
+    if (!m) return std::nullopt;
+    markers = *m;
+  }
+  const TBoundSQL sql = OrderValuesSQL(Engine(), paged_, from, markers, reversed, skip);
+  std::unique_ptr<TCursor> cursor = Database()->OpenCursor(
+      sql.sql, sql.bindings, QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
+  QVector<QVariant> row;
+  const bool got = cursor->fetch(row) && row.size() == paged_.order.size();
+  cursor->close();
+  if (!got) return std::nullopt;
+  return row;
+}
+
 std::unique_ptr<TCursor> TDBDataSet::OpenKeyLookup(const QVector<QVariant>& keyValues) {
   if (!paged_.IsValid() || paged_.conditionJoin.isEmpty()) return nullptr;
   const std::optional<QStringList> markers = Markers(paged_.KeyTerms(), keyValues);

@@ -42,6 +42,8 @@ class TDBDataSet : public TDataSet {
   std::unique_ptr<TCursor> OpenRowSeek(bool reversed, const QVector<QVariant>& orderValues,
                                        qint64 skip, qint64 rows) override;
   std::optional<qint64> CountRowsBefore(const QVector<QVariant>& orderValues) override;
+  std::optional<QVector<QVariant>> OrderValuesAt(bool reversed, const QVector<QVariant>& from,
+                                                 qint64 skip) override;
   std::unique_ptr<TCursor> OpenKeyLookup(const QVector<QVariant>& keyValues) override;
 
  private:

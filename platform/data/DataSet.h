@@ -225,6 +225,12 @@ class TDataSet : public QObject {
   // nullptr when these values cannot be sought exactly.
   virtual std::unique_ptr<TCursor> OpenRowSeek(bool reversed, const QVector<QVariant>& orderValues,
                                                qint64 skip, qint64 rows);
+  // The order values of the row skip rows after the row whose order values
+  // are from (after the first row when from is empty), in the order or
+  // reversed, read without the rest of the row; none when it cannot.
+  virtual std::optional<QVector<QVariant>> OrderValuesAt(bool reversed,
+                                                         const QVector<QVariant>& from,
+                                                         qint64 skip);
   // The number of rows before the row whose order values are orderValues.
   virtual std::optional<qint64> CountRowsBefore(const QVector<QVariant>& orderValues);
   // The rows whose key holds keyValues, in the order; nullptr when they

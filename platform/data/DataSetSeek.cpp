@@ -16,6 +16,9 @@ constexpr int kRangeBlocks = 16;
 // Rows of one key a lookup compares before it leaves the search to a scan:
 // more than one only where the engine's equality is looser than ours.
 constexpr int kLookupRows = 16;
+// Blocks a statement would step over before a jump looks for its row's
+// values in the order's values alone first (one more statement).
+constexpr qint64 kFarBlocks = 4;
 }  // namespace
 
 std::unique_ptr<TCursor> TDataSet::OpenRowSeek(bool, const QVector<QVariant>&, qint64, qint64) {
@@ -23,6 +26,10 @@ std::unique_ptr<TCursor> TDataSet::OpenRowSeek(bool, const QVector<QVariant>&, q
 }
 
 std::optional<qint64> TDataSet::CountRowsBefore(const QVector<QVariant>&) { return std::nullopt; }
+
+std::optional<QVector<QVariant>> TDataSet::OrderValuesAt(bool, const QVector<QVariant>&, qint64) {
+  return std::nullopt;
+}
 
 std::unique_ptr<TCursor> TDataSet::OpenKeyLookup(const QVector<QVariant>&) { return nullptr; }
 
@@ -95,6 +102,22 @@ bool TDataSet::OpenRangeFor(int first, int end) {
     return a.from > b.from;  // a seek before a position, at the same cost
   });
   for (const TStart& s : starts) {
+    // Far from every row known: the values of the first row wanted are
+    // found by stepping over the order's values alone, and the rows are
+    // sought from them.
+    if (s.skip > kFarBlocks * blockRows_) {
+      const int target = s.reversed ? end - 1 : first;
+      const std::optional<QVector<QVariant>> values = OrderValuesAt(
+          s.reversed, s.from < 0 ? QVector<QVariant>() : orderValues_[s.from], s.skip);
+      if (values && (range_.cursor = OpenRowSeek(s.reversed, *values, 0, span))) {
+        orderValues_[target] = *values;
+        ++rowSeeks_;
+        range_.reversed = s.reversed;
+        range_.next = target;
+        range_.remaining = span;
+        return true;
+      }
+    }
     if (s.from < 0) {
       range_.cursor = OpenRowRange(s.reversed, s.reversed ? known_ - end : first, span);
     } else {

@@ -228,6 +228,16 @@ TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
           condition.bindings};
 }
 
+TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
+                         const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                         qint64 skip) {
+  TPagedStatement keys = statement;
+  keys.select = statement.keysSql;
+  if (key.isEmpty()) return {RangeSQL(engine, keys, reversed, skip, 1), {}};
+  const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, reversed, true);
+  return {RangeSQL(engine, WithCondition(keys, condition), reversed, skip, 1), condition.bindings};
+}
+
 TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
                          const QVector<QVariant>& key, const QStringList& markers) {
   const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, true, false);

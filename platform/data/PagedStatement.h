@@ -30,6 +30,11 @@ struct TPagedStatement {
   QString select;           // the SELECT without ORDER BY
   QList<TOrderTerm> order;  // no two rows of the result compare equal in it
   QString countSql;         // count(*) over the same FROM and WHERE; empty when none
+  // The order's terms alone (term i as column i) over the same FROM and
+  // WHERE, without ORDER BY; empty when none. Stepping over rows costs an
+  // engine less there than in the whole SELECT (no joined columns to read,
+  // often no joins at all), so far jumps find their row's values in it.
+  QString keysSql;
   // How a condition joins select and countSql at their end: " where " when
   // they have no WHERE, " and " when a WHERE whose conditions stand in
   // parentheses ends them; empty when nothing may follow them.
@@ -83,6 +88,12 @@ TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
 TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
                   const QVector<QVariant>& key, const QStringList& markers, bool reversed,
                   qint64 skip, qint64 rows);
+// The order's values of one row of keysSql: the row skip rows after the
+// row of key (from the first row when key is empty), in the order or
+// reversed.
+TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
+                         const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                         qint64 skip);
 // The number of rows before the row of key (its position from 0).
 TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
                          const QVector<QVariant>& key, const QStringList& markers);

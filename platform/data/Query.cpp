@@ -23,20 +23,24 @@ int TQuery::ExecSQL() {
   return rowsAffected_;
 }
 
-void TQuery::SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql,
-                         const QString& conditionJoin, const QList<int>& keyTerms) {
+void TQuery::SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql) {
+  TPagedStatement statement;
+  statement.order = order;
+  statement.countSql = countSql;
+  SetRowOrder(statement);
+}
+
+void TQuery::SetRowOrder(const TPagedStatement& statement) {
   Close();
-  order_ = order;
-  countSql_ = countSql;
-  conditionJoin_ = conditionJoin;
-  keyTerms_ = keyTerms;
+  order_ = statement;
 }
 
 std::unique_ptr<TCursor> TQuery::CreateHandle() {
   const QString text = SQLText().trimmed();
   if (text.isEmpty()) return nullptr;
-  if (order_.isEmpty()) return Database()->OpenCursor(text);
-  const TPagedStatement paged{text, order_, countSql_, conditionJoin_, keyTerms_};
+  if (order_.order.isEmpty()) return Database()->OpenCursor(text);
+  TPagedStatement paged = order_;
+  paged.select = text;
   SetPagedStatement(paged);
   return Database()->OpenCursor(OrderedSQL(paged, false));
 }

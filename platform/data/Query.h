@@ -23,12 +23,11 @@ class TQuery : public TDBDataSet {
   // equal in it): the SQL text then carries no ORDER BY; this one is added.
   // Rows can then be fetched again by position and only a window of them
   // is held. countSql: count(*) over the same rows, for Last; may be empty.
-  // conditionJoin: how a condition follows the SQL text and countSql
-  // (TPagedStatement::conditionJoin); given, rows are also found by the
-  // order's values. keyTerms: the terms (their indexes) that make up the
-  // rows' key, none for all of them.
-  void SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql = QString(),
-                   const QString& conditionJoin = QString(), const QList<int>& keyTerms = {});
+  void SetRowOrder(const QList<TOrderTerm>& order, const QString& countSql = QString());
+  // The same with the rest of what TPagedStatement tells (its select is
+  // the SQL text): with a conditionJoin, rows are also found by the
+  // order's values.
+  void SetRowOrder(const TPagedStatement& statement);
 
   // Runs the statement; returns the rows it affected.
   int ExecSQL();
@@ -40,10 +39,7 @@ class TQuery : public TDBDataSet {
 
  private:
   QStringList sql_;
-  QList<TOrderTerm> order_;
-  QString countSql_;
-  QString conditionJoin_;
-  QList<int> keyTerms_;
+  TPagedStatement order_;
   int rowsAffected_ = -1;
 };
 

@@ -88,8 +88,15 @@ class DataSetSeekTest : public DataEngineTest {
     q.SetBlockRows(kBlock);
     q.SetWindowRows(kWindow);
     q.SetSQLText(QStringLiteral("SELECT k1, k2, grp, name, label FROM dseek"));
-    q.SetRowOrder(terms, QStringLiteral("SELECT count(*) FROM dseek"), QStringLiteral(" WHERE "),
-                  {int(terms.size()) - 2, int(terms.size()) - 1});
+    TPagedStatement order;
+    order.order = terms;
+    order.countSql = QStringLiteral("SELECT count(*) FROM dseek");
+    order.conditionJoin = QStringLiteral(" WHERE ");
+    order.keyTerms = {int(terms.size()) - 2, int(terms.size()) - 1};
+    QStringList values;
+    for (const TOrderTerm& t : terms) values << t.expression;
+    order.keysSql = QStringLiteral("SELECT %1 FROM dseek").arg(values.join(QStringLiteral(", ")));
+    q.SetRowOrder(order);
     q.Open();
     ASSERT_TRUE(q.RowsBounded());
   }
@@ -108,8 +115,16 @@ TEST_P(DataSetSeekTest, SeeksReadEveryOrderAsTheEngineSortsIt) {
     ASSERT_EQ(expected.size(), kRows);
     TQuery q;
     OpenSeeking(q, c.terms);
-    // The tail first, then up through every block edge to the first row:
-    // each block above one held is sought from the values of its first row.
+    // Jumps far from every row read, and on either side of block edges:
+    // each from the nearest row whose values are known.
+    q.Last();
+    for (const int recNo : {kRows / 2, kBlock + 1, kBlock, 3 * kBlock + 7, kRows - 1, 2}) {
+      q.SetRecNo(recNo);
+      EXPECT_EQ(q.RecNo(), recNo);
+      EXPECT_EQ(Label(q), expected[recNo - 1]) << "row " << recNo;
+    }
+    // From the tail up through every block edge to the first row: each
+    // block above one held is sought from the values of its first row.
     q.Last();
     QStringList upwards;
     for (; !q.Bof(); q.Prior()) upwards.prepend(Label(q));
@@ -119,12 +134,6 @@ TEST_P(DataSetSeekTest, SeeksReadEveryOrderAsTheEngineSortsIt) {
     QStringList downwards;
     for (; !q.Eof(); q.Next()) downwards << Label(q);
     EXPECT_EQ(downwards, expected);
-    // Jumps on either side of block edges, each from the nearest known row.
-    for (const int recNo : {kRows / 2, kBlock + 1, kBlock, 3 * kBlock + 7, kRows - 1, 2}) {
-      q.SetRecNo(recNo);
-      EXPECT_EQ(q.RecNo(), recNo);
-      EXPECT_EQ(Label(q), expected[recNo - 1]) << "row " << recNo;
-    }
     EXPECT_GT(q.RowSeeks(), 0) << "the rows were read by position alone";
   }
 }
