@@ -78,6 +78,8 @@ void TDataSet::EndAt(int total) {
   if (range_.reversed && total != known_) CloseRange();
   const bool fewer = total < known_;
   known_ = total;
+  // Values noted past the end belong to rows that went.
+  orderValues_.erase(orderValues_.lower_bound(total), orderValues_.end());
   endKnown_ = true;
   if (!fewer) return;
   // A count taken elsewhere said more than there are.

@@ -131,7 +131,16 @@ TEST_P(ViewWindow, AnOrderByANonKeyColumnIsCompletedByTheKeyAndServesAnyRow) {
   view_.Refresh();
   EXPECT_EQ(view_.RecNo(), 450);
   EXPECT_EQ(Id(), expected[449]);
+  EXPECT_FALSE(view_.RecordLost());
+  EXPECT_GT(view_.RowSeeks(), 0) << "the composed order carries its values: rows are sought";
   EXPECT_LE(view_.RowCache().HeldRows(), kWindow + kBlock);
+  // The record goes: the view stands on its first row and says so.
+  RunDdl(dbs_, {"DELETE FROM " + N("worders") + " WHERE " + N("id") + " = " +
+                QString::number(expected[449])});
+  view_.Refresh();
+  EXPECT_TRUE(view_.RecordLost());
+  EXPECT_EQ(view_.RecNo(), 1);
+  EXPECT_EQ(Id(), expected.first());
 }
 
 TEST_P(ViewWindow, ATableWithoutAKeyIsOrderedByTheEnginesRowIdentity) {

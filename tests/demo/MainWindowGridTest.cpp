@@ -279,8 +279,15 @@ TEST_F(MainWindowGrid, ACountThatFailsSaysSoInTheStatusLine) {
   ChooseTable(w, QStringLiteral("ORDERS"));
   ASSERT_TRUE(w.Strandix1->Active());
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return w.StatusLine1->Text().endsWith(QStringLiteral("count failed")); }, 20000))
+      [&] { return w.StatusLine1->Text().contains(QStringLiteral("| count failed")); }, 20000))
       << w.StatusLine1->Text().toStdString();
+  // Nothing vouches for the order of an edited statement: every row is
+  // kept, and the line says so and why.
+  EXPECT_TRUE(w.StatusLine1->Text().endsWith(QStringLiteral("count failed | all rows kept")))
+      << w.StatusLine1->Text().toStdString();
+  EXPECT_TRUE(w.StatusLine1->findChild<QLabel*>(QStringLiteral("StatusKept"))
+                  ->toolTip()
+                  .startsWith(QStringLiteral("The statement was edited by hand")));
   const QString told = w.statusBar()->currentMessage();
   EXPECT_TRUE(told.startsWith(QStringLiteral("Cannot count the rows of ORDERS: ")) &&
               told.contains(QStringLiteral("alias 'DEMO'")) &&
