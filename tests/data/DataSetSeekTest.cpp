@@ -59,6 +59,8 @@ class DataSetSeekTest : public DataEngineTest {
     DropLater(QStringLiteral("dseek"));
     Exec({QStringLiteral("CREATE TABLE dseek (k1 INTEGER NOT NULL, k2 VARCHAR(4) NOT NULL, grp "
                          "INTEGER, name VARCHAR(40), label VARCHAR(20), PRIMARY KEY (k1, k2))")});
+    // One transaction: a commit for each row costs seconds.
+    ASSERT_TRUE(db_->Connection().transaction());
     QSqlQuery insert(db_->Connection());
     ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO dseek VALUES (?, ?, ?, ?, ?)")));
     const QStringList k2s{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")};
@@ -70,6 +72,8 @@ class DataSetSeekTest : public DataEngineTest {
       insert.addBindValue(QStringLiteral("r%1").arg(i));
       ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
     }
+    insert.finish();
+    ASSERT_TRUE(db_->Connection().commit());
   }
 
   // The labels in the engine's own order, read whole by a plain query.
