@@ -229,12 +229,14 @@ void TFMain::UpdateStatusLine() {
   QString why;
   if (!Strandix1->RowsBounded())
     why = Strandix1->StatementEdited()
-              ? QStringLiteral("The statement was edited by hand: nothing vouches for the order "
-                               "of its rows, so every row fetched is kept in memory rather than "
-                               "fetched again.")
-              : QStringLiteral("The rows have no order that tells them apart (a table without "
-                               "a key, on an engine without row identities), so every row "
-                               "fetched is kept in memory rather than fetched again.");
+              ? QStringLiteral(
+                    "The statement was edited by hand: nothing vouches for the order "
+                    "of its rows, so every row fetched is kept in memory rather than "
+                    "fetched again.")
+              : QStringLiteral(
+                    "The rows have no order that tells them apart (a table without "
+                    "a key, on an engine without row identities), so every row "
+                    "fetched is kept in memory rather than fetched again.");
   StatusLine1->SetRowsKept(!Strandix1->RowsBounded(), why);
 }
 

@@ -78,7 +78,8 @@ std::optional<QList<int>> TDBDataSet::TermColumns(const QList<TOrderTerm>& terms
   const QVector<TCursorColumn>& columns = Columns();
   auto bare = [](QString name) {
     name = name.trimmed();
-    if (name.size() >= 2 && (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('`')) &&
+    if (name.size() >= 2 &&
+        (name.front() == QLatin1Char('"') || name.front() == QLatin1Char('`')) &&
         name.back() == name.front())
       name = name.mid(1, name.size() - 2);
     return name;
@@ -130,8 +131,8 @@ std::optional<QStringList> TDBDataSet::Markers(const QList<TOrderTerm>& terms,
 }
 
 std::unique_ptr<TCursor> TDBDataSet::OpenRowSeek(bool reversed,
-                                                 const QVector<QVariant>& orderValues,
-                                                 qint64 skip, qint64 rows) {
+                                                 const QVector<QVariant>& orderValues, qint64 skip,
+                                                 qint64 rows) {
   if (!paged_.IsValid() || paged_.conditionJoin.isEmpty()) return nullptr;
   const std::optional<QStringList> markers = Markers(paged_.order, orderValues);
   if (!markers) return nullptr;

@@ -162,7 +162,8 @@ TDataSet::TFound TDataSet::FindByKey(const QVector<QVariant>& keyValues,
   if (endKnown_ && at >= known_) return TFound::Unknown;  // a count from before a change
   if (!cache_.Has(at)) {
     orderValues_[at] = order;
-    const int end = cache_.RoomAround(at, endKnown_ ? known_ : std::numeric_limits<int>::max()).second;
+    const int end =
+        cache_.RoomAround(at, endKnown_ ? known_ : std::numeric_limits<int>::max()).second;
     CloseRange();
     FetchRange(at, end);
   }

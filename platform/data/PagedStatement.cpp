@@ -142,14 +142,16 @@ TPart Beyond(const QString& e, const QString& marker, const QVariant& v, bool up
              bool orEqual) {
   const bool towardsNulls = up == nullsHigh;
   if (IsNull(v)) {
-    if (towardsNulls) return orEqual ? TPart{TPart::Some, e + QStringLiteral(" IS NULL"), {}} : Never();
+    if (towardsNulls)
+      return orEqual ? TPart{TPart::Some, e + QStringLiteral(" IS NULL"), {}} : Never();
     return orEqual ? TPart{TPart::Always, {}, {}}
                    : TPart{TPart::Some, e + QStringLiteral(" IS NOT NULL"), {}};
   }
   const QString op = up ? (orEqual ? QStringLiteral(" >= ") : QStringLiteral(" > "))
                         : (orEqual ? QStringLiteral(" <= ") : QStringLiteral(" < "));
   QString sql = e + op + marker;
-  if (towardsNulls) sql = QLatin1Char('(') + sql + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
+  if (towardsNulls)
+    sql = QLatin1Char('(') + sql + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
   return {TPart::Some, sql, {v}};
 }
 
@@ -206,8 +208,8 @@ TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
   auto up = [&](int i) { return order[i].descending == reversed; };
   // From the last term to the first: beyond it, or equal in it and
   // beyond in the terms after it.
-  TPart rest = Beyond(order[n - 1].expression, markers[n - 1], key[n - 1], up(n - 1), nullsHigh,
-                      inclusive);
+  TPart rest =
+      Beyond(order[n - 1].expression, markers[n - 1], key[n - 1], up(n - 1), nullsHigh, inclusive);
   for (int i = n - 2; i >= 0; --i)
     rest = Or(Beyond(order[i].expression, markers[i], key[i], up(i), nullsHigh, false),
               Bracketed(And(Equal(order[i].expression, markers[i], key[i]), rest)));
@@ -221,8 +223,7 @@ TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
 TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
                   const QVector<QVariant>& key, const QStringList& markers, bool reversed,
                   qint64 skip, qint64 rows) {
-  const TBoundSQL condition =
-      SeekCondition(engine, statement.order, key, markers, reversed, true);
+  const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, reversed, true);
   return {RangeSQL(engine, WithCondition(statement, condition), reversed, skip,
                    rows < 0 ? std::numeric_limits<qint64>::max() : rows),
           condition.bindings};

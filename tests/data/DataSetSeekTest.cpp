@@ -18,11 +18,10 @@ constexpr int kWindow = 150;
 
 // Words whose order differs between engines and collations: case, accents,
 // letters beyond ASCII.
-const QStringList kWords{QStringLiteral("apple"),  QStringLiteral("Apple"),
-                         QStringLiteral("\u00c4pfel"), QStringLiteral("zebra"),
-                         QStringLiteral("Zebra"),  QStringLiteral("\u00e9lan"),
-                         QStringLiteral("Eagle"),  QStringLiteral("\u00f1u"),
-                         QStringLiteral("\u00d6l \u65e5\u672c")};
+const QStringList kWords{
+    QStringLiteral("apple"), QStringLiteral("Apple"),   QStringLiteral("\u00c4pfel"),
+    QStringLiteral("zebra"), QStringLiteral("Zebra"),   QStringLiteral("\u00e9lan"),
+    QStringLiteral("Eagle"), QStringLiteral("\u00f1u"), QStringLiteral("\u00d6l \u65e5\u672c")};
 
 struct TOrderCase {
   const char* name;
@@ -57,8 +56,9 @@ class DataSetSeekTest : public DataEngineTest {
     DataEngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     DropLater(QStringLiteral("dseek"));
-    Exec({QStringLiteral("CREATE TABLE dseek (k1 INTEGER NOT NULL, k2 VARCHAR(4) NOT NULL, grp "
-                         "INTEGER, name VARCHAR(40), label VARCHAR(20), PRIMARY KEY (k1, k2))")});
+    Exec(
+        {QStringLiteral("CREATE TABLE dseek (k1 INTEGER NOT NULL, k2 VARCHAR(4) NOT NULL, grp "
+                        "INTEGER, name VARCHAR(40), label VARCHAR(20), PRIMARY KEY (k1, k2))")});
     // One transaction: a commit for each row costs seconds.
     ASSERT_TRUE(db_->Connection().transaction());
     QSqlQuery insert(db_->Connection());
@@ -172,9 +172,9 @@ TEST_P(DataSetSeekTest, LocateFindsAnEvictedRowByItsKey) {
   // A key that is not there, and a key whose other field does not match.
   const int here = q.RecNo();
   EXPECT_FALSE(q.Locate(QStringLiteral("k1;k2"), QVariantList{999, QStringLiteral("a")}));
-  EXPECT_FALSE(q.Locate(QStringLiteral("label;k1;k2"),
-                        QVariantList{QStringLiteral("r1"), keys.value(expected[4])[0],
-                                     keys.value(expected[4])[1]}));
+  EXPECT_FALSE(q.Locate(
+      QStringLiteral("label;k1;k2"),
+      QVariantList{QStringLiteral("r1"), keys.value(expected[4])[0], keys.value(expected[4])[1]}));
   EXPECT_EQ(q.RecNo(), here);
   // Fields without the key: found by reading the rows again.
   ASSERT_TRUE(q.Locate(QStringLiteral("label"), expected[9]));

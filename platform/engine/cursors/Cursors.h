@@ -14,14 +14,14 @@ class QSqlDatabase;
 namespace strandix {
 
 // Any Qt driver that streams forward-only results (QSQLITE).
-std::unique_ptr<TCursor> OpenQtCursor(QSqlDatabase& db, const QString& sql, const QVariantList& bindings,
-                                  const QString& label);
+std::unique_ptr<TCursor> OpenQtCursor(QSqlDatabase& db, const QString& sql,
+                                      const QVariantList& bindings, const QString& label);
 // QIBASE: as the generic one, with NUMERIC/DECIMAL text printed to its scale.
-std::unique_ptr<TCursor> OpenFirebirdCursor(QSqlDatabase& db, const QString& sql, const QVariantList& bindings,
-                                  const QString& label);
+std::unique_ptr<TCursor> OpenFirebirdCursor(QSqlDatabase& db, const QString& sql,
+                                            const QVariantList& bindings, const QString& label);
 // QPSQL: as the generic one, but an early close cancels the rest on the server.
-std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql, const QVariantList& bindings,
-                                  const QString& label);
+std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql,
+                                            const QVariantList& bindings, const QString& label);
 // Opens the connection the first PostgreSQL cursor of db will stream on, so
 // that its login is paid while connecting, not before the first screen.
 void PrepareCursorConnection(QSqlDatabase& db, const QString& label);
@@ -30,7 +30,7 @@ void PrepareCursorConnection(QSqlDatabase& db, const QString& label);
 void CloseIdleCursorConnections(const QString& connectionName);
 // QMYSQL holds whole results in memory: read through libmariadb on a second
 // connection with mysql_use_result instead.
-std::unique_ptr<TCursor> OpenMariaDbCursor(QSqlDatabase& db, const QString& sql, const QVariantList& bindings,
-                                  const QString& label);
+std::unique_ptr<TCursor> OpenMariaDbCursor(QSqlDatabase& db, const QString& sql,
+                                           const QVariantList& bindings, const QString& label);
 
 }  // namespace strandix
