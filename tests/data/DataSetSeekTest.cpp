@@ -3,6 +3,7 @@
 // broken by a composite key and text in mixed case and beyond ASCII. Each
 // engine both orders the rows and compares the values a seek binds, so the
 // rows read through seeks must be the rows of the engine's own ORDER BY.
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -56,13 +57,13 @@ class DataSetSeekTest : public DataEngineTest {
     DataEngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     DropLater(QStringLiteral("dseek"));
-    Exec(
-        {QStringLiteral("CREATE TABLE dseek (k1 INTEGER NOT NULL, k2 VARCHAR(4) NOT NULL, grp "
-                        "INTEGER, name VARCHAR(40), label VARCHAR(20), PRIMARY KEY (k1, k2))")});
+    Exec({QStringLiteral(
+        "CREATE TABLE dseek (k1 INTEGER NOT NULL, k2 VARCHAR(4) NOT NULL, grp "
+        "INTEGER, name VARCHAR(40), label VARCHAR(20), sold_on DATE, PRIMARY KEY (k1, k2))")});
     // One transaction: a commit for each row costs seconds.
     ASSERT_TRUE(db_->Connection().transaction());
     QSqlQuery insert(db_->Connection());
-    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO dseek VALUES (?, ?, ?, ?, ?)")));
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO dseek VALUES (?, ?, ?, ?, ?, ?)")));
     const QStringList k2s{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")};
     for (int i = 1; i <= kRows; ++i) {
       insert.addBindValue(i / 3);
@@ -70,20 +71,24 @@ class DataSetSeekTest : public DataEngineTest {
       insert.addBindValue(i % 10 == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(i % 7));
       insert.addBindValue(kWords[i % kWords.size()]);
       insert.addBindValue(QStringLiteral("r%1").arg(i));
+      insert.addBindValue(QDate(2020, 1, 1).addDays(i));
       ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
     }
     insert.finish();
     ASSERT_TRUE(db_->Connection().commit());
   }
 
-  // The labels in the engine's own order, read whole by a plain query.
+  // The labels in the engine's own order, read whole by a plain query,
+  // each with its row's date (which the engines hand over in a form of
+  // their own).
   QStringList EngineOrder(const QList<TOrderTerm>& terms) {
     TQuery all;
     all.SetDatabase(db_.get());
-    all.SetSQLText(QStringLiteral("SELECT label FROM dseek ORDER BY ") + OrderText(terms));
+    all.SetSQLText(QStringLiteral("SELECT label, sold_on FROM dseek ORDER BY ") + OrderText(terms));
     all.Open();
     QStringList labels;
-    for (; !all.Eof(); all.Next()) labels << all.Fields(0)->AsString();
+    for (; !all.Eof(); all.Next())
+      labels << all.Fields(0)->AsString() + QLatin1Char(' ') + all.Fields(1)->AsString();
     return labels;
   }
 
@@ -91,7 +96,7 @@ class DataSetSeekTest : public DataEngineTest {
     q.SetDatabase(db_.get());
     q.SetBlockRows(kBlock);
     q.SetWindowRows(kWindow);
-    q.SetSQLText(QStringLiteral("SELECT k1, k2, grp, name, label FROM dseek"));
+    q.SetSQLText(QStringLiteral("SELECT k1, k2, grp, name, label, sold_on FROM dseek"));
     TPagedStatement order;
     order.order = terms;
     order.countSql = QStringLiteral("SELECT count(*) FROM dseek");
@@ -105,7 +110,12 @@ class DataSetSeekTest : public DataEngineTest {
     ASSERT_TRUE(q.RowsBounded());
   }
 
-  static QString Label(TQuery& q) { return q.FieldByName(QStringLiteral("label"))->AsString(); }
+  static QString Label(TQuery& q) {
+    return q.FieldByName(QStringLiteral("label"))->AsString() + QLatin1Char(' ') +
+           q.FieldByName(QStringLiteral("sold_on"))->AsString();
+  }
+  // The label alone of an entry of EngineOrder.
+  static QString Bare(const QString& entry) { return entry.section(QLatin1Char(' '), 0, 0); }
   static QVariantList Key(TQuery& q) {
     return {q.FieldByName(QStringLiteral("k1"))->AsVariant(),
             q.FieldByName(QStringLiteral("k2"))->AsVariant()};
@@ -163,7 +173,7 @@ TEST_P(DataSetSeekTest, LocateFindsAnEvictedRowByItsKey) {
   for (const auto& c : cases) {
     QVariantList values = keys.value(c.label);
     if (QByteArray(c.fields) == "k2;k1") values = {values[1], values[0]};
-    if (QByteArray(c.fields) == "label;k1;k2") values.prepend(c.label);
+    if (QByteArray(c.fields) == "label;k1;k2") values.prepend(Bare(c.label));
     ASSERT_TRUE(q.Locate(QString::fromLatin1(c.fields), values)) << c.fields;
     EXPECT_EQ(q.RecNo(), expected.indexOf(c.label) + 1);
     EXPECT_EQ(Label(q), c.label);
@@ -177,7 +187,7 @@ TEST_P(DataSetSeekTest, LocateFindsAnEvictedRowByItsKey) {
       QVariantList{QStringLiteral("r1"), keys.value(expected[4])[0], keys.value(expected[4])[1]}));
   EXPECT_EQ(q.RecNo(), here);
   // Fields without the key: found by reading the rows again.
-  ASSERT_TRUE(q.Locate(QStringLiteral("label"), expected[9]));
+  ASSERT_TRUE(q.Locate(QStringLiteral("label"), Bare(expected[9])));
   EXPECT_EQ(q.RecNo(), 10);
 }
 
@@ -191,8 +201,8 @@ TEST_P(DataSetSeekTest, RefreshFindsItsRecordAgainByItsKey) {
   const QStringList before = EngineOrder(terms);
   // Rows before it go, and its own sort value changes: it stands elsewhere.
   Exec({QStringLiteral("DELETE FROM dseek WHERE label IN ('%1', '%2', '%3')")
-            .arg(before[0], before[100], before[449 - 1]),
-        QStringLiteral("UPDATE dseek SET name = 'apple' WHERE label = '%1'").arg(kept)});
+            .arg(Bare(before[0]), Bare(before[100]), Bare(before[449 - 1])),
+        QStringLiteral("UPDATE dseek SET name = 'apple' WHERE label = '%1'").arg(Bare(kept))});
   const QStringList now = EngineOrder(terms);
   ASSERT_EQ(now.size(), kRows - 3);
   q.Refresh();
@@ -206,7 +216,7 @@ TEST_P(DataSetSeekTest, RefreshFindsItsRecordAgainByItsKey) {
   // The record itself goes: the first row, and the dataset says so.
   q.SetRecNo(300);
   const QString gone = Label(q);
-  Exec({QStringLiteral("DELETE FROM dseek WHERE label = '%1'").arg(gone)});
+  Exec({QStringLiteral("DELETE FROM dseek WHERE label = '%1'").arg(Bare(gone))});
   q.Refresh();
   EXPECT_TRUE(q.RecordLost());
   EXPECT_EQ(q.RecNo(), 1);

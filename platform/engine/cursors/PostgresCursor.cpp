@@ -178,9 +178,11 @@ class TPostgresCursor : public TQtCursor {
   void adjustRow(QVector<QVariant>& row) override {
     if (textColumns_.isEmpty()) return;
     const PGresult* result = CurrentResult(query());
-    // In single-row mode the result holds the current row alone.
-    const int at = query().isForwardOnly() ? 0 : query().at();
-    if (!result || at < 0 || at >= PQntuples(result)) return;
+    // In single-row mode the result holds the current row alone; a result
+    // read whole (a prepared statement's may be) holds them all.
+    if (!result) return;
+    const int at = PQntuples(result) == 1 ? 0 : query().at();
+    if (at < 0 || at >= PQntuples(result)) return;
     for (int i : textColumns_) {
       if (PQgetisnull(result, at, i)) continue;
       row[i] = QString::fromUtf8(PQgetvalue(result, at, i), PQgetlength(result, at, i));
