@@ -165,8 +165,9 @@ bool TDataSet::FetchRange(int first, int end) {
   }
   if (got > 0 && active_ && Notifying()) emit rowsLoaded(start, start + got - 1);
   // A short answer read forwards ends the result (or the rows changed
-  // since they were counted).
-  if (got < rows && !reversed && got > 0) EndAt(first + got);
+  // since they were counted). No row at all just past the rows known ends
+  // it there: otherwise a grid asking for more rows would ask for ever.
+  if (got < rows && !reversed && (got > 0 || (first == known_ && !endKnown_))) EndAt(first + got);
   return got > 0;
 }
 

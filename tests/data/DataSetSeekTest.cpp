@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Query.h"
 #include "tests/data/DataFixture.h"
 
@@ -150,6 +151,27 @@ TEST_P(DataSetSeekTest, SeeksReadEveryOrderAsTheEngineSortsIt) {
     EXPECT_EQ(downwards, expected);
     EXPECT_GT(q.RowSeeks(), 0) << "the rows were read by position alone";
   }
+}
+
+// 600 rows are twelve whole blocks: after a jump to the last block, with no
+// count taken, the block past it comes back empty, and that is the end.
+TEST_P(DataSetSeekTest, ReadingOnFromAJumpToTheLastBlockFindsTheEnd) {
+  TQuery q;
+  OpenSeeking(q, Orders()[2].terms);
+  ASSERT_FALSE(q.KnownRecordCount());
+  q.SetRecNo(kRows - 1);
+  ASSERT_EQ(q.RecNo(), kRows - 1);
+  q.Next();
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.RecNo(), kRows);
+  EXPECT_EQ(q.KnownRecordCount(), std::optional<qint64>(kRows));
+  TDataSetModel model;
+  model.SetDataSet(&q);
+  for (int asked = 0; model.canFetchMore(QModelIndex()) && asked < 100; ++asked)
+    model.fetchMore(QModelIndex());
+  EXPECT_FALSE(model.canFetchMore(QModelIndex())) << "the grid would ask for rows for ever";
+  EXPECT_EQ(model.rowCount(), kRows);
 }
 
 TEST_P(DataSetSeekTest, LocateFindsAnEvictedRowByItsKey) {
