@@ -119,7 +119,6 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   // Rows change only through the popup menu's forms.
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   DBGrid1->setAccessibleName(QStringLiteral("Rows"));
   Splitter1->addWidget(Memo1);
   Splitter1->addWidget(DBGrid1);

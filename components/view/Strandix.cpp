@@ -1,16 +1,27 @@
 #include "components/view/Strandix.h"
 
+#include <QAction>
 #include <QMenu>
 
 namespace strandix {
 
 TStrandix::TStrandix(QObject* owner) : TView(owner) { GoingBack = false; }
 
-TStrandix::~TStrandix() { historyCaptions_.clear(); }
+TStrandix::~TStrandix() {
+  ClearHistory();
+  historyCaptions_.clear();
+}
 
 void TStrandix::ResetNavigation() {
   historyCaptions_.clear();
+  TCompositionState& lists = Lists();
+  lists.NavigationSource.clear();
+  lists.OriginFilter.clear();
+  navigationOrigin_ = TNavigationOrigin();
+  NavigationReference = nullptr;
+  NavigationOriginFields.clear();
   ClearHistory();
+  if (QAction* previous = MenuItem("MenuItemPrevious")) previous->setEnabled(false);
 }
 
 void TStrandix::SetTableName(const QString& value) {

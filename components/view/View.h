@@ -181,6 +181,9 @@ class TView : public TDBDataSet, public IStructureView {
   void PrepareTree();
   // The OK button: reopens with the tree as the user shaped it.
   void ApplySelection();
+  // Points the column labels at the items of the tree now shown, by their
+  // keys (ViewHistory.cpp): a state brought back from the history.
+  void RelinkColumnLabels();
   // The table's label in extended mode, else its name.
   QString TableAlias() const;
   void SetTableAlias(const QString& value);

@@ -101,6 +101,7 @@ void TView::OpenCursor() {
   if (Refreshing) {
     if (GoingBack) {
       ChooseTree();
+      RelinkColumnLabels();
       GoingBack = false;
       runCursor();
       RebuildNavigationEntries();

@@ -25,6 +25,15 @@ const QList<TCliCommand>& Commands() {
        "  --limit N     stop after N rows\n"
        "  --format F    csv (RFC 4180, the default), tsv (backslash escapes) or table",
        RunRows},
+      {"details", "details ALIAS TABLE",
+       "Writes the navigation entries the popup menu of a view of TABLE offers: the detail\n"
+       "tables of TABLE, then, under each checked master of its tree, that master's detail\n"
+       "tables; each as the detail table and its link fields.",
+       RunDetails},
+      {"count", "count ALIAS TABLE [--by COL,...]",
+       "Counts the rows a view of TABLE shows, over its joins and conditions.\n"
+       "  --by COL,...  group by these columns: keys such as t2.NAME, or a column of TABLE",
+       RunCount},
   };
   return commands;
 }

@@ -34,5 +34,7 @@ int RunAliases(const QStringList& args, TCliContext& context);
 int RunStructure(const QStringList& args, TCliContext& context);
 int RunSql(const QStringList& args, TCliContext& context);
 int RunRows(const QStringList& args, TCliContext& context);
+int RunDetails(const QStringList& args, TCliContext& context);
+int RunCount(const QStringList& args, TCliContext& context);
 
 }  // namespace strandix::cli

@@ -210,6 +210,7 @@ void TDBGrid::TitleDblClick(int section, Qt::KeyboardModifiers modifiers) {
 
 void TDBGrid::contextMenuEvent(QContextMenuEvent* event) {
   if (popupMenu_) {
+    popupMenu_->setProperty(kPopupComponent, QVariant::fromValue(static_cast<QObject*>(this)));
     popupMenu_->exec(event->globalPos());
     event->accept();
     return;

@@ -35,6 +35,9 @@ class TDBGrid : public QTableView {
   // The menu a right click shows (not owned); nullptr for none.
   QMenu* PopupMenu() const { return popupMenu_.data(); }
   void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+  // The property of the menu that names the grid it is being shown on
+  // (a QObject*), set before the menu shows.
+  static constexpr const char* kPopupComponent = "PopupComponent";
 
   // The row indicator in front of the rows (the current-row mark).
   bool Indicator() const;

@@ -1,0 +1,94 @@
+// "&Count": the rows of the view's query counted, grouped by the columns
+// the person picks in the "group by" form, shown in a window with a grid.
+// The count runs over the view's own FROM and WHERE, so it respects every
+// join, prefilter and navigation condition; the view itself is untouched.
+#include <QDialog>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "components/compose/CountStatement.h"
+#include "components/structure/DBStruct.h"
+#include "components/view/SqlPreview.h"
+#include "components/view/Strandix.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/seam/Dialogs.h"
+#include "platform/ui/qt/DBGrid.h"
+
+namespace strandix {
+
+namespace {
+
+// Escape and the window's close button give Cancel, as the seam expects.
+class TCountForm : public QDialog {
+ public:
+  TCountForm() : QDialog(nullptr) {}
+  void reject() override { done(mrCancel); }
+};
+
+void CentreOnScreen(QWidget* form) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  form->move(screen->availableGeometry().center() - QPoint(form->width() / 2, form->height() / 2));
+}
+
+}  // namespace
+
+void TStrandix::CountGroupBy() {
+  if (!Active()) return;
+  auto choice = std::make_unique<TCountForm>();
+  choice->setObjectName(QStringLiteral("GroupByForm"));
+  choice->setWindowTitle(QStringLiteral("group by"));
+  auto* layout = new QVBoxLayout(choice.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* list = new QListWidget(choice.get());
+  list->setObjectName(QStringLiteral("GroupByList"));
+  list->setAccessibleName(QStringLiteral("Columns to group by"));
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  layout->addWidget(list, 1);
+  const TButtonBar bar = AddButtonBar(choice.get());
+  // The columns under the titles the grid shows them with.
+  for (int i = 0; i < FieldCount(); ++i) list->addItem(Fields(i)->DisplayLabel());
+  choice->resize(bar.okButton->width() + bar.cancelButton->width() + 30,
+                 qMax(200, list->sizeHintForRow(0) * qMin(FieldCount(), 20) + bar.panel->height()));
+  CentreOnScreen(choice.get());
+  if (Dialogs().showModal(choice.get()) != mrOk) return;
+
+  QList<int> columns;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected()) columns << i;
+  QString statement = CountGroupByStatement(
+      Lists(), TDialect(DBStruct()->Dialect(), DBStruct()->ServerVersion()), columns);
+  if (statement.isEmpty()) return;
+
+  auto result = std::make_unique<TCountForm>();
+  result->setObjectName(QStringLiteral("CountResultForm"));
+  auto* resultLayout = new QVBoxLayout(result.get());
+  resultLayout->setContentsMargins(0, 0, 0, 0);
+  auto* query = new TQuery(result.get());
+  query->setObjectName(QStringLiteral("CountQuery"));
+  query->SetDatabase(Database());
+  auto* source = new TDataSource(result.get());
+  source->SetDataSet(query);
+  auto* grid = new TDBGrid(result.get());
+  grid->setObjectName(QStringLiteral("CountGrid"));
+  grid->setAccessibleName(QStringLiteral("Counted rows"));
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->SetDataSource(source);
+  resultLayout->addWidget(grid);
+  {
+    TWaitCursor wait;
+    if (ShowSQL() && !ShowSQLQuery(statement)) return;
+    query->SetSQLText(statement);
+    query->Open();
+  }
+  Dialogs().showModal(result.get());
+}
+
+}  // namespace strandix
