@@ -155,7 +155,7 @@ TEST_P(NavigationOnEngines, TwoStepsForwardAndTwoBackLandOnTheRowStartedFrom) {
   ASSERT_EQ(view_.HistoryCaptions().size(), 1);
   EXPECT_TRUE(view_.HistoryCaptions()[0].startsWith("CUST_NO=" + customer.toString() + ", ",
                                                     Qt::CaseInsensitive))
-      << view_.HistoryCaptions()[0];
+      << view_.HistoryCaptions()[0].toStdString();
   EXPECT_TRUE(PreviousEnabled());
 
   // One of them, and its items.
