@@ -4,6 +4,7 @@
 // join, prefilter and navigation condition; the view itself is untouched.
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -88,6 +89,8 @@ void TStrandix::CountGroupBy() {
     query->SetSQLText(statement);
     query->Open();
   }
+  // Wide enough for the counted columns, within reason.
+  result->resize(qBound(240, grid->horizontalHeader()->length() + 80, 900), 360);
   Dialogs().showModal(result.get());
 }
 
