@@ -23,43 +23,17 @@
 #include "tests/common/GridClicks.h"
 #include "tests/common/QStringPrinting.h"
 #include "tests/common/ScriptedDialogs.h"
-#include "tests/demo/DemoFile.h"
+#include "tests/demo/DemoWindowTest.h"
 
 namespace strandix {
 namespace {
 
 using TMarks = QList<std::pair<QString, bool>>;  // column key, descending
 
-class MainWindowSorting : public ::testing::Test {
+class MainWindowSorting : public TDemoWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    path_ = dir_.filePath(QStringLiteral("demo.sqlite"));
-    WriteDemoFile(path_);
-    qputenv("STRANDIX_DEMO_DB", path_.toLocal8Bit());
-    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
-    qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("none.conf")).toLocal8Bit());
-    Session().ReloadAliases();
-    OpenWindow();
-  }
-  void TearDown() override {
-    w_.reset();
-    qunsetenv("STRANDIX_ALIASES");
-    qunsetenv("STRANDIX_DEMO_DB");
-    qunsetenv("STRANDIX_REGISTRY");
-    Session().ReloadAliases();
-  }
-  void OpenWindow() {
-    w_.reset();  // the structure component writes its cache as it goes
-    w_ = std::make_unique<TFMain>();
-    w_->resize(900, 600);
-    w_->show();
-    w_->ComboBox2->setCurrentIndex(w_->ComboBox2->findText(QStringLiteral("DEMO")));
-    w_->ComboBox2Change();
-  }
   void Choose(const QString& table) {
-    w_->ComboBox1->setCurrentIndex(w_->ComboBox1->findText(table));
-    w_->ComboBox1Change();
+    ChooseTable(table);
     ASSERT_TRUE(View().Active());
   }
   TStrandix& View() { return *w_->Strandix1; }
@@ -100,11 +74,6 @@ class MainWindowSorting : public ::testing::Test {
     return marks;
   }
   bool Descending() { return View().Table()->OrderDesc; }
-
-  QTemporaryDir dir_;
-  QString path_;
-  TScriptedDialogsScope scope_;
-  std::unique_ptr<TFMain> w_;
 };
 
 TEST_F(MainWindowSorting, DoubleClicksSortByTheColumnAndCtrlAddsOrTurnsItOver) {

@@ -21,42 +21,14 @@
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/WindowClicks.h"
-#include "tests/demo/DemoFile.h"
+#include "tests/demo/DemoWindowTest.h"
 
 namespace strandix {
 namespace {
 
-class MainWindowVisibility : public ::testing::Test {
+class MainWindowVisibility : public TDemoWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    const QString path = dir_.filePath(QStringLiteral("demo.sqlite"));
-    WriteDemoFile(path);
-    qputenv("STRANDIX_DEMO_DB", path.toLocal8Bit());
-    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
-    qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("none.conf")).toLocal8Bit());
-    Session().ReloadAliases();
-    OpenWindow();
-  }
-  void TearDown() override {
-    w_.reset();
-    qunsetenv("STRANDIX_ALIASES");
-    qunsetenv("STRANDIX_DEMO_DB");
-    qunsetenv("STRANDIX_REGISTRY");
-    Session().ReloadAliases();
-  }
-  void OpenWindow() {
-    w_.reset();  // the structure component writes its cache as it goes
-    w_ = std::make_unique<TFMain>();
-    w_->resize(900, 600);
-    w_->show();
-    w_->ComboBox2->setCurrentIndex(w_->ComboBox2->findText(QStringLiteral("DEMO")));
-    w_->ComboBox2Change();
-  }
-  void Choose(const QString& table) {
-    w_->ComboBox1->setCurrentIndex(w_->ComboBox1->findText(table));
-    w_->ComboBox1Change();
-  }
+  void Choose(const QString& table) { ChooseTable(table); }
   TStrandix& View() { return *w_->Strandix1; }
   TTreeViewCheck* Tree() { return View().TreeControl(); }
   // Whether the grid shows the column of key (it must be in the view).
@@ -81,10 +53,6 @@ class MainWindowVisibility : public ::testing::Test {
         keys << key;
     return keys;
   }
-
-  QTemporaryDir dir_;
-  TScriptedDialogsScope scope_;
-  std::unique_ptr<TFMain> w_;
 };
 
 TEST_F(MainWindowVisibility, KeyBoxesHideAndShowTheColumnsOfTheOpenGridAtOnce) {
