@@ -9,6 +9,7 @@
 #include "platform/engine/Activity.h"
 #include "platform/engine/Cancel.h"
 #include "platform/engine/ConnectTimeout.h"
+#include "platform/engine/DemoMaker.h"
 #include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/PrintableText.h"
@@ -306,16 +307,18 @@ QString TDatabase::ServerLabel() const {
 
 // Opening a missing SQLite file creates an empty database: a mistyped PATH
 // in an alias would show an empty database instead of an error. Programs
-// and tests that set a driver name and a PATH themselves may create one.
+// and tests that set a driver name and a PATH themselves may create one. The
+// DEMO alias's file is made on first use by the programs that can build it.
 void TDatabase::checkDatabaseFile(const TDriverInfo& driver) const {
   if (aliasName_.isEmpty() || driver.databaseFileParam.isEmpty()) return;
   const QString path = params_.value(driver.databaseFileParam);
   if (QFileInfo::exists(path)) return;
+  const bool demo = aliasName_.compare(QStringLiteral("DEMO"), Qt::CaseInsensitive) == 0;
+  if (demo && MakeMissingDemo(path, DisplayName())) return;
   QString what = QStringLiteral("the database file %1 does not exist").arg(EscapeControls(path));
-  if (aliasName_.compare(QStringLiteral("DEMO"), Qt::CaseInsensitive) == 0)
+  if (demo)
     what += QStringLiteral(
-        "; create the demo database with strandix-demo-db (run.sh does it), or point "
-        "STRANDIX_DEMO_DB at it");
+        "; create the demo database with strandix-demo-db, or point STRANDIX_DEMO_DB at it");
   throw EDBEngineError(QStringLiteral("Cannot connect (%1): %2").arg(DisplayName(), what), what);
 }
 

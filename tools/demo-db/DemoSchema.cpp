@@ -1,8 +1,9 @@
 #include "tools/demo-db/DemoSchema.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
-#include "DemoSchemaText.h"
+#include "platform/engine/InstalledFiles.h"
 #include "tools/demo-db/DemoErrors.h"
 
 namespace strandix::demodb {
@@ -87,8 +88,20 @@ TDemoSchema ParseDemoSchema(const QString& source) {
   return schema;
 }
 
+QString DemoSchemaPath() { return InstalledDataPath(QStringLiteral("demo/schema.sql")); }
+
+// Read once per process; a failed read raises again on the next call.
 const TDemoSchema& DemoSchema() {
-  static const TDemoSchema schema = ParseDemoSchema(QString::fromUtf8(kSchemaText));
+  static const TDemoSchema schema = [] {
+    const QString path = DemoSchemaPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      throw EDemoDatabaseError(
+          QStringLiteral("Cannot read the demo schema %1 (%2); it is installed with the "
+                         "program, or STRANDIX_DATA_DIR names the folder that holds demo/")
+              .arg(path, file.errorString()));
+    return ParseDemoSchema(QString::fromUtf8(file.readAll()));
+  }();
   return schema;
 }
 

@@ -27,7 +27,10 @@ struct TDemoSchema {
 
 // Raises EDemoDatabaseError for a statement the loader does not know.
 TDemoSchema ParseDemoSchema(const QString& source);
-// The schema built into the loader.
+// The installed schema file (demo/schema.sql under the program's data
+// folder, see platform/engine/InstalledFiles.h).
+QString DemoSchemaPath();
+// The schema of that file; raises EDemoDatabaseError when it cannot be read.
 const TDemoSchema& DemoSchema();
 
 // The engine's type for a placeholder such as "MEMO"; empty when unknown.

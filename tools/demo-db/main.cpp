@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/version/Version.h"
 #include "tools/demo-db/DemoDatabase.h"
 #include "tools/demo-db/DemoEngine.h"
 
@@ -29,12 +30,14 @@ int Fail(const QString& message) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("strandix-demo-db"));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(strandix::kStrandixVersion));
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Creates the Strandix demo database (schema and generated rows) on SQLite, PostgreSQL, "
       "MariaDB or Firebird. The password, when the server wants one, comes from the environment "
       "variable STRANDIX_DEMO_PASSWORD."));
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption driver(QStringLiteral("driver"),
                                   QStringLiteral("STANDARD, POSTGRESQL, MYSQL or INTRBASE."),
                                   QStringLiteral("name"));

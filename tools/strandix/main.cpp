@@ -14,21 +14,38 @@
 
 #include "platform/engine/Activity.h"
 #include "platform/errors/MessageError.h"
+#include "platform/version/Version.h"
+#include "tools/demo-db/DemoFirstUse.h"
 #include "tools/strandix/Commands.h"
 
 namespace {
 
 using strandix::cli::TCliCommand;
 
+// The manual page is made from this text and each command's help at build
+// time (tools/strandix/man-page.sh): write it for both.
 void PrintUsage(QTextStream& to) {
   to << "usage: strandix [--verbose] [--timeout SECONDS] COMMAND [ARGS]\n"
         "       strandix COMMAND --help\n"
+        "       strandix --version\n"
         "commands:\n";
   for (const auto& c : strandix::cli::Commands()) to << "  " << c.usage << "\n";
   to << "options:\n"
-        "  --verbose  timings and sources on standard error\n"
-        "  --timeout  ends the command after SECONDS, saying what it waited for\n"
-        "  --help     this text, or a command's own with the command\n";
+        "  --verbose          timings and sources on standard error\n"
+        "  --timeout SECONDS  ends the command after SECONDS, saying what it waited for\n"
+        "  --help             this text, or a command's own with the command\n"
+        "  --version          the program's version\n"
+        "files:\n"
+        "  ~/.config/strandix/aliases.conf  the aliases, one INI section each (or\n"
+        "      $STRANDIX_ALIASES; ~/.config is $XDG_CONFIG_HOME when set)\n"
+        "  ~/.config/strandix/registry.sqlite  the kept structures and trees (or\n"
+        "      $STRANDIX_REGISTRY)\n"
+        "  ~/.local/share/strandix/demo.sqlite  the database of the DEMO alias, created\n"
+        "      on first use (or $STRANDIX_DEMO_DB; ~/.local/share is $XDG_DATA_HOME)\n"
+        "exit status:\n"
+        "  0  success\n"
+        "  1  an error; its message is on standard error\n"
+        "  2  a usage error\n";
 }
 
 void PrintCommandHelp(const TCliCommand& command, QTextStream& to) {
@@ -95,6 +112,8 @@ class TTimeLimit {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(strandix::kStrandixVersion));
+  strandix::InstallDemoMaker();
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList args = app.arguments().mid(1);
@@ -116,6 +135,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString name = args.takeFirst();
+  if (name == QLatin1String("--version") && args.isEmpty()) {
+    out << "strandix " << strandix::kStrandixVersion << "\n";
+    return 0;
+  }
   if (IsHelp(name) || name == QLatin1String("help")) {
     if (args.isEmpty()) {
       PrintUsage(out);
