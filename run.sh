@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Strandix (Release, in build/), creates the demo database when it is
-# missing, and starts DemoStrandix.
+# Builds Strandix (Release, in build/) and starts DemoStrandix. The DEMO
+# alias's database is created by the program on first use.
 #
 #   ./run.sh              start on this display
 #   ./run.sh --headless   no display: start under a virtual X server
@@ -23,14 +23,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" fonts-dejavu-core
 options=(-DSTRANDIX_WERROR=OFF)
 [ -f build/CMakeCache.txt ] || options+=(-DSTRANDIX_TESTS=OFF)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
-cmake --build build --target DemoStrandix strandix-demo-db -j "$(nproc)"
-
-# The DEMO alias opens this file.
-demo_db=${STRANDIX_DEMO_DB:-${XDG_DATA_HOME:-$HOME/.local/share}/strandix/demo.sqlite}
-if [ ! -f "$demo_db" ]; then
-  echo "Creating the demo database at $demo_db"
-  build/tools/demo-db/strandix-demo-db --driver STANDARD --path "$demo_db"
-fi
+cmake --build build --target DemoStrandix -j "$(nproc)"
 
 # Qt wants a private runtime folder.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -38,7 +31,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 fi
 
-program=build/demo/DemoStrandix
+program=build/bin/DemoStrandix
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$program"
 elif [ $headless = 1 ]; then

@@ -26,7 +26,7 @@ under_ci=0
 [ "${CI:-}" = true ] && under_ci=1
 
 started_at=$(date +%s)
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
   sqlite3 postgresql mariadb-server firebird3.0-server-core firebird3.0-utils \
   xvfb xauth xdotool imagemagick fonts-dejavu-core
 [ $under_ci = 1 ] && ensure_packages clang-format
@@ -130,7 +130,7 @@ fi
 
 
 # The DEMO alias of the tests opens this file.
-"$build/tools/demo-db/strandix-demo-db" --driver STANDARD --path "$STRANDIX_DEMO_DB" --if-missing \
+"$build/bin/strandix-demo-db" --driver STANDARD --path "$STRANDIX_DEMO_DB" --if-missing \
   || echo "test.sh: the demo database could not be created" >&2
 
 status=0

@@ -9,11 +9,11 @@ set(CPACK_PACKAGE_NAME strandix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Strandix developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop database browser that joins master rows into views")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Strandix shows the rows of a table with the rows of its master tables joined in,\n"
-    "following every foreign key to a depth you choose, on SQLite, PostgreSQL,\n"
-    "MariaDB (and MySQL) and Firebird. It includes the command-line tool strandix\n"
-    "and a demo database created on first use.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Strandix shows the rows of a table with the rows of its master tables joined in,\n"
+       "following every foreign key to a depth you choose, on SQLite, PostgreSQL,\n"
+       "MariaDB (and MySQL) and Firebird. It includes the command-line tool strandix\n"
+       "and a demo database created on first use.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

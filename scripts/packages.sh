@@ -44,3 +44,6 @@ BUILD_PACKAGES=(
 )
 # What building the tests adds (the STRANDIX_TESTS option).
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
+# What making and checking the Debian package adds (cpack's dependency
+# list, the desktop entry's and manual page's checks).
+PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils groff-base)

@@ -12,7 +12,7 @@ build=$(cd "${1:?usage: rows-bench.sh BUILD_DIR [ROWS...]}" && pwd)
 shift
 counts=("$@")
 [ ${#counts[@]} = 0 ] && counts=(10000 100000 1000000)
-cli=$build/tools/strandix/strandix
+cli=$build/bin/strandix
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export STRANDIX_REGISTRY=$work/registry.sqlite STRANDIX_ALIASES=$work/aliases.conf
