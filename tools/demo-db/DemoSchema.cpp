@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <map>
+#include <mutex>
 
 #include "platform/engine/InstalledFiles.h"
 #include "tools/demo-db/DemoErrors.h"
@@ -90,19 +92,22 @@ TDemoSchema ParseDemoSchema(const QString& source) {
 
 QString DemoSchemaPath() { return InstalledDataPath(QStringLiteral("demo/schema.sql")); }
 
-// Read once per process; a failed read raises again on the next call.
+// Read once per file: a failed read raises again on the next call, and a
+// test that points STRANDIX_DATA_DIR elsewhere reads that file. Entries are
+// never dropped, so the references handed out stay valid.
 const TDemoSchema& DemoSchema() {
-  static const TDemoSchema schema = [] {
-    const QString path = DemoSchemaPath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-      throw EDemoDatabaseError(
-          QStringLiteral("Cannot read the demo schema %1 (%2); it is installed with the "
-                         "program, or STRANDIX_DATA_DIR names the folder that holds demo/")
-              .arg(path, file.errorString()));
-    return ParseDemoSchema(QString::fromUtf8(file.readAll()));
-  }();
-  return schema;
+  static std::mutex mutex;
+  static std::map<QString, TDemoSchema> read;
+  const QString path = DemoSchemaPath();
+  const std::lock_guard lock(mutex);
+  if (const auto found = read.find(path); found != read.end()) return found->second;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EDemoDatabaseError(
+        QStringLiteral("Cannot read the demo schema %1 (%2); it is installed with the program, "
+                       "or STRANDIX_DATA_DIR names the folder that holds demo/")
+            .arg(path, file.errorString()));
+  return read.emplace(path, ParseDemoSchema(QString::fromUtf8(file.readAll()))).first->second;
 }
 
 QString EngineType(const QString& placeholder, TDemoEngine engine) {
