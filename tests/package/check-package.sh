@@ -86,7 +86,7 @@ home=$work/home
 mkdir -p "$home" && chmod 0700 "$home"
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
   XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/runtime
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset STRANDIX_ALIASES STRANDIX_REGISTRY STRANDIX_DEMO_DB STRANDIX_DATA_DIR
 strandix=$usr/bin/strandix
 
@@ -118,7 +118,8 @@ QT_QPA_PLATFORM=offscreen "$usr/bin/DemoStrandix" >"$work/window.log" 2>&1 &
 window=$!
 sleep 3
 kill -0 "$window" 2>/dev/null || fail "DemoStrandix ended at once: $(cat "$work/window.log")"
-kill "$window" && wait "$window" 2>/dev/null || true
+kill "$window"
+wait "$window" 2>/dev/null || true
 window=
 # The offscreen platform's own notes are no fault of the program's.
 said=$(grep -v 'This plugin does not support' "$work/window.log" || true)
