@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -132,6 +133,8 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
 
   BuildMenu();
   CreateComponents();
+  // Tooltips of every control of this window pass here ("&ShowHints").
+  qApp->installEventFilter(this);
   WireStatusLine();
   WireSorting();
   FormCreate();

@@ -32,6 +32,11 @@ extern const QString kPrefilteredHint;
 extern const QString kSelectionHint;
 // Asked before the structure is read again from the database.
 extern const QString kReadStructureQuestion;
+// Said by "&Export" when there are no rows to write.
+extern const QString kNothingToExport;
+// The file "&Export" proposes for a table: its name up to the first ".",
+// then ".txt" (SCOTT.EMP: SCOTT.txt).
+QString ProposedExportFileName(const QString& tableName);
 
 class TFMain : public QMainWindow {
   Q_OBJECT
@@ -83,6 +88,8 @@ class TFMain : public QMainWindow {
 
   // True while the Ctrl key is down.
   bool CtrlHeld = false;
+  // Whether the window's controls show their hints ("&ShowHints").
+  bool ShowHint = true;
   // True until an alias has been connected, and again after a switch of
   // alias failed; the option boxes stay disabled meanwhile.
   bool FirstConnection = true;
@@ -93,6 +100,12 @@ class TFMain : public QMainWindow {
   void ComboBox1Change();
   void ShowAllTables1Click();
   void Read1Click();
+  // The visible non-BLOB columns of the view, in grid order, to a CSV file
+  // (MainWindowExport.cpp).
+  void Export1Click();
+  // The Help menu (MainWindowHelp.cpp).
+  void About1Click();
+  void ShowHints1Click();
 
   // The option mirror: per option, the check box's handler, the structure
   // component's event handler and the view's event handler.
@@ -145,6 +158,7 @@ class TFMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildPanel();

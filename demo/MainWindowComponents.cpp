@@ -55,12 +55,15 @@ void TFMain::CreateComponents() {
 
   // Commands that arrive with later work stay visible but disabled; reading
   // the structure again waits for a connected database.
-  for (QAction* a : {Export1, ReadStructure1, BDEAdmin1, About1, ShowHints1}) a->setEnabled(false);
+  for (QAction* a : {ReadStructure1, BDEAdmin1}) a->setEnabled(false);
 
   connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   connect(ShowAllTables1, &QAction::triggered, this, [this] { ShowAllTables1Click(); });
   connect(ReadStructure1, &QAction::triggered, this, [this] { Read1Click(); });
+  connect(Export1, &QAction::triggered, this, [this] { Export1Click(); });
+  connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+  connect(ShowHints1, &QAction::triggered, this, [this] { ShowHints1Click(); });
 
   DBStruct1->OnSetShowAllTables = [this](QObject*) { DBStruct1SetShowAllTables(); };
   DBStruct1->OnHideTable = [this](QObject*, const QString& table, bool& hidden) {

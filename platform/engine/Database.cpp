@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 #include "platform/engine/Activity.h"
 #include "platform/engine/Cancel.h"
@@ -383,6 +384,37 @@ std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql, const QVarian
   }
   if (!worker_.threaded()) return cursor;
   return std::make_unique<TWorkerCursor>(std::move(cursor), worker_, doing);
+}
+
+void TDatabase::ForEachRow(const QString& sql, const QString& what,
+                           const std::function<void(const QVector<TCursorColumn>&)>& begin,
+                           const std::function<void(const QVector<QVariant>&)>& take,
+                           const TStepReport& onStep) {
+  QSqlDatabase& db = Connection();
+  const QString doing = QStringLiteral("%1 (%2)").arg(what, DisplayName());
+  worker_.run(
+      doing,
+      [&] {
+        std::unique_ptr<TCursor> cursor;
+        {
+          TWaitingFor waiting(QStringLiteral("the answer to a statement from %1").arg(DisplayName()));
+          cursor = Driver()->openCursor(db, sql, QVariantList(), DisplayName());
+        }
+        // Closed here, where it was opened, however the rows end.
+        struct TClose {
+          std::unique_ptr<TCursor>& cursor;
+          ~TClose() { cursor->close(); }
+        } closing{cursor};
+        begin(cursor->columns());
+        QVector<QVariant> row;
+        std::optional<TBetweenRowsOnly> flowing;
+        while (cursor->fetch(row)) {
+          take(row);
+          if (CancelRequested()) return;
+          if (!flowing) flowing.emplace();
+        }
+      },
+      onStep);
 }
 
 QVariant TDatabase::ReadValue(const QString& sql, const QString& what) {

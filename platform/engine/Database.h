@@ -57,6 +57,15 @@ class TDatabase : public QObject {
   // As OpenCursor, with bindings given to the statement's ? markers in order.
   std::unique_ptr<TCursor> OpenCursor(const QString& sql, const QVariantList& bindings,
                                       const QString& what);
+  // Runs a statement and hands its rows to take one by one, all in one wait
+  // where the connection's work runs, so that work over a whole result (an
+  // export) is one indicator with one Cancel. begin gets the columns before
+  // the first row; take may say how far it got with ReportProgress; a
+  // Cancel stops between two rows and raises EAbort.
+  void ForEachRow(const QString& sql, const QString& what,
+                  const std::function<void(const QVector<TCursorColumn>&)>& begin,
+                  const std::function<void(const QVector<QVariant>&)>& take,
+                  const TStepReport& onStep);
   // Runs a statement and returns the first value of its first row (null
   // when it returns none), on this connection itself.
   QVariant ReadValue(const QString& sql, const QString& what = {});

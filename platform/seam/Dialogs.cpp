@@ -26,6 +26,7 @@ class TRefusingDialogs : public IDialogs {
   bool inputQuery(const QString&, const QString&, QString&) override { return false; }
   bool login(const QString&, QString&, QString&) override { return false; }
   int showModal(QObject*) override { return mrCancel; }
+  bool saveFileName(const QString&, const QString&, QString&) override { return false; }
   IProgress* showProgress(const QString&, const QString&, int) override {
     return new TRefusingProgress;
   }

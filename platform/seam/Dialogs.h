@@ -61,6 +61,10 @@ class IDialogs {
   virtual bool login(const QString& databaseName, QString& userName, QString& password) = 0;
   // Runs a real form (a QWidget) modally and returns its modal result.
   virtual int showModal(QObject* form) = 0;
+  // Asks where to save a file; fileName is the proposal in and the choice
+  // out. Returns false when the person cancels. Replacing a file that is
+  // there is the caller's question.
+  virtual bool saveFileName(const QString& caption, const QString& filter, QString& fileName) = 0;
   // Non-modal progress window; released by deleting it.
   virtual IProgress* showProgress(const QString& caption, const QString& label, int maximum) = 0;
 };

@@ -20,6 +20,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
       return "modal form";
     case ScriptedDialogs::Kind::Progress:
       return "progress window";
+    case ScriptedDialogs::Kind::SaveFile:
+      return "save dialog";
   }
   return "?";
 }
@@ -147,6 +149,23 @@ int ScriptedDialogs::showModal(QObject* form) {
   asked_.append({Kind::Modal, name, title, TMsgDlgType::mtCustom, 0, {}});
   const Answer a = take(Kind::Modal, name.isEmpty() ? title : name);
   return a.script(form);
+}
+
+ScriptedDialogs& ScriptedDialogs::answerSaveFile(const QString& path) {
+  answers_.push_back({Kind::SaveFile, mrOk, true, path, {}, {}});
+  return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::cancelSaveFile() {
+  answers_.push_back({Kind::SaveFile, mrCancel, false, {}, {}, {}});
+  return *this;
+}
+
+bool ScriptedDialogs::saveFileName(const QString& caption, const QString&, QString& fileName) {
+  asked_.append({Kind::SaveFile, caption, caption, TMsgDlgType::mtCustom, 0, fileName});
+  const Answer a = take(Kind::SaveFile, caption);
+  if (a.accepted) fileName = a.text;
+  return a.accepted;
 }
 
 IProgress* ScriptedDialogs::showProgress(const QString& caption, const QString& label,

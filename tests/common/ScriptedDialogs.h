@@ -28,7 +28,7 @@ class EUnscriptedDialog : public std::logic_error {
 
 class ScriptedDialogs : public IDialogs {
  public:
-  enum class Kind { Message, MessageDlg, Input, Login, Modal, Progress };
+  enum class Kind { Message, MessageDlg, Input, Login, Modal, Progress, SaveFile };
 
   // One question as it was asked. Passwords are never recorded.
   struct Asked {
@@ -51,10 +51,14 @@ class ScriptedDialogs : public IDialogs {
   ScriptedDialogs& cancelLogin();
   ScriptedDialogs& answerModal(int modalResult);
   ScriptedDialogs& answerModal(FormScript script);
+  // The file a save dialog chooses (asked() keeps the name it proposed).
+  ScriptedDialogs& answerSaveFile(const QString& path);
+  ScriptedDialogs& cancelSaveFile();
 
   const QList<Asked>& asked() const { return asked_; }
   // The texts shown or asked, in order (showMessage and messageDlg texts,
-  // input prompts, login database names, form names, progress labels).
+  // input prompts, login database names, form names, progress labels, save
+  // dialog captions).
   QStringList texts() const;
   int unanswered() const { return static_cast<int>(answers_.size()); }
   // Positions given to progress windows, in order.
@@ -65,6 +69,7 @@ class ScriptedDialogs : public IDialogs {
   bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
   bool login(const QString& databaseName, QString& userName, QString& password) override;
   int showModal(QObject* form) override;
+  bool saveFileName(const QString& caption, const QString& filter, QString& fileName) override;
   IProgress* showProgress(const QString& caption, const QString& label, int maximum) override;
 
  private:

@@ -45,6 +45,7 @@ class TRecordingDialogs : public IDialogs, public IProgress {
   bool inputQuery(const QString&, const QString&, QString&) override { return false; }
   bool login(const QString&, QString&, QString&) override { return false; }
   int showModal(QObject*) override { return mrCancel; }
+  bool saveFileName(const QString&, const QString&, QString&) override { return false; }
   IProgress* showProgress(const QString& caption, const QString& label, int maximum) override;
   void setPosition(int position) override { positions.append(position); }
 

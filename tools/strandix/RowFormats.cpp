@@ -1,5 +1,7 @@
 #include "tools/strandix/RowFormats.h"
 
+#include "platform/data/CsvText.h"
+
 namespace strandix::cli {
 
 std::optional<TRowFormat> RowFormatNamed(const QString& name) {
@@ -7,20 +9,6 @@ std::optional<TRowFormat> RowFormatNamed(const QString& name) {
   if (name == QLatin1String("tsv")) return TRowFormat::Tsv;
   if (name == QLatin1String("table")) return TRowFormat::Table;
   return std::nullopt;
-}
-
-QString CsvField(const QString& text) {
-  static const QString needsQuotes = QStringLiteral(",\"\r\n");
-  bool quote = false;
-  for (QChar c : text)
-    if (needsQuotes.contains(c)) {
-      quote = true;
-      break;
-    }
-  if (!quote) return text;
-  QString quoted = text;
-  quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString TsvField(const QString& text) {
@@ -62,12 +50,11 @@ QString TableCell(const QString& text, int width) {
 }  // namespace
 
 QString FormatRow(TRowFormat format, const QStringList& cells, const QVector<int>& widths) {
+  if (format == TRowFormat::Csv) return CsvLine(cells);
   QString line;
   for (int i = 0; i < cells.size(); ++i) {
     switch (format) {
       case TRowFormat::Csv:
-        if (i > 0) line += QLatin1Char(',');
-        line += CsvField(cells[i]);
         break;
       case TRowFormat::Tsv:
         if (i > 0) line += QLatin1Char('\t');
@@ -79,11 +66,9 @@ QString FormatRow(TRowFormat format, const QStringList& cells, const QVector<int
         break;
     }
   }
-  if (format == TRowFormat::Table) {
+  if (format == TRowFormat::Table)
     while (line.endsWith(QLatin1Char(' '))) line.chop(1);
-    return line + QLatin1Char('\n');
-  }
-  return line + (format == TRowFormat::Csv ? QLatin1String("\r\n") : QLatin1String("\n"));
+  return line + QLatin1Char('\n');
 }
 
 QString HeaderRule(TRowFormat format, const QVector<int>& widths) {

@@ -1,6 +1,5 @@
-// How `strandix rows` writes a row of texts: CSV (RFC 4180: commas, fields
-// quoted when they hold a comma, quote, CR or LF, quotes doubled, CRLF line
-// ends), TSV (tabs, with backslash escapes for tab, newline, carriage
+// How `strandix rows` writes a row of texts: CSV (platform/data/CsvText.h,
+// the form the main window's export writes too), TSV (tabs, with backslash escapes for tab, newline, carriage
 // return and backslash, LF line ends) or a table for reading (columns
 // padded to a width, longer values cut with an ellipsis, line breaks shown
 // as spaces).
@@ -25,7 +24,6 @@ QString FormatRow(TRowFormat format, const QStringList& cells, const QVector<int
 // The line below the header of the table format; empty for the others.
 QString HeaderRule(TRowFormat format, const QVector<int>& widths);
 
-QString CsvField(const QString& text);
 QString TsvField(const QString& text);
 
 }  // namespace strandix::cli

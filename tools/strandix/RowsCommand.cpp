@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include "components/structure/DBStruct.h"
+#include "platform/data/CsvText.h"
 #include "platform/data/ValueText.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/catalogue/FieldTypes.h"
@@ -28,15 +29,6 @@ struct TOutputColumn {
   QString label;
   TValueContext context;
 };
-
-QString CellText(const QVariant& raw, const TValueContext& context) {
-  const QVariant value = NormaliseValue(raw, context);
-  if (!IsMemoType(context.dataType) && !value.isNull()) {
-    const QString mark = LargeObjectMark(context.dataType, false);
-    if (!mark.isNull()) return mark;
-  }
-  return ValueText(value, context);
-}
 
 int UsageError(TCliContext& context, const QString& why) {
   if (!why.isEmpty()) context.err << "strandix: " << why << "\n";
@@ -119,7 +111,7 @@ int RunRows(const QStringList& argsIn, TCliContext& context) {
   while ((limit < 0 || written < limit) && cursor->fetch(row)) {
     cells.clear();
     for (const TOutputColumn& c : shown)
-      cells << CellText(c.column < row.size() ? row[c.column] : QVariant(), c.context);
+      cells << WrittenValueText(c.column < row.size() ? row[c.column] : QVariant(), c.context);
     // Out at once: a reader sees each row as the engine sends it.
     context.out << FormatRow(*format, cells, widths);
     context.out.flush();

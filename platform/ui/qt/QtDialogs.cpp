@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -137,6 +138,14 @@ int QtDialogs::showModal(QObject* form) {
   widget->setWindowModality(before);
   const QVariant result = widget->property("ModalResult");
   return result.isValid() ? result.toInt() : mrCancel;
+}
+
+bool QtDialogs::saveFileName(const QString& caption, const QString& filter, QString& fileName) {
+  const QString chosen = QFileDialog::getSaveFileName(DialogParent(), caption, fileName, filter,
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+  if (chosen.isEmpty()) return false;
+  fileName = chosen;
+  return true;
 }
 
 IProgress* QtDialogs::showProgress(const QString& caption, const QString& label, int maximum) {

@@ -19,6 +19,7 @@ class QtDialogs : public IDialogs {
   // application-modal until it is hidden, and gives its "ModalResult"
   // property (mrCancel when unset).
   int showModal(QObject* form) override;
+  bool saveFileName(const QString& caption, const QString& filter, QString& fileName) override;
   IProgress* showProgress(const QString& caption, const QString& label, int maximum) override;
 };
 
