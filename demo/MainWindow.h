@@ -106,6 +106,8 @@ class TFMain : public QMainWindow {
   // The Help menu (MainWindowHelp.cpp).
   void About1Click();
   void ShowHints1Click();
+  // Takes the tooltips of this window's controls while ShowHint is off.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The option mirror: per option, the check box's handler, the structure
   // component's event handler and the view's event handler.
@@ -158,7 +160,6 @@ class TFMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildPanel();

@@ -74,7 +74,7 @@ QList<QStringList> ReadCsv(const QByteArray& bytes) {
 
 QByteArray FileBytes(const QString& path) {
   QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
   return file.readAll();
 }
 
@@ -130,8 +130,8 @@ TEST_P(CsvExport, FailedOrCancelledExportLeavesTheOldFile) {
   const QByteArray old = "old contents\r\n";
   WriteFile(Path(), old);
   const QList<TExportColumn> columns = {{0, QStringLiteral("N"), Context(ftInteger)}};
-  EXPECT_THROW(ExportRowsToCsv(*db_, QStringLiteral("SELECT n FROM no_such_table"), columns,
-                               Path(), std::nullopt),
+  EXPECT_THROW(ExportRowsToCsv(*db_, QStringLiteral("SELECT n FROM no_such_table"), columns, Path(),
+                               std::nullopt),
                EDatabaseError);
   EXPECT_EQ(FileBytes(Path()), old);
   EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{"rows.txt"});

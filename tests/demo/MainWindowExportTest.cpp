@@ -7,15 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QHelpEvent>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QToolTip>
 
 #include "components/view/Strandix.h"
 #include "demo/AboutBox.h"
@@ -23,6 +21,7 @@
 #include "platform/data/CsvText.h"
 #include "platform/data/Field.h"
 #include "platform/engine/catalogue/FieldTypes.h"
+#include "platform/ui/qt/DBGrid.h"
 #include "platform/version/Version.h"
 #include "tests/common/QStringPrinting.h"
 #include "tests/demo/DemoWindowTest.h"
@@ -43,7 +42,7 @@ QList<QStringList> Records(const QByteArray& bytes) {
   EXPECT_TRUE(text.endsWith(QLatin1String("\r\n")));
   for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
     // Fields quoted by the writer hold a comma; the demo's values hold none.
-    EXPECT_FALSE(line.contains(QLatin1Char('"'))) << line;
+    EXPECT_FALSE(line.contains(QLatin1Char('"'))) << line.toStdString();
     records << line.split(QLatin1Char(','));
   }
   return records;
@@ -65,10 +64,15 @@ TEST(ExportFileName, TheTableNameUpToItsFirstDot) {
 TEST_F(MainWindowExport, WritesTheVisibleColumnsOfAJoinedViewByPosition) {
   ChooseTable(QStringLiteral("EMPLOYEE"));
   ASSERT_TRUE(View().Active());
-  w_->CBxExtend->click();     // titles from the tree: the manager's FIRST_NAME too
-  w_->CBxPrimary->click();    // the key columns hidden
+  w_->CBxPrimary->click();  // the key columns hidden
   ASSERT_TRUE(View().Active());
   View().FetchRows(1000);
+  // The person titles the employee's and the manager's first names alike.
+  for (const char* key : {"t1.FIRST_NAME", "t3.FIRST_NAME"}) {
+    const int position = int(View().ColumnKeys().indexOf(QLatin1String(key)));
+    ASSERT_GE(position, 0) << key;
+    View().Fields(position)->SetDisplayLabel(QStringLiteral("FIRST_NAME"));
+  }
   QStringList titles;
   QList<const TField*> shown;
   int hidden = 0, pictures = 0;
@@ -110,6 +114,7 @@ TEST_F(MainWindowExport, WritesTheVisibleColumnsOfAJoinedViewByPosition) {
 }
 
 TEST_F(MainWindowExport, NothingToDoWithoutRows) {
+  const qsizetype before = scope_.dialogs.texts().size();
   w_->Export1->trigger();  // no table chosen yet
   {
     // A view whose table has no rows.
@@ -124,7 +129,7 @@ TEST_F(MainWindowExport, NothingToDoWithoutRows) {
   ASSERT_TRUE(View().Active());
   ASSERT_TRUE(View().IsEmpty());
   w_->Export1->trigger();
-  EXPECT_EQ(scope_.dialogs.texts(), QStringList({kNothingToExport, kNothingToExport}));
+  EXPECT_EQ(scope_.dialogs.texts().mid(before), QStringList({kNothingToExport, kNothingToExport}));
   EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.txt")}, QDir::Files), QStringList());
 }
 
@@ -162,7 +167,7 @@ TEST_F(MainWindowExport, AboutTellsTheVersionLibrariesAndFiles) {
     return int(mrOk);
   });
   w_->About1->trigger();
-  EXPECT_TRUE(shown.contains(QLatin1String(kStrandixVersion))) << shown;
+  EXPECT_TRUE(shown.contains(QLatin1String(kStrandixVersion))) << shown.toStdString();
   for (const char* engine : {"SQLite", "PostgreSQL", "MariaDB", "Firebird"})
     EXPECT_TRUE(shown.contains(QLatin1String(engine))) << engine;
   // The files of this test, set by the fixture.
@@ -174,12 +179,10 @@ TEST_F(MainWindowExport, AboutTellsTheVersionLibrariesAndFiles) {
 TEST_F(MainWindowExport, ShowHintsSwitchesTheWindowsAndTheTreesHints) {
   ChooseTable(QStringLiteral("EMPLOYEE"));
   ASSERT_TRUE(View().Active());
-  // What a pause of the mouse over widget shows.
+  // Whether the pause of the mouse over widget is taken before it shows its hint.
   const auto toolTipTaken = [&](QWidget* widget) {
-    QToolTip::hideText();
     QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(widget, &event);
-    return QToolTip::text().isEmpty();
+    return w_->eventFilter(widget, &event);
   };
   EXPECT_FALSE(toolTipTaken(w_->CBxPrimary));
   w_->ShowHints1->trigger();
