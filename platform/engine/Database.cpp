@@ -397,7 +397,8 @@ void TDatabase::ForEachRow(const QString& sql, const QString& what,
       [&] {
         std::unique_ptr<TCursor> cursor;
         {
-          TWaitingFor waiting(QStringLiteral("the answer to a statement from %1").arg(DisplayName()));
+          TWaitingFor waiting(
+              QStringLiteral("the answer to a statement from %1").arg(DisplayName()));
           cursor = Driver()->openCursor(db, sql, QVariantList(), DisplayName());
         }
         // Closed here, where it was opened, however the rows end.

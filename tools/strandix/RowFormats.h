@@ -1,8 +1,7 @@
 // How `strandix rows` writes a row of texts: CSV (platform/data/CsvText.h,
-// the form the main window's export writes too), TSV (tabs, with backslash escapes for tab, newline, carriage
-// return and backslash, LF line ends) or a table for reading (columns
-// padded to a width, longer values cut with an ellipsis, line breaks shown
-// as spaces).
+// the form the main window's export writes too), TSV (tabs, with backslash escapes for tab,
+// newline, carriage return and backslash, LF line ends) or a table for reading (columns padded to a
+// width, longer values cut with an ellipsis, line breaks shown as spaces).
 #pragma once
 
 #include <QString>
