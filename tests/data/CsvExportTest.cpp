@@ -137,12 +137,11 @@ TEST_P(CsvExport, FailedOrCancelledExportLeavesTheOldFile) {
   EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{"rows.txt"});
 
   // Rows that keep coming until the person presses Cancel on the busy
-  // indicator (shown after half a second). Firebird's recursion stops at
-  // 1024 levels, short of that.
+  // indicator (shown after half a second). Firebird's and MariaDB's
+  // recursion stop at a thousand-odd levels, short of that.
   QString endless;
   switch (Engine()) {
     case DataEngine::SQLite:
-    case DataEngine::MariaDB:
       endless = QStringLiteral(
           "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 50000000) "
           "SELECT n FROM c");
@@ -150,6 +149,7 @@ TEST_P(CsvExport, FailedOrCancelledExportLeavesTheOldFile) {
     case DataEngine::PostgreSQL:
       endless = QStringLiteral("SELECT n FROM generate_series(1, 50000000) AS g(n)");
       break;
+    case DataEngine::MariaDB:
     case DataEngine::Firebird:
       return;
   }
