@@ -19,6 +19,10 @@ class QAction;
 namespace strandix {
 
 class TDBGrid;
+class TEditForm;
+class TRowStatements;
+struct TRowStatement;
+struct TRowValue;
 
 // One link field of the foreign key a navigation followed, with the value
 // of its master field in the row navigated from.
@@ -103,6 +107,21 @@ class TStrandix : public TView {
   // "&Count": asks for group-by columns and shows the counted rows.
   void CountGroupBy();
 
+  // ---- record commands (editing/RecordCommands.cpp) ----
+  // "&Insert" and "&Update": the record edit form, then one statement that
+  // changes exactly one row, and the view back on that record.
+  void InsertRecord();
+  void UpdateRecord();
+  // "&Delete": after a confirmation, the current row, and the view on its
+  // neighbour.
+  void DeleteRecord();
+  // Why the record commands are off for the rows shown; empty when on.
+  QString RecordCommandsBlocked() const;
+  // The statements of the view's table in its engine and dialect.
+  TRowStatements RowStatements() const;
+  // The current row's values of the view's table's fields.
+  QList<TRowValue> CurrentRowValues() const;
+
   // The most rows a master-table grid of the record edit form shows at once.
   int NRecordsAdd() const { return nRecordsAdd_; }
   void SetNRecordsAdd(int value) { nRecordsAdd_ = value; }
@@ -117,6 +136,13 @@ class TStrandix : public TView {
 
  private:
   QAction* MenuItem(const char* name) const;
+  // The record commands' steps (editing/RecordCommands.cpp).
+  bool AcceptInsert(TEditForm& form, QVariantList& locate);
+  bool AcceptUpdate(TEditForm& form, const QList<TRowValue>& row, QVariantList& locate);
+  bool RunRowStatement(TRowStatement& s, const QString& what, QVariantList& returned,
+                       QVariant* insertId = nullptr);
+  void SetLocateTarget(const QVariantList& values);
+  void RefreshAfterChange(const QString& change, bool located);
   void AddNavigationItems(QMenu* target, const QList<TMenuSQL>& entries);
   void RemoveNavigationEntries();
   // The history caption of a step from the origin alias (ViewNavigation.cpp).
@@ -136,6 +162,7 @@ class TStrandix : public TView {
   QList<TNodeHistory> history_;  // the top is the last
   TNavigationOrigin navigationOrigin_;
   int nRecordsAdd_ = 10;
+  bool changeRan_ = false;
   QStringList historyCaptions_;
 };
 

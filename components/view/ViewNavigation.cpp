@@ -68,11 +68,14 @@ void TStrandix::SetPopupMenu(QMenu* menu) {
   if (!menu) return;
   foreignItemCount_ = quint8(menu->actions().size());
   if (foreignItemCount_ > 0) AddSeparator(menu, "MenuLigne0");
-  // The record commands arrive with the record edit form; until then they
-  // are shown, and disabled.
-  AddItem(menu, QStringLiteral("&Insert"), "MenuItemAdd", false);
-  AddItem(menu, QStringLiteral("&Delete"), "MenuItemDelete", false);
-  AddItem(menu, QStringLiteral("&Update"), "MenuItemUpdate", false);
+  QAction* insert = AddItem(menu, QStringLiteral("&Insert"), "MenuItemAdd", false);
+  connect(insert, &QAction::triggered, this, [this] { InsertRecord(); });
+  QAction* remove = AddItem(menu, QStringLiteral("&Delete"), "MenuItemDelete", false);
+  connect(remove, &QAction::triggered, this, [this] { DeleteRecord(); });
+  QAction* update = AddItem(menu, QStringLiteral("&Update"), "MenuItemUpdate", false);
+  connect(update, &QAction::triggered, this, [this] { UpdateRecord(); });
+  // A table whose rows cannot be changed says why on its disabled commands.
+  menu->setToolTipsVisible(true);
   QAction* count = AddItem(menu, QStringLiteral("&Count"), "MenuItemCount", true);
   connect(count, &QAction::triggered, this, [this] { CountGroupBy(); });
   AddSeparator(menu, "MenuLigne1");
@@ -87,6 +90,19 @@ void TStrandix::PopupOpened() {
   if (!popupMenu_) return;
   const bool rows = Active() && !IsEmpty();
   if (QAction* count = MenuItem("MenuItemCount")) count->setEnabled(rows);
+  QString blocked;
+  try {
+    blocked = RecordCommandsBlocked();
+  } catch (const EStrandixError& e) {
+    blocked = e.Message();
+  }
+  const char* const commands[] = {"MenuItemAdd", "MenuItemDelete", "MenuItemUpdate"};
+  for (const char* name : commands)
+    if (QAction* item = MenuItem(name)) {
+      const bool needsRow = qstrcmp(name, "MenuItemAdd") != 0;
+      item->setEnabled(Active() && blocked.isEmpty() && (!needsRow || rows));
+      item->setToolTip(blocked);
+    }
   const QList<QAction*> items = popupMenu_->actions();
   for (int i = fixedItemCount_; i < items.size(); ++i) items[i]->setEnabled(rows);
   // The grid that showed the menu names itself; Previous puts its column back.

@@ -10,6 +10,7 @@
 #include "platform/engine/Catalogue.h"
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Params.h"
+#include "platform/engine/RowChange.h"
 #include "platform/engine/Worker.h"
 
 namespace strandix {
@@ -51,6 +52,11 @@ class TDatabase : public QObject {
 
   // Runs a statement that returns no rows; returns rows affected.
   int ExecSQL(const QString& sql);
+  // Runs a statement meant to change one row (RowChange.h) in a
+  // transaction of its own: committed when exactly one row changed, else
+  // rolled back with EDatabaseError saying how many matched; a server's
+  // refusal raises EDBEngineError with its words. what: "Updating ORDERS".
+  TRowChangeResult ExecChange(const TRowChange& change, const QString& what);
   // Opens a forward-only streaming cursor on a statement returning rows.
   // what: what the busy indicator says meanwhile ("Opening ORDERS").
   std::unique_ptr<TCursor> OpenCursor(const QString& sql, const QString& what = {});

@@ -158,7 +158,9 @@ const std::array<TDriverInfo, 4>& driverTable() {
        false,
        TRowIdentity::AllColumns,
        false,
-       true},
+       true,
+       false,
+       false},
   }};
   return table;
 }

@@ -70,6 +70,10 @@ struct TDriverInfo {
   // The driver is asked for the rows a statement affected only when the
   // statement changes rows (asked after DDL, it complains on stderr).
   bool rowCountOnlyAfterChanges = false;
+  // INSERT ... RETURNING and UPDATE ... RETURNING give back the changed
+  // row through the driver; without it, a new row's key is the last
+  // insert id.
+  bool returnsChangedRows = true;
 };
 
 // nullptr for an unknown driver name (compared without regard to case).

@@ -149,6 +149,8 @@ TLocaleFacts LocaleFactsOf(const QLocale& locale) {
                       : kCustomLocale);
   }
   facts.languageId = QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0'));
+  const QString point = locale.decimalPoint();
+  if (!IsCLocale(locale) && point.size() == 1) facts.decimalPoint = point[0];
   return facts;
 }
 

@@ -13,6 +13,8 @@ struct TLocaleFacts {
   // Order of the short date format: 0 = month-day-year,
   // 1 = day-month-year, 2 = year-month-day. C/POSIX count as 2.
   int dateOrder = 2;
+  // The decimal separator numbers are typed with ("," in French).
+  QChar decimalPoint = QLatin1Char('.');
 };
 
 // Facts of the given locale.

@@ -1,0 +1,85 @@
+// One master section of the record edit form: the master table's rows in
+// a grid of their own, the master's masters joined as the calling view
+// joins them, a search box that narrows the rows on the server as the
+// person types, and a "null" box for a reference that may be empty. The
+// section counts as changed only when the person picks a row or ticks
+// "null": a grid that merely stands somewhere (on its first row, or on
+// its last when the referenced row is missing) changes nothing.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace strandix {
+
+class TDBGrid;
+class TDataSource;
+class TStrandix;
+struct TMasterTableNode;
+struct TTVNode;
+
+class TLookupSection : public QObject {
+  Q_OBJECT
+ public:
+  // Builds the section at height y of page for reference of view's table.
+  // A view reached by navigation offers only the masters that agree with
+  // the origin record on the fields they share. Update mode stands the
+  // grid on the record the view's current row refers to.
+  TLookupSection(TStrandix& view, TMasterTableNode* reference, QWidget* page, int y,
+                 bool updateMode);
+
+  TMasterTableNode* Reference() const { return reference_; }
+  TStrandix* LookupView() const { return lookup_; }
+  TDBGrid* Grid() const { return grid_; }
+  QCheckBox* NullBox() const { return nullBox_; }
+  QLineEdit* SearchBox() const { return searchBox_; }
+  // The height the section takes, its gap below included.
+  int Height() const { return height_; }
+  // The dependent fields of the reference, in link order.
+  const QStringList& DepFields() const { return depFields_; }
+  // The person picked a row, or ticked or unticked "null".
+  bool Changed() const { return picked_ || nullTouched_; }
+  bool NullTicked() const;
+  // The picked row's values of the master fields, one per link; nulls when
+  // no row is current.
+  QVariantList MasterValues() const;
+  // Narrows the rows to those whose label columns hold text (all rows for
+  // empty text); the search box calls it as the person types.
+  void Search(const QString& text);
+  // The condition a search for text adds; empty for empty text.
+  QString SearchCondition(const QString& text) const;
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void OpenWithConditions(const QString& search);
+  void NullBoxClicked();
+  void ShowPickState();
+  // The lookup view's column of a master field; -1 when it has none.
+  int ColumnOfMasterField(const QString& field) const;
+
+  TStrandix& view_;
+  TMasterTableNode* reference_;
+  QPointer<TStrandix> lookup_;
+  TDBGrid* grid_ = nullptr;
+  TDataSource* source_ = nullptr;
+  QCheckBox* nullBox_ = nullptr;
+  QLineEdit* searchBox_ = nullptr;
+  QLabel* pickLabel_ = nullptr;
+  QTimer searchDelay_;
+  QString baseCondition_;  // the reference's own condition and the origin's
+  QStringList depFields_, mastFields_;
+  int height_ = 0;
+  bool picked_ = false;
+  bool nullTouched_ = false;
+};
+
+}  // namespace strandix
