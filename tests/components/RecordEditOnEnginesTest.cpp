@@ -300,6 +300,57 @@ TEST_P(RecordEditOnEngines, DuplicateRowsWithoutKey) {
   EXPECT_EQ(Count(N("edup")), 2);
 }
 
+// Among the orders of customer 2 (reached by navigation) the form has no
+// customer section, and the new order belongs to customer 2. A reference
+// whose master row is missing (SQLite does not enforce foreign keys) is
+// left as it is when the person does not pick another row.
+TEST_P(RecordEditOnEngines, InsertAmongAnOriginsRowsAndAMissingMaster) {
+  Open("ecust");
+  view_.SetRecNo(2);
+  view_.PopupOpened();
+  QAction* entry = nullptr;
+  for (QAction* a : menu_.actions())
+    if (a->text() == QStringLiteral("EORD (cust_id)")) entry = a;
+  QStringList texts;
+  for (QAction* a : menu_.actions()) texts << a->text();
+  ASSERT_NE(entry, nullptr) << texts.join('|').toStdString();
+  entry->trigger();
+  ASSERT_EQ(view_.TableName(), QStringLiteral("eord"));
+  scope_.dialogs.answerModal([&](QObject* object) {
+    auto* form = qobject_cast<TEditForm*>(object);
+    EXPECT_EQ(form->Sections().size(), 1);
+    if (form->Sections().size() == 1) {
+      EXPECT_EQ(form->Sections()[0]->DepFields(), QStringList{QStringLiteral("helper_id")});
+    }
+    Type(form, "note", QStringLiteral("for Bravo"));
+    return PressOk(form);
+  });
+  view_.InsertRecord();
+  const QVector<QVariant> row = Row("SELECT " + N("cust_id") + " FROM " + N("eord") + " WHERE " +
+                                    N("note") + " = 'for Bravo'");
+  ASSERT_EQ(row.size(), 1) << scope_.dialogs.texts().join('\n').toStdString();
+  EXPECT_EQ(row[0].toInt(), 2);
+  EXPECT_EQ(Value("note").toString(), QStringLiteral("for Bravo"));
+
+  if (engine_ != TDbEngine::SQLite) return;
+  RunDdl(dbs_, {"UPDATE " + N("eord") + " SET " + N("cust_id") + " = 99 WHERE " + N("note") +
+                " = 'first'"});
+  view_.Close();
+  view_.ClearHistory();
+  Open("eord");
+  scope_.dialogs.answerModal([&](QObject* object) {
+    auto* form = qobject_cast<TEditForm*>(object);
+    for (TLookupSection* s : form->Sections()) EXPECT_FALSE(s->Changed());
+    Type(form, "note", QStringLiteral("first again"));
+    return PressOk(form);
+  });
+  view_.UpdateRecord();
+  const QVector<QVariant> kept = Row("SELECT " + N("cust_id") + " FROM " + N("eord") + " WHERE " +
+                                     N("note") + " = 'first again'");
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0].toInt(), 99);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RecordEditOnEngines,
                          ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL,
                                            TDbEngine::MariaDB, TDbEngine::Firebird),
