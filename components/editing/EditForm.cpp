@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
@@ -80,6 +82,9 @@ TEditForm::TEditForm(TStrandix& view, TEditMode mode, const QString& caption)
   scroll_->setWidget(page_);
   scroll_->setWidgetResizable(false);
   layout->addWidget(scroll_);
+  // Shown maximised; without a window manager to do that, as large.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    resize(screen->availableGeometry().size() * 0.95);
   Build(view);
 }
 
@@ -212,7 +217,8 @@ void TEditForm::reject() { done(mrCancel); }
 
 void TEditForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  const int width = qMax(400, scroll_->viewport()->width());
+  // The form's own width: the scroll area's viewport is laid out later.
+  const int width = qMax(400, event->size().width() - 24);
   page_->resize(width, pageHeight_);
   for (const TFieldRow& r : rows_) {
     if (!r.edit) continue;
