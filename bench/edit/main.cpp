@@ -1,0 +1,198 @@
+// The record edit form of an order whose customer table has 1,000,000
+// rows (and 1,000,000 orders): the time until the form stands ready, its
+// customer grid on the order's customer, and the time until a search typed
+// into the customer's search box has narrowed the grid; beside each, the
+// engine's own client running the same SELECT with LIMIT 40 (a screen),
+// and the peak memory. Prints figures; asserts nothing.
+//
+//   bench_edit                         SQLite, and PostgreSQL when STRANDIX_PG_* are set
+//   bench_edit sqlite|postgresql ROWS  one engine and size
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+
+#include "bench/join/JoinData.h"
+#include "components/editing/EditForm.h"
+#include "components/editing/LookupSection.h"
+#include "components/structure/DBStruct.h"
+#include "components/view/Strandix.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/seam/Busy.h"
+#include "platform/ui/qt/Application.h"
+#include "platform/ui/qt/BusyWindow.h"
+
+using namespace strandix;
+using namespace strandix::bench;
+
+namespace {
+
+void Exec(QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  if (!q.exec(sql)) {
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+    std::exit(2);
+  }
+}
+
+qint64 Scalar(QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// ECITY (1,000 rows) <- ECUST (rows) <- EORDER (rows); customer names are
+// "Customer n" with a word of five that varies with n.
+void EnsureData(QSqlDatabase& db, bool sqlite, int rows) {
+  if (Scalar(db, QStringLiteral("SELECT COUNT(*) FROM EORDER")) == rows) return;
+  QElapsedTimer t;
+  t.start();
+  for (const char* table : {"EORDER", "ECUST", "ECITY"}) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+  }
+  Exec(db, QStringLiteral("CREATE TABLE ECITY (ID INTEGER PRIMARY KEY, NAME VARCHAR(40))"));
+  Exec(db, QStringLiteral("CREATE TABLE ECUST (ID INTEGER PRIMARY KEY, NAME VARCHAR(60) NOT NULL, "
+                          "CITY_ID INTEGER REFERENCES ECITY (ID))"));
+  Exec(db, QStringLiteral("CREATE TABLE EORDER (ID INTEGER PRIMARY KEY, CUST_ID INTEGER NOT NULL "
+                          "REFERENCES ECUST (ID), NOTE VARCHAR(40))"));
+  const QString series = sqlite
+                             ? QStringLiteral(
+                                   "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+                                   "WHERE n < %1) SELECT n FROM s")
+                             : QStringLiteral("SELECT n FROM generate_series(1, %1) AS s(n)");
+  const QString word = QStringLiteral(
+      "CASE n % 5 WHEN 0 THEN 'Garage' WHEN 1 THEN 'Builders' WHEN 2 THEN 'Mechanics' WHEN 3 "
+      "THEN 'Depot' ELSE 'Workshop' END");
+  Exec(db, QStringLiteral("INSERT INTO ECITY (ID, NAME) SELECT n, 'City ' || n FROM (%1) x")
+               .arg(series.arg(1000)));
+  Exec(db, QStringLiteral("INSERT INTO ECUST (ID, NAME, CITY_ID) SELECT n, %1 || ' ' || n, 1 + "
+                          "n % 1000 FROM (%2) x")
+               .arg(word, series.arg(rows)));
+  Exec(db,
+       QStringLiteral(
+           "INSERT INTO EORDER (ID, CUST_ID, NOTE) SELECT n, 1 + (CAST(n AS BIGINT) * 7919) % %1, "
+           "'order ' || n FROM (%2) x")
+           .arg(rows)
+           .arg(series.arg(rows)));
+  if (!sqlite)
+    for (const char* table : {"ECITY", "ECUST", "EORDER"})
+      Exec(db, QStringLiteral("ANALYZE %1").arg(QLatin1String(table)));
+  std::printf("  (made ECUST and EORDER with %d rows each in %.1f s)\n", rows,
+              t.elapsed() / 1000.0);
+}
+
+bool Connect(TDBStruct& dbs, const QString& engine, int rows, QString& file) {
+  const bool sqlite = engine == QLatin1String("sqlite");
+  const QString dir = Env("STRANDIX_BENCH_DIR").isEmpty()
+                          ? QStringLiteral("/tmp/strandix-edit-bench")
+                          : Env("STRANDIX_BENCH_DIR");
+  QDir().mkpath(dir);
+  qputenv("STRANDIX_REGISTRY", QDir(dir).filePath(engine + "-registry.sqlite").toLocal8Bit());
+  file = QDir(dir).filePath(QStringLiteral("edit-%1.sqlite").arg(rows));
+  dbs.SetLoginPrompt(false);
+  if (sqlite) {
+    dbs.SetDriverName(QStringLiteral("STANDARD"));
+    dbs.Params().setValue(QStringLiteral("PATH"), file);
+  } else {
+    if (Env("STRANDIX_PG_DB").isEmpty()) {
+      std::printf("postgresql skipped: STRANDIX_PG_* not set\n");
+      return false;
+    }
+    dbs.SetDriverName(QStringLiteral("POSTGRESQL"));
+    dbs.Params().setValue(QStringLiteral("SERVER NAME"),
+                          Env("STRANDIX_PG_HOST") + ":" + Env("STRANDIX_PG_PORT"));
+    // The join benchmarks' database: ClientTime's psql reaches it.
+    dbs.Params().setValue(QStringLiteral("DATABASE NAME"), QStringLiteral("strandix_join_bench"));
+    dbs.Params().setValue(QStringLiteral("USER NAME"), Env("STRANDIX_PG_USER"));
+    dbs.Params().setValue(QStringLiteral("PASSWORD"), Env("STRANDIX_PG_PASSWORD"));
+  }
+  dbs.TDatabase::SetConnected(true);
+  EnsureData(dbs.Connection(), sqlite, rows);
+  dbs.SetTables(dbs.ReadStructure());
+  dbs.MarkLinkKeys();
+  return true;
+}
+
+QString TableOf(TDBStruct& dbs, const char* name) {
+  QStringList tables;
+  dbs.GetTableList(tables);
+  for (const QString& t : tables)
+    if (t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return dbs.DisplayToTableName(t);
+  return QString::fromLatin1(name);
+}
+
+// The lookup's statement as the engine's client runs it for one screen.
+QString ScreenSql(const TStrandix& lookup) {
+  return lookup.SentStatement() + QStringLiteral(" LIMIT %1").arg(kScreen);
+}
+
+int RunOne(const QString& engine, int rows) {
+  const bool sqlite = engine == QLatin1String("sqlite");
+  TDBStruct dbs;
+  QString file;
+  if (!Connect(dbs, engine, rows, file)) return 0;
+  QtBusy busy;
+  SetBusy(&busy);
+  TStrandix view;
+  view.SetDBStruct(&dbs);
+  view.SetShowTree(false);
+  view.SetTableName(TableOf(dbs, "EORDER"));
+  view.Table()->OrderFields.clear();
+  TDataSetModel model;
+  model.SetDataSet(&view);
+  view.Open();
+  view.SetRecNo(rows / 2);
+  ReadScreen(view, model, rows / 2 - 1);
+  std::printf("%-10s %9d orders, %d customers; the form of order %s (row %d)\n", qPrintable(engine),
+              rows, rows, qPrintable(view.Fields(0)->AsString()), view.RecNo());
+
+  QElapsedTimer t;
+  t.start();
+  TEditForm form(view, TEditMode::Update, QStringLiteral("UPDATE EORDER"));
+  const qint64 ready = t.nsecsElapsed();
+  TLookupSection* customer = form.Sections().value(0);
+  if (!customer) {
+    std::printf("  no customer section\n");
+    return 1;
+  }
+  TDataSetModel lookupModel;
+  lookupModel.SetDataSet(customer->LookupView());
+  std::printf(
+      "  form ready, grid on customer %s:   %s   (psql/sqlite3 same SELECT, LIMIT %d: %s)\n",
+      qPrintable(customer->MasterValues().value(0).toString()), qPrintable(Ms(ready)), kScreen,
+      qPrintable(ClientTime(sqlite, file, ScreenSql(*customer->LookupView()))));
+  for (const char* term : {"garage 4242", "99999"}) {
+    t.restart();
+    customer->SearchBox()->setText(QString::fromLatin1(term));
+    customer->Search(customer->SearchBox()->text());
+    ReadScreen(*customer->LookupView(), lookupModel, 0);
+    const qint64 narrowed = t.nsecsElapsed();
+    std::printf("  search \"%s\": %d rows fetched, screen shown: %s   (client: %s)\n", term,
+                customer->LookupView()->RecordCount(), qPrintable(Ms(narrowed)),
+                qPrintable(ClientTime(sqlite, file, ScreenSql(*customer->LookupView()))));
+  }
+  std::printf("  peak memory (VmHWM): %s\n", qPrintable(Mb(StatusKb("VmHWM"))));
+  SetBusy(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TApplication app(argc, argv);
+  if (argc > 2) return RunOne(QString::fromLatin1(argv[1]), QString::fromLatin1(argv[2]).toInt());
+  // One process per engine, so that each peak is its own.
+  QStringList engines{QStringLiteral("sqlite")};
+  if (!Env("STRANDIX_PG_DB").isEmpty()) engines << QStringLiteral("postgresql");
+  for (const QString& e : engines) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {e, QStringLiteral("1000000")});
+    p.waitForFinished(-1);
+  }
+  return 0;
+}
