@@ -30,19 +30,6 @@ using namespace strandix::bench;
 
 namespace {
 
-void Exec(QSqlDatabase& db, const QString& sql) {
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-    std::exit(2);
-  }
-}
-
-qint64 Scalar(QSqlDatabase& db, const QString& sql) {
-  QSqlQuery q(db);
-  return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
-}
-
 // ECITY (1,000 rows) <- ECUST (rows) <- EORDER (rows); customer names are
 // "Customer n" with a word of five that varies with n.
 void EnsureData(QSqlDatabase& db, bool sqlite, int rows) {

@@ -18,6 +18,8 @@ namespace {
 
 const QString kPgDatabase = QStringLiteral("strandix_join_bench");
 
+}  // namespace
+
 void Exec(QSqlDatabase& db, const QString& sql) {
   QSqlQuery q(db);
   if (!q.exec(sql)) {
@@ -30,8 +32,6 @@ qint64 Scalar(QSqlDatabase& db, const QString& sql) {
   QSqlQuery q(db);
   return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
 }
-
-}  // namespace
 
 long StatusKb(const char* key) {
   QFile f(QStringLiteral("/proc/self/status"));

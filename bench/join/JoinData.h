@@ -25,6 +25,10 @@ QString Ms(qint64 ns);
 QString Env(const char* name);
 
 // Makes SALE of rows rows and its masters, unless it has that size already.
+// Runs a statement of the bench's own set-up; a failure ends the bench.
+void Exec(QSqlDatabase& db, const QString& sql);
+// The first column of the first row, or -1.
+qint64 Scalar(QSqlDatabase& db, const QString& sql);
 void EnsureData(QSqlDatabase& db, bool sqlite, int rows);
 // Connects dbs to the benchmark's database of engine ("sqlite" or
 // "postgresql") with SALE of rows rows, its structure read; false (and a
