@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <exception>
 
+#include "platform/seam/ShowException.h"
+
 namespace strandix {
 
 class TApplication : public QApplication {
@@ -15,12 +17,5 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Shows what the person should read about an exception; EAbort shows
-// nothing. Usable by code that catches for itself.
-void ShowException(std::exception_ptr error);
-// The text of an exception: the message of the program's own errors
-// (carried as UTF-8 in what()), or what() of any other.
-QString ExceptionMessage(const std::exception& error);
 
 }  // namespace strandix
