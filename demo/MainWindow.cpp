@@ -23,6 +23,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
 #include "platform/engine/Session.h"
+#include "platform/seam/ShowException.h"
 #include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "platform/ui/qt/QtDialogs.h"
@@ -215,7 +216,7 @@ void TFMain::BuildMenu() {
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   Exit1 = MainMenu1->addAction(QStringLiteral("&Quit"));
   Exit1->setObjectName(QStringLiteral("Exit1"));
-  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+  connect(Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
 
   Utilities1 = MainMenu1->addMenu(QStringLiteral("&Utilities"));
   Utilities1->setObjectName(QStringLiteral("Utilities1"));
@@ -292,9 +293,11 @@ TFMain::~TFMain() {
 void TFMain::Exit1Click() { close(); }
 
 void TFMain::closeEvent(QCloseEvent* event) {
-  SavePlacement(this, kPlacementName);
-  // The tree window belongs to the view, not to this window: it goes with it.
-  if (Strandix1 && Strandix1->TreeWindow()) Strandix1->TreeWindow()->hide();
+  GuardEvent([&] {
+    SavePlacement(this, kPlacementName);
+    // The tree window belongs to the view, not to this window: it goes with it.
+    if (Strandix1 && Strandix1->TreeWindow()) Strandix1->TreeWindow()->hide();
+  });
   QMainWindow::closeEvent(event);
 }
 

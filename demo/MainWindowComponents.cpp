@@ -13,6 +13,7 @@
 #include "demo/MainWindow.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
+#include "platform/seam/ShowException.h"
 #include "platform/ui/qt/DBGrid.h"
 
 namespace strandix {
@@ -57,13 +58,13 @@ void TFMain::CreateComponents() {
   // the structure again waits for a connected database.
   for (QAction* a : {ReadStructure1, BDEAdmin1}) a->setEnabled(false);
 
-  connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
-  connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-  connect(ShowAllTables1, &QAction::triggered, this, [this] { ShowAllTables1Click(); });
-  connect(ReadStructure1, &QAction::triggered, this, [this] { Read1Click(); });
-  connect(Export1, &QAction::triggered, this, [this] { Export1Click(); });
-  connect(About1, &QAction::triggered, this, [this] { About1Click(); });
-  connect(ShowHints1, &QAction::triggered, this, [this] { ShowHints1Click(); });
+  connect(ComboBox2, &QComboBox::activated, this, Guarded([this] { ComboBox2Change(); }));
+  connect(ComboBox1, &QComboBox::activated, this, Guarded([this] { ComboBox1Change(); }));
+  connect(ShowAllTables1, &QAction::triggered, this, Guarded([this] { ShowAllTables1Click(); }));
+  connect(ReadStructure1, &QAction::triggered, this, Guarded([this] { Read1Click(); }));
+  connect(Export1, &QAction::triggered, this, Guarded([this] { Export1Click(); }));
+  connect(About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
+  connect(ShowHints1, &QAction::triggered, this, Guarded([this] { ShowHints1Click(); }));
 
   DBStruct1->OnSetShowAllTables = [this](QObject*) { DBStruct1SetShowAllTables(); };
   DBStruct1->OnHideTable = [this](QObject*, const QString& table, bool& hidden) {
@@ -84,7 +85,7 @@ void TFMain::WireOptionMirror() {
   // A box's toggle sets the component's option; the component ignores a
   // value equal to its own, so setting a box from an event ends there.
   const auto box = [this](QCheckBox* b, void (TFMain::*handler)()) {
-    connect(b, &QCheckBox::toggled, this, [this, handler] { (this->*handler)(); });
+    connect(b, &QCheckBox::toggled, this, Guarded([this, handler] { (this->*handler)(); }));
   };
   box(CBxPrimary, &TFMain::CBxPrimaryClick);
   box(CBxForeign, &TFMain::CBxForeignClick);

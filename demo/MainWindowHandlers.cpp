@@ -16,6 +16,7 @@
 #include "platform/engine/Session.h"
 #include "platform/seam/Dialogs.h"
 #include "platform/seam/LocaleFacts.h"
+#include "platform/seam/ShowException.h"
 #include "platform/ui/qt/DBGrid.h"
 
 namespace strandix {
@@ -195,7 +196,7 @@ void TFMain::Strandix1AfterOpen() {
 }
 
 void TFMain::WireStatusLine() {
-  const auto update = [this] { UpdateStatusLine(); };
+  const auto update = Guarded([this] { UpdateStatusLine(); });
   connect(Strandix1, &TDataSet::opened, this, update);
   connect(Strandix1, &TDataSet::closed, this, update);
   connect(Strandix1, &TDataSet::rowsAppended, this, update);
@@ -205,11 +206,11 @@ void TFMain::WireStatusLine() {
   // The total comes from a count beside the grid's own reading.
   connect(RowCount1, &TViewRowCount::counting, StatusLine1, &TStatusLine::SetCounting);
   connect(RowCount1, &TViewRowCount::counted, StatusLine1,
-          [this](qint64 total) { StatusLine1->SetTotal(total); });
-  connect(RowCount1, &TViewRowCount::failed, this, [this](const QString& message) {
-    StatusLine1->SetCountFailed(message);
-    statusBar()->showMessage(message);
-  });
+          Guarded([this](qint64 total) { StatusLine1->SetTotal(total); }));
+  connect(RowCount1, &TViewRowCount::failed, this, Guarded([this](const QString& message) {
+            StatusLine1->SetCountFailed(message);
+            statusBar()->showMessage(message);
+          }));
   UpdateStatusLine();
 }
 

@@ -11,6 +11,7 @@
 #include "components/model/StrandixError.h"
 #include "components/view/SqlPreview.h"
 #include "platform/seam/Dialogs.h"
+#include "platform/seam/ShowException.h"
 
 namespace strandix {
 
@@ -92,8 +93,9 @@ class TPrefilterForm : public TModalForm {
     resize(320, 360);
     CentreOnScreen(this);
     // The clicked row names the column: two columns may bear one label.
-    QObject::connect(list_, &QListWidget::itemClicked, this,
-                     [this](QListWidgetItem* item) { ComposeValueFilter(list_->row(item)); });
+    QObject::connect(list_, &QListWidget::itemClicked, this, Guarded([this](QListWidgetItem* item) {
+                       ComposeValueFilter(list_->row(item));
+                     }));
     filterEdit_->setFocus();
   }
   QString Expression() const { return filterEdit_->text(); }

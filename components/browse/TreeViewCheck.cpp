@@ -8,6 +8,7 @@
 
 #include "components/browse/StateIcons.h"
 #include "components/structure/DBStruct.h"
+#include "platform/seam/ShowException.h"
 
 namespace strandix {
 
@@ -56,7 +57,11 @@ class TStateItemDelegate : public QStyledItemDelegate {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line == nullptr) return QStyledItemDelegate::setModelData(editor, model, index);
     QString text = line->text();
-    if (tree_->OnEdited) tree_->OnEdited(tree_, tree_->itemFromIndex(index), text);
+    // A label the handler refuses stays as it was.
+    if (!GuardEvent([&] {
+          if (tree_->OnEdited) tree_->OnEdited(tree_, tree_->itemFromIndex(index), text);
+        }))
+      return;
     model->setData(index, text, Qt::EditRole);
   }
 
@@ -174,20 +179,22 @@ void TTreeViewCheck::mousePressEvent(QMouseEvent* event) {
   // mouse, so the handlers below see the clicked item as the selected one.
   QTreeWidget::mousePressEvent(event);
   if (hit.item == nullptr || !(hit.onLabel || hit.onStateIcon)) return;
-  if (currentItem() != hit.item) setCurrentItem(hit.item);
-  QTreeWidgetItem* selected = currentItem();
+  GuardEvent([&] {
+    if (currentItem() != hit.item) setCurrentItem(hit.item);
+    QTreeWidgetItem* selected = currentItem();
 
-  if (hit.onLabel) {
-    if (selected == OldSelected()) {
-      StartLabelEdit(selected);
-    } else if (OnLabelClick) {
-      OnLabelClick(this);
+    if (hit.onLabel) {
+      if (selected == OldSelected()) {
+        StartLabelEdit(selected);
+      } else if (OnLabelClick) {
+        OnLabelClick(this);
+      }
+      // Read again: the handler may have refilled the tree.
+      SetOldSelected(currentItem());
+      return;
     }
-    // Read again: the handler may have refilled the tree.
-    SetOldSelected(currentItem());
-    return;
-  }
-  StateIconClicked(selected);
+    StateIconClicked(selected);
+  });
 }
 
 void TTreeViewCheck::StateIconClicked(QTreeWidgetItem* selected) {

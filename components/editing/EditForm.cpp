@@ -18,6 +18,7 @@
 #include "components/view/Strandix.h"
 #include "platform/data/Field.h"
 #include "platform/seam/Dialogs.h"
+#include "platform/seam/ShowException.h"
 #include "platform/ui/qt/DBGrid.h"
 
 namespace strandix {
@@ -73,8 +74,8 @@ TEditForm::TEditForm(TStrandix& view, TEditMode mode, const QString& caption)
   cancelItem_ = menu->addAction(QStringLiteral("&Cancel"));
   cancelItem_->setObjectName(QStringLiteral("MenuItemCancel"));
   layout->setMenuBar(menu);
-  connect(okItem_, &QAction::triggered, this, [this] { Accept(); });
-  connect(cancelItem_, &QAction::triggered, this, [this] { done(mrCancel); });
+  connect(okItem_, &QAction::triggered, this, Guarded([this] { Accept(); }));
+  connect(cancelItem_, &QAction::triggered, this, Guarded([this] { done(mrCancel); }));
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("EditFormScroll"));
   page_ = new QWidget;
@@ -145,12 +146,13 @@ void TEditForm::AddFieldRow(TStrandix& view, const TDepFieldNode* f, int y) {
     row.box = box;
     row.initialText = RowText(row);
     // A required field, once set, cannot become null again.
-    connect(box, &QCheckBox::clicked, this, [this, box, required = f->Required] {
-      for (TFieldRow& r : rows_)
-        if (r.box == box) r.boxTouched = true;
-      if (required && box->checkState() == Qt::PartiallyChecked) box->setCheckState(Qt::Checked);
-      if (required) box->setTristate(false);
-    });
+    connect(box, &QCheckBox::clicked, this, Guarded([this, box, required = f->Required] {
+              for (TFieldRow& r : rows_)
+                if (r.box == box) r.boxTouched = true;
+              if (required && box->checkState() == Qt::PartiallyChecked)
+                box->setCheckState(Qt::Checked);
+              if (required) box->setTristate(false);
+            }));
     if (f->Required && !update) {
       auto* notNull = new QLabel(QStringLiteral("(not null)"), page_);
       notNull->move(190, y);
@@ -165,7 +167,8 @@ void TEditForm::AddFieldRow(TStrandix& view, const TDepFieldNode* f, int y) {
     edit->setModified(false);
     row.edit = edit;
     row.initialText = edit->text();
-    connect(edit, &QLineEdit::textEdited, this, [edit] { edit->setStyleSheet(QString()); });
+    connect(edit, &QLineEdit::textEdited, this,
+            Guarded([edit] { edit->setStyleSheet(QString()); }));
     if (f->Required) {
       auto* notNull = new QLabel(QStringLiteral("(not null)"), page_);
       notNull->setObjectName(f->FieldName + QStringLiteral("NotNull"));

@@ -18,6 +18,7 @@
 #include "components/view/Strandix.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/seam/ShowException.h"
 #include "platform/ui/qt/DBGrid.h"
 
 namespace strandix {
@@ -172,8 +173,8 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   searchBox_->resize(240, 22);
   searchDelay_.setSingleShot(true);
   searchDelay_.setInterval(kSearchDelayMs);
-  connect(&searchDelay_, &QTimer::timeout, this, [this] { Search(searchBox_->text()); });
-  connect(searchBox_, &QLineEdit::textChanged, this, [this] { searchDelay_.start(); });
+  connect(&searchDelay_, &QTimer::timeout, this, Guarded([this] { Search(searchBox_->text()); }));
+  connect(searchBox_, &QLineEdit::textChanged, this, Guarded([this] { searchDelay_.start(); }));
 
   pickLabel_ = new QLabel(page);
   pickLabel_->setObjectName(QStringLiteral("Pick") + tableName);
@@ -187,7 +188,7 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
     nullBox_ = new QCheckBox(QStringLiteral("null"), page);
     nullBox_->setObjectName(QStringLiteral("Null") + tableName);
     nullBox_->move(10, y);
-    connect(nullBox_, &QCheckBox::clicked, this, [this] { NullBoxClicked(); });
+    connect(nullBox_, &QCheckBox::clicked, this, Guarded([this] { NullBoxClicked(); }));
   }
 
   auto* source = new TDataSource(this);
@@ -331,13 +332,13 @@ bool TLookupSection::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type t = event->type();
   if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
     picked_ = true;
-    QTimer::singleShot(0, this, [this] { ShowPickState(); });
+    QTimer::singleShot(0, this, Guarded([this] { ShowPickState(); }));
   } else if (t == QEvent::KeyPress && watched == grid_) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
         key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End) {
       picked_ = true;
-      QTimer::singleShot(0, this, [this] { ShowPickState(); });
+      QTimer::singleShot(0, this, Guarded([this] { ShowPickState(); }));
     }
   }
   return QObject::eventFilter(watched, event);

@@ -16,6 +16,7 @@
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
 #include "platform/data/Field.h"
+#include "platform/seam/ShowException.h"
 #include "platform/ui/qt/DBGrid.h"
 
 namespace strandix {
@@ -69,20 +70,20 @@ void TStrandix::SetPopupMenu(QMenu* menu) {
   foreignItemCount_ = quint8(menu->actions().size());
   if (foreignItemCount_ > 0) AddSeparator(menu, "MenuLigne0");
   QAction* insert = AddItem(menu, QStringLiteral("&Insert"), "MenuItemAdd", false);
-  connect(insert, &QAction::triggered, this, [this] { InsertRecord(); });
+  connect(insert, &QAction::triggered, this, Guarded([this] { InsertRecord(); }));
   QAction* remove = AddItem(menu, QStringLiteral("&Delete"), "MenuItemDelete", false);
-  connect(remove, &QAction::triggered, this, [this] { DeleteRecord(); });
+  connect(remove, &QAction::triggered, this, Guarded([this] { DeleteRecord(); }));
   QAction* update = AddItem(menu, QStringLiteral("&Update"), "MenuItemUpdate", false);
-  connect(update, &QAction::triggered, this, [this] { UpdateRecord(); });
+  connect(update, &QAction::triggered, this, Guarded([this] { UpdateRecord(); }));
   // A table whose rows cannot be changed says why on its disabled commands.
   menu->setToolTipsVisible(true);
   QAction* count = AddItem(menu, QStringLiteral("&Count"), "MenuItemCount", true);
-  connect(count, &QAction::triggered, this, [this] { CountGroupBy(); });
+  connect(count, &QAction::triggered, this, Guarded([this] { CountGroupBy(); }));
   AddSeparator(menu, "MenuLigne1");
   QAction* previous = AddItem(menu, QStringLiteral("&Previous"), "MenuItemPrevious", false);
-  connect(previous, &QAction::triggered, this, [this] { GoBack(); });
+  connect(previous, &QAction::triggered, this, Guarded([this] { GoBack(); }));
   AddSeparator(menu, "MenuLigne2");
-  connect(menu, &QMenu::aboutToShow, this, [this] { PopupOpened(); });
+  connect(menu, &QMenu::aboutToShow, this, Guarded([this] { PopupOpened(); }));
   fixedItemCount_ = int(menu->actions().size());
 }
 
@@ -130,7 +131,7 @@ void TStrandix::AddNavigationItems(QMenu* target, const QList<TMenuSQL>& entries
     item->setData(int(menuSQLList_.size()));
     item->setVisible(e.Visible);
     menuSQLList_.append(e);
-    connect(item, &QAction::triggered, this, [this, item] { NavigateToDetail(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { NavigateToDetail(item); }));
   }
 }
 

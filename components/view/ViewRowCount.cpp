@@ -1,6 +1,7 @@
 #include "components/view/ViewRowCount.h"
 
 #include "components/view/View.h"
+#include "platform/seam/ShowException.h"
 
 namespace strandix {
 
@@ -12,20 +13,20 @@ constexpr int kReleaseDelayMs = 2000;
 TViewRowCount::TViewRowCount(TView* view) : QObject(view), view_(view) {
   release_.setSingleShot(true);
   release_.setInterval(kReleaseDelayMs);
-  connect(&release_, &QTimer::timeout, this, [this] { counter_.Release(); });
-  connect(view, &TDataSet::opened, this, &TViewRowCount::ViewOpened);
-  connect(view, &TDataSet::closed, this, &TViewRowCount::ViewClosed);
+  connect(&release_, &QTimer::timeout, this, Guarded([this] { counter_.Release(); }));
+  connect(view, &TDataSet::opened, this, Guarded([this] { ViewOpened(); }));
+  connect(view, &TDataSet::closed, this, Guarded([this] { ViewClosed(); }));
   // A refresh reopens quietly; what it reads may have changed all the same.
-  connect(view, &TView::refreshed, this, &TViewRowCount::ViewOpened);
-  connect(&counter_, &TRowCounter::counted, this, [this](qint64 total) {
+  connect(view, &TView::refreshed, this, Guarded([this] { ViewOpened(); }));
+  connect(&counter_, &TRowCounter::counted, this, Guarded([this](qint64 total) {
     // The grid's rows grow to the total, so that its scroll bar is to scale.
     if (view_ && view_->Active()) view_->SetKnownRecordCount(total);
     emit counted(total);
-  });
-  connect(&counter_, &TRowCounter::failed, this, [this](const QString& message) {
+  }));
+  connect(&counter_, &TRowCounter::failed, this, Guarded([this](const QString& message) {
     const QString table = view_ ? view_->TableName() : QString();
     emit failed(QStringLiteral("Cannot count the rows of %1: %2").arg(table, message));
-  });
+  }));
 }
 
 TViewRowCount::~TViewRowCount() = default;

@@ -14,6 +14,7 @@
 #include "components/browse/StateIcons.h"
 #include "components/browse/TreeViewCheck.h"
 #include "components/view/View.h"
+#include "platform/seam/ShowException.h"
 #include "platform/ui/qt/WindowPlacement.h"
 
 namespace strandix {
@@ -39,11 +40,15 @@ class TCloseWatcher : public QObject {
       : QObject(parent), closing_(std::move(closing)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Hide && !event->spontaneous()) {
-      if (auto* window = qobject_cast<QWidget*>(watched)) SavePlacement(window, kPlacementName);
+      if (auto* window = qobject_cast<QWidget*>(watched))
+        GuardEvent([&] { SavePlacement(window, kPlacementName); });
       return false;
     }
     if (event->type() != QEvent::Close) return false;
-    if (!closing_()) event->ignore();
+    // A close whose handling fails leaves the window open.
+    bool close = false;
+    GuardEvent([&] { close = closing_(); });
+    if (!close) event->ignore();
     return !event->isAccepted();
   }
 
@@ -107,11 +112,13 @@ void TView::SetUpTreeWindow() {
   panel->setFixedHeight(okButton_->sizeHint().height() + 2 * kButtonMargin);
   layout->addWidget(panel);
 
-  QObject::connect(okButton_, &QPushButton::clicked, this, [this] { ApplySelection(); });
-  QObject::connect(downButton_, &QPushButton::clicked, this, [this] { MoveCurrentNodeDown(); });
-  QObject::connect(upButton_, &QPushButton::clicked, this, [this] { MoveCurrentNodeUp(); });
+  QObject::connect(okButton_, &QPushButton::clicked, this, Guarded([this] { ApplySelection(); }));
+  QObject::connect(downButton_, &QPushButton::clicked, this,
+                   Guarded([this] { MoveCurrentNodeDown(); }));
+  QObject::connect(upButton_, &QPushButton::clicked, this,
+                   Guarded([this] { MoveCurrentNodeUp(); }));
   QObject::connect(treeControl_, &QTreeWidget::currentItemChanged, this,
-                   [this] { UpdateMoveButtons(); });
+                   Guarded([this] { UpdateMoveButtons(); }));
   treeControl_->OwnerTreeLocked = [this] { return options_.TreeLocked; };
   treeControl_->OnEditing = [this](QObject*, QTreeWidgetItem*, bool& allow) {
     allow = !options_.TreeLocked;

@@ -2,13 +2,14 @@
 
 #include "platform/engine/Worker.h"
 #include "platform/engine/catalogue/FieldTypes.h"
+#include "platform/seam/ShowException.h"
 
 namespace strandix {
 
 TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {
   askTimer_.setSingleShot(true);
   askTimer_.setInterval(0);
-  connect(&askTimer_, &QTimer::timeout, this, &TDataSetModel::LoadAskedRows);
+  connect(&askTimer_, &QTimer::timeout, this, Guarded([this] { LoadAskedRows(); }));
 }
 
 void TDataSetModel::SetDataSet(TDataSet* dataSet) {
@@ -202,13 +203,17 @@ bool TDataSetModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void TDataSetModel::fetchMore(const QModelIndex& parent) {
-  if (!canFetchMore(parent)) return;
-  // Fetch up to the end of the next block, so that the rows the dataset
-  // read while opening do not make every later block start off-grid.
-  const int have = dataSet_->RecordCount();
-  const int want = (have / blockSize_ + 1) * blockSize_ - have;
-  if (dataSet_->ControlsDisabled()) return;  // the model resyncs when controls return
-  dataSet_->LoadRows(have, have + want - 1);
+  // The view asks from its paints and scrolls: a failed fetch is shown
+  // here and the rows stay as they were.
+  GuardEvent([&] {
+    if (!canFetchMore(parent)) return;
+    // Fetch up to the end of the next block, so that the rows the dataset
+    // read while opening do not make every later block start off-grid.
+    const int have = dataSet_->RecordCount();
+    const int want = (have / blockSize_ + 1) * blockSize_ - have;
+    if (dataSet_->ControlsDisabled()) return;  // the model resyncs when controls return
+    dataSet_->LoadRows(have, have + want - 1);
+  });
 }
 
 }  // namespace strandix

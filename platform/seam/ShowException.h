@@ -7,8 +7,10 @@
 #pragma once
 
 #include <QString>
+#include <concepts>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace strandix {
 
@@ -24,5 +26,15 @@ QString ExceptionMessage(const std::exception& error);
 // normally. Nothing leaves it, not even a failure to show the error, which
 // then goes to the log with the error itself.
 bool GuardEvent(const std::function<void()>& work) noexcept;
+
+// A slot for a Qt connection that runs f under GuardEvent. It takes as
+// many of the signal's arguments as f does, as a plain functor would.
+template <class F>
+auto Guarded(F f) {
+  return [f = std::move(f)]<class... A>(A &&
+                                        ... args) -> void requires std::invocable<const F&, A...> {
+    GuardEvent([&] { f(std::forward<A>(args)...); });
+  };
+}
 
 }  // namespace strandix

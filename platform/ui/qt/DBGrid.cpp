@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/engine/catalogue/FieldTypes.h"
+#include "platform/seam/ShowException.h"
 #include "platform/ui/qt/GridHeader.h"
 
 namespace strandix {
@@ -30,7 +31,7 @@ TDBGrid::TDBGrid(QWidget* parent)
     return mark;
   };
   header_->OnTitleDblClick = [this](int section, Qt::KeyboardModifiers modifiers) {
-    TitleDblClick(section, modifiers);
+    GuardEvent([&] { TitleDblClick(section, modifiers); });
   };
   setModel(model_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -41,25 +42,30 @@ TDBGrid::TDBGrid(QWidget* parent)
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &TDBGrid::ViewCurrentChanged);
-  connect(model_, &TDataSetModel::currentRowChanged, this, &TDBGrid::FollowDataSetRow);
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-    ApplyColumnWidths();
-    KeepSelectedColumn();
-    FollowDataSetRow(model_->DataSet() ? model_->DataSet()->RecNo() - 1 : -1);
-    scrollAfterFill_ = true;
-    ScheduleFill();
-  });
-  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    if (OnCellClick) OnCellClick(this, model_->FieldOfColumn(index.column()));
-  });
+          Guarded([this](const QModelIndex& current, const QModelIndex& previous) {
+            ViewCurrentChanged(current, previous);
+          }));
+  connect(model_, &TDataSetModel::currentRowChanged, this,
+          Guarded([this](int row) { FollowDataSetRow(row); }));
+  connect(model_, &QAbstractItemModel::modelReset, this, Guarded([this] {
+            ApplyColumnWidths();
+            KeepSelectedColumn();
+            FollowDataSetRow(model_->DataSet() ? model_->DataSet()->RecNo() - 1 : -1);
+            scrollAfterFill_ = true;
+            ScheduleFill();
+          }));
+  connect(this, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& index) {
+            if (OnCellClick) OnCellClick(this, model_->FieldOfColumn(index.column()));
+          }));
 }
 
 void TDBGrid::SetDataSource(TDataSource* dataSource) {
   if (dataSource_ == dataSource) return;
   if (dataSource_) disconnect(dataSource_, nullptr, this, nullptr);
   dataSource_ = dataSource;
-  if (dataSource) connect(dataSource, &TDataSource::dataSetChanged, this, &TDBGrid::BindDataSet);
+  if (dataSource)
+    connect(dataSource, &TDataSource::dataSetChanged, this,
+            Guarded([this](TDataSet* dataSet) { BindDataSet(dataSet); }));
   BindDataSet(dataSource ? dataSource->DataSet() : nullptr);
 }
 
@@ -124,14 +130,14 @@ void TDBGrid::ScheduleFill() {
   if (fillScheduled_) return;
   fillScheduled_ = true;
   // Once the new rows are laid out.
-  QTimer::singleShot(0, this, [this] {
-    fillScheduled_ = false;
-    FillViewport();
-    // After a re-query the current cell comes back into sight, once its
-    // column has its place.
-    if (scrollAfterFill_ && currentIndex().isValid()) scrollTo(currentIndex());
-    scrollAfterFill_ = false;
-  });
+  QTimer::singleShot(0, this, Guarded([this] {
+                       fillScheduled_ = false;
+                       FillViewport();
+                       // After a re-query the current cell comes back into sight, once its
+                       // column has its place.
+                       if (scrollAfterFill_ && currentIndex().isValid()) scrollTo(currentIndex());
+                       scrollAfterFill_ = false;
+                     }));
 }
 
 void TDBGrid::FillViewport() {
@@ -148,7 +154,7 @@ void TDBGrid::FillViewport() {
 
 void TDBGrid::updateGeometries() {
   QTableView::updateGeometries();
-  ScheduleFill();
+  GuardEvent([&] { ScheduleFill(); });
 }
 
 void TDBGrid::ViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {
@@ -199,7 +205,9 @@ void TDBGrid::ApplyColumnWidths() {
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   dblClickModifiers_ = event->modifiers();
   QTableView::mouseDoubleClickEvent(event);
-  if (OnDblClick) OnDblClick(this);
+  GuardEvent([&] {
+    if (OnDblClick) OnDblClick(this);
+  });
 }
 
 void TDBGrid::TitleDblClick(int section, Qt::KeyboardModifiers modifiers) {
@@ -209,6 +217,7 @@ void TDBGrid::TitleDblClick(int section, Qt::KeyboardModifiers modifiers) {
 }
 
 void TDBGrid::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu's entries end their own errors (their slots are guarded).
   if (popupMenu_) {
     popupMenu_->setProperty(kPopupComponent, QVariant::fromValue(static_cast<QObject*>(this)));
     popupMenu_->exec(event->globalPos());
@@ -219,23 +228,32 @@ void TDBGrid::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
-  if (OnKeyDown) OnKeyDown(this, event->key(), event->modifiers());
-  // Ctrl+End goes to the last row of the result, not of the rows fetched
-  // so far: the rest is fetched first (with the busy indicator's Cancel
-  // when it takes long; a cancel leaves the grid where it was).
-  TDataSet* ds = model_->DataSet();
-  if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier) && ds &&
-      ds->Active() && !ds->AllRowsFetched()) {
+  bool handled = false;
+  const bool ended = GuardEvent([&] {
+    if (OnKeyDown) OnKeyDown(this, event->key(), event->modifiers());
+    // Ctrl+End goes to the last row of the result, not of the rows fetched
+    // so far: the rest is fetched first (with the busy indicator's Cancel
+    // when it takes long; a cancel leaves the grid where it was).
+    TDataSet* ds = model_->DataSet();
+    if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier) && ds &&
+        ds->Active() && !ds->AllRowsFetched()) {
+      handled = true;
+      ds->Last();
+      FollowDataSetRow(ds->RecNo() - 1);
+    }
+  });
+  // A key whose handling failed (or was cancelled) does not move the grid.
+  if (handled || !ended) {
     event->accept();
-    ds->Last();
-    FollowDataSetRow(ds->RecNo() - 1);
     return;
   }
   QTableView::keyPressEvent(event);
 }
 
 void TDBGrid::keyReleaseEvent(QKeyEvent* event) {
-  if (OnKeyUp) OnKeyUp(this, event->key(), event->modifiers());
+  GuardEvent([&] {
+    if (OnKeyUp) OnKeyUp(this, event->key(), event->modifiers());
+  });
   QTableView::keyReleaseEvent(event);
 }
 
