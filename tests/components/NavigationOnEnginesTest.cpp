@@ -264,16 +264,21 @@ TEST_P(NavigationOnEngines, AStepWhoseOpeningFailsStaysOnItsRow) {
   } cases[] = {{"cancelled preview", [](QObject*) { return int(mrCancel); }},
                {"server error", broken}};
   for (const TCase& c : cases) {
-    d.answerModal(c.preview);  // the step's statement
-    d.answerModal(int(mrOk));  // the statement of the row left, again
+    const bool failing = std::string(c.name) == "server error";
+    d.answerModal(c.preview);            // the step's statement
+    d.answerModal(int(mrOk));            // the statement of the row left, again
+    if (failing) d.answerMessage(mrOk);  // the menu entry shows what the server said
+    const int asked = int(d.asked().size());
     QAction* entry = Entry(&menu_, "ITEMS (order_no)");
-    try {
-      Choose(entry);
-      if (std::string(c.name) == "server error") ADD_FAILURE() << c.name;
-    } catch (const EAbort&) {
-    } catch (const EMessageError&) {
-    }
+    EXPECT_NO_THROW(Choose(entry)) << c.name << ": the entry ends its own error";
     EXPECT_EQ(d.unanswered(), 0) << c.name;
+    if (failing) {
+      ASSERT_GT(d.asked().size(), asked);
+      EXPECT_EQ(d.asked().back().type, TMsgDlgType::mtError);
+      EXPECT_TRUE(
+          d.asked().back().text.contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive))
+          << d.asked().back().text.toStdString();
+    }
     EXPECT_TRUE(view_.Active()) << c.name;
     EXPECT_EQ(view_.TableName(), Listed("ORDERS")) << c.name;
     EXPECT_FALSE(view_.InNavigation()) << c.name;
