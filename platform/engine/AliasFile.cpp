@@ -17,25 +17,6 @@ const QString kType = QStringLiteral("TYPE");
 const QString kPassword = QStringLiteral("PASSWORD");
 const QString kUserName = QStringLiteral("USER NAME");
 
-// Readable or writable by anyone but the owner.
-bool sharedWithOthers(const QString& path) {
-  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                          QFileDevice::WriteOther | QFileDevice::ExeOther;
-  return (QFileInfo(path).permissions() & others) != 0;
-}
-
-// The parameters an alias of the driver may carry: its required ones, and a
-// user name and password on a server.
-QStringList acceptedParams(const TDriverInfo& driver) {
-  QStringList accepted = driver.requiredParams;
-  if (driver.sqlBased)
-    for (const QString& p : {kUserName, kPassword})
-      if (!accepted.contains(p)) accepted << p;
-  accepted << kConnectTimeoutParam;
-  return accepted;
-}
-
 QString quoted(const QString& text) { return QLatin1Char('\'') + EscapeControls(text) + '\''; }
 
 // Reads the file line by line. Every alias name seen is kept in a hash, so
@@ -156,7 +137,7 @@ class TAliasFileReader {
                                            .arg(quoted(current_.driver), DriverNames().join(", ")));
       return;
     }
-    const QStringList accepted = acceptedParams(*driver);
+    const QStringList accepted = AcceptedAliasParams(*driver);
     QStringList unknown;  // "'KEY' (line N)"
     TParams params;
     for (const auto& [key, value] : current_.params.items()) {
@@ -213,10 +194,39 @@ class TAliasFileReader {
 
 }  // namespace
 
+QStringList AcceptedAliasParams(const TDriverInfo& driver) {
+  QStringList accepted = driver.requiredParams;
+  if (driver.sqlBased)
+    for (const QString& p : {kUserName, kPassword})
+      if (!accepted.contains(p)) accepted << p;
+  accepted << kConnectTimeoutParam;
+  return accepted;
+}
+
+bool SharedWithOthers(const QString& path) {
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther;
+  return (QFileInfo(path).permissions() & others) != 0;
+}
+
+TAliasFile ReadAliasText(const QByteArray& text, const QString& path, bool sharedWithOthers) {
+  TAliasFileReader reader(path, sharedWithOthers);
+  int lineNo = 0;
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = text.indexOf('\n', start);
+    if (end < 0) end = text.size();
+    reader.readLine(++lineNo, QString::fromUtf8(text.mid(start, end - start)).trimmed());
+    start = end + 1;
+  }
+  return reader.finish();
+}
+
 TAliasFile ReadAliasFile(const QString& path) {
   QFile file(path);
   if (!file.exists()) return {};
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+  if (!file.open(QIODevice::ReadOnly)) {
     TAliasFile unreadable;
     unreadable.problems.append(
         {QString(), 0, true,
@@ -224,10 +234,7 @@ TAliasFile ReadAliasFile(const QString& path) {
              .arg(EscapeControls(path), file.errorString())});
     return unreadable;
   }
-  TAliasFileReader reader(path, sharedWithOthers(path));
-  int lineNo = 0;
-  while (!file.atEnd()) reader.readLine(++lineNo, QString::fromUtf8(file.readLine()).trimmed());
-  return reader.finish();
+  return ReadAliasText(file.readAll(), path, SharedWithOthers(path));
 }
 
 }  // namespace strandix

@@ -2,12 +2,15 @@
 // are the parameter names of the alias's driver.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include "platform/engine/Params.h"
 
 namespace strandix {
+
+struct TDriverInfo;
 
 struct TAliasEntry {
   QString name;
@@ -38,5 +41,14 @@ struct TAliasFile {
 // a password, and show control characters escaped. Time is linear in the
 // file's size.
 TAliasFile ReadAliasFile(const QString& path);
+// The same checks on the file's text as it would be at path (named in the
+// messages); sharedWithOthers: whether others may read it.
+TAliasFile ReadAliasText(const QByteArray& text, const QString& path, bool sharedWithOthers);
+
+// The parameters an alias of the driver may carry: its required ones, a
+// user name and password on a server, and the connect timeout.
+QStringList AcceptedAliasParams(const TDriverInfo& driver);
+// Whether anyone but the owner may read, write or run the file.
+bool SharedWithOthers(const QString& path);
 
 }  // namespace strandix
