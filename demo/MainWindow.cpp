@@ -224,7 +224,7 @@ void TFMain::BuildMenu() {
   Export1->setObjectName(QStringLiteral("Export1"));
   ReadStructure1 = Utilities1->addAction(QStringLiteral("&Read Structure"));
   ReadStructure1->setObjectName(QStringLiteral("ReadStructure1"));
-  BDEAdmin1 = Utilities1->addAction(QStringLiteral("&BDE Admin"));
+  BDEAdmin1 = Utilities1->addAction(QStringLiteral("&Aliases..."));
   BDEAdmin1->setObjectName(QStringLiteral("BDEAdmin1"));
   ShowAllTables1 = Utilities1->addAction(QStringLiteral("&Show All Tables"));
   ShowAllTables1->setObjectName(QStringLiteral("ShowAllTables1"));

@@ -72,7 +72,7 @@ class TFMain : public QMainWindow {
   QMenu* Utilities1;
   QAction* Export1;
   QAction* ReadStructure1;
-  QAction* BDEAdmin1;
+  QAction* BDEAdmin1;  // "&Aliases...": the alias manager
   QAction* ShowAllTables1;
   QMenu* Help1;
   QAction* About1;
@@ -103,6 +103,10 @@ class TFMain : public QMainWindow {
   // The visible non-BLOB columns of the view, in grid order, to a CSV file
   // (MainWindowExport.cpp).
   void Export1Click();
+  // "&Aliases...": the alias manager (MainWindowAliases.cpp).
+  void BDEAdmin1Click();
+  // The Database box lists the session's aliases again, the one chosen kept.
+  void RefillAliasList();
   // The Help menu (MainWindowHelp.cpp).
   void About1Click();
   void ShowHints1Click();

@@ -54,15 +54,15 @@ void TFMain::CreateComponents() {
   QueryInit->setObjectName(QStringLiteral("QueryInit"));
   QueryInit->SetDatabase(DBStruct1);
 
-  // Commands that arrive with later work stay visible but disabled; reading
-  // the structure again waits for a connected database.
-  for (QAction* a : {ReadStructure1, BDEAdmin1}) a->setEnabled(false);
+  // Reading the structure again waits for a connected database.
+  ReadStructure1->setEnabled(false);
 
   connect(ComboBox2, &QComboBox::activated, this, Guarded([this] { ComboBox2Change(); }));
   connect(ComboBox1, &QComboBox::activated, this, Guarded([this] { ComboBox1Change(); }));
   connect(ShowAllTables1, &QAction::triggered, this, Guarded([this] { ShowAllTables1Click(); }));
   connect(ReadStructure1, &QAction::triggered, this, Guarded([this] { Read1Click(); }));
   connect(Export1, &QAction::triggered, this, Guarded([this] { Export1Click(); }));
+  connect(BDEAdmin1, &QAction::triggered, this, Guarded([this] { BDEAdmin1Click(); }));
   connect(About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
   connect(ShowHints1, &QAction::triggered, this, Guarded([this] { ShowHints1Click(); }));
 

@@ -119,7 +119,7 @@ TEST_F(MainWindow, MenuHasTheCommandsInOrder) {
   for (QAction* a : window.Utilities1->actions()) utilities << a->text();
   for (QAction* a : window.Help1->actions()) help << a->text();
   EXPECT_EQ(utilities,
-            (QStringList{"&Export", "&Read Structure", "&BDE Admin", "&Show All Tables"}));
+            (QStringList{"&Export", "&Read Structure", "&Aliases...", "&Show All Tables"}));
   EXPECT_EQ(help, (QStringList{"&About", "&ShowHints"}));
   EXPECT_TRUE(window.ShowHints1->isChecked());
   EXPECT_FALSE(window.ShowAllTables1->isChecked());

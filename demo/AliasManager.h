@@ -1,0 +1,86 @@
+// The alias manager: the aliases of the person's alias file, listed,
+// added, edited, renamed, deleted and tried, without editing the file by
+// hand. The parameters offered are those the driver table gives each
+// driver, so a new driver needs nothing here. DEMO is listed and can be
+// tried, never changed.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/engine/AliasFileEditor.h"
+#include "platform/engine/Params.h"
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace strandix {
+
+class TAliasManager : public QDialog {
+  Q_OBJECT
+ public:
+  // connectedAlias: the alias the main window is connected to (empty for
+  // none); it is neither renamed nor deleted while it is connected.
+  explicit TAliasManager(const QString& connectedAlias, QWidget* parent = nullptr);
+  ~TAliasManager() override;
+
+  // Told after each change the file took, once the session has read it.
+  std::function<void()> OnAliasesChanged;
+
+  // The controls, by the names the tests find them with.
+  QListWidget* ListAliases;
+  QLineEdit* EditName;
+  QComboBox* ComboType;
+  QLabel* LabelProblem;
+  QLabel* LabelFile;
+  QPushButton* ButtonNew;
+  QPushButton* ButtonSave;
+  QPushButton* ButtonRename;
+  QPushButton* ButtonDelete;
+  QPushButton* ButtonTest;
+  QPushButton* ButtonClose;
+  // The field of a parameter of the driver shown (nullptr when it has none).
+  QLineEdit* ParamField(const QString& name) const;
+
+  // The commands behind the buttons (AliasManagerCommands.cpp).
+  void NewAlias();
+  void SaveAlias();
+  void RenameAlias();
+  void DeleteAlias();
+  void TestConnection();
+
+ private:
+  void buildControls();
+  // Reads the file again and lists its aliases, selecting the one named.
+  void reload(const QString& select);
+  void showSelected();
+  // Puts the driver's parameter fields in place, keeping values typed for
+  // a parameter of the same name.
+  void showParams(const QString& driver, const TParams& values, bool readOnly);
+  TParams typedParams() const;
+  // The file's section of the row selected; nothing for DEMO, a new alias
+  // or no selection.
+  std::optional<int> selectedSection() const;
+  bool demoSelected() const;
+  // Writes the change editing made; on failure the editor is as it was.
+  void apply(const std::function<void(TAliasFileEditor&)>& change, const QString& select);
+  void updateButtons();
+
+  QString connectedAlias_;
+  std::unique_ptr<TAliasFileEditor> editor_;
+  QList<TAliasSection> sections_;
+  bool adding_ = false;
+  QFormLayout* params_ = nullptr;
+  QWidget* paramsBox_ = nullptr;
+  QList<QLineEdit*> paramFields_;
+};
+
+}  // namespace strandix

@@ -1,0 +1,145 @@
+// The alias manager's commands. Each change is written at once, through
+// the editor that keeps the rest of the file as it is, and the session
+// reads the file again, so the main window lists what the file now holds.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include "demo/AliasManager.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Drivers.h"
+#include "platform/engine/Session.h"
+#include "platform/seam/Dialogs.h"
+
+namespace strandix {
+
+namespace {
+
+const QString kPassword = QStringLiteral("PASSWORD");
+
+bool SameAlias(const QString& a, const QString& b) {
+  return !a.isEmpty() && a.toCaseFolded() == b.toCaseFolded();
+}
+
+// The connected alias stays what the window is connected to: its name and
+// its lines go only once another database is chosen.
+bool RefusedWhileConnected(const QString& alias, const QString& connected, const QString& what) {
+  if (!SameAlias(alias, connected)) return false;
+  Dialogs().messageDlg(QStringLiteral("The alias %1 is connected in the main window, so it "
+                                      "cannot be %2.\n\rChoose another database first.")
+                           .arg(alias, what),
+                       TMsgDlgType::mtWarning, mbOK);
+  return true;
+}
+
+}  // namespace
+
+void TAliasManager::NewAlias() {
+  {
+    const QSignalBlocker blocker(ListAliases);
+    ListAliases->setCurrentRow(-1);
+  }
+  adding_ = true;
+  showSelected();
+  EditName->setFocus();
+}
+
+void TAliasManager::apply(const std::function<void(TAliasFileEditor&)>& change,
+                          const QString& select) {
+  const TAliasFileEditor before = *editor_;
+  try {
+    change(*editor_);
+    editor_->Save();
+  } catch (...) {
+    *editor_ = before;
+    throw;
+  }
+  Session().ReloadAliases();
+  if (OnAliasesChanged) OnAliasesChanged();
+  reload(select);
+}
+
+void TAliasManager::SaveAlias() {
+  const QString driver = ComboType->currentText();
+  const TParams params = typedParams();
+  if (adding_) {
+    const QString name = EditName->text();
+    apply([&](TAliasFileEditor& e) { e.Add(name, driver, params); }, name);
+    return;
+  }
+  const std::optional<int> section = selectedSection();
+  if (!section) return;
+  const QString name = sections_[*section].name;
+  apply([&](TAliasFileEditor& e) { e.Edit(*section, driver, params); }, name);
+  if (SameAlias(name, connectedAlias_))
+    Dialogs().messageDlg(
+        QStringLiteral("The alias %1 is saved. The connection open in the main window keeps "
+                       "the old parameters until %1 is connected again.")
+            .arg(name),
+        TMsgDlgType::mtInformation, mbOK);
+}
+
+void TAliasManager::RenameAlias() {
+  const std::optional<int> section = selectedSection();
+  if (!section) return;
+  const QString name = sections_[*section].name;
+  if (RefusedWhileConnected(name, connectedAlias_, QStringLiteral("renamed"))) return;
+  QString newName = name;
+  if (!Dialogs().inputQuery(QStringLiteral("Rename alias"),
+                            QStringLiteral("New name of the alias %1:").arg(name), newName))
+    return;
+  if (newName == name) return;
+  apply([&](TAliasFileEditor& e) { e.Rename(*section, newName); }, newName);
+}
+
+void TAliasManager::DeleteAlias() {
+  const std::optional<int> section = selectedSection();
+  if (!section) return;
+  const QString name = sections_[*section].name;
+  if (RefusedWhileConnected(name, connectedAlias_, QStringLiteral("deleted"))) return;
+  if (Dialogs().messageDlg(QStringLiteral("Delete the alias %1 from the alias file?\n\rIts "
+                                          "comments stay in the file.")
+                               .arg(name),
+                           TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
+  apply([&](TAliasFileEditor& e) { e.Remove(*section); }, QString());
+}
+
+void TAliasManager::TestConnection() {
+  // What the form says now, saved or not; the connection is made and left
+  // as any other, with the busy indicator and its Cancel.
+  TDatabase db;
+  QString name;
+  if (demoSelected()) {
+    name = QStringLiteral("DEMO");
+    db.SetAliasName(name);
+  } else {
+    name = EditName->text().trimmed();
+    const TDriverInfo* driver = FindDriver(ComboType->currentText());
+    if (!driver) return;
+    TParams params = typedParams();
+    for (const QString& required : driver->requiredParams)
+      if (params.value(required).isEmpty())
+        throw EAliasEditError(
+            QStringLiteral("Fill in %1 first: a %2 alias needs it.").arg(required, driver->name));
+    // A password written into a private file by hand is used as the
+    // session would use it; it is never shown.
+    if (const std::optional<int> s = selectedSection())
+      if (sections_[*s].problem.isEmpty() && sections_[*s].params.contains(kPassword))
+        params.setValue(kPassword, sections_[*s].params.value(kPassword));
+    db.SetDriverName(driver->name);
+    db.Params() = params;
+    // Named apart from the databases open, one of which may carry the name.
+    db.SetDatabaseName((name.isEmpty() ? QStringLiteral("new alias") : name) +
+                       QStringLiteral(" (test)"));
+  }
+  db.SetLoginPrompt(true);
+  db.Open();
+  db.Close();
+  Dialogs().messageDlg(
+      QStringLiteral("Connected to %1: the parameters are right.").arg(db.DisplayName()),
+      TMsgDlgType::mtInformation, mbOK);
+}
+
+}  // namespace strandix

@@ -1,0 +1,233 @@
+// "&Aliases..." on the main window: a person adds a PostgreSQL alias to the
+// test engine, tries it (a wrong password says what the server said), saves
+// it, sees it in the Database box at once and connects it; the file keeps
+// its comments. The connected alias is neither renamed nor deleted; a
+// connection test that hangs is cancelled from the busy indicator.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "components/structure/DBStruct.h"
+#include "demo/AliasManager.h"
+#include "demo/MainWindow.h"
+#include "platform/engine/Session.h"
+#include "tests/common/ScriptedBusy.h"
+#include "tests/common/ScriptedDialogs.h"
+#include "tests/common/SilentServer.h"
+#include "tests/common/TestEngines.h"
+#include "tests/demo/DemoFile.h"
+
+namespace strandix {
+namespace {
+
+using testing::TestEngine;
+
+const QByteArray kOwnFile =
+    "; aliases of this machine\n"
+    "\n"
+    "[LOCAL]\n"
+    "TYPE=STANDARD\n"
+    "# kept by hand\n"
+    "PATH=/nowhere/local.sqlite\n";
+
+class MainWindowAliasManager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    WriteDemoFile(dir_.filePath(QStringLiteral("demo.sqlite")));
+    qputenv("STRANDIX_DEMO_DB", dir_.filePath(QStringLiteral("demo.sqlite")).toLocal8Bit());
+    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kOwnFile);
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("STRANDIX_ALIASES", path().toLocal8Bit());
+    Session().ReloadAliases();
+    window_ = std::make_unique<TFMain>();
+    window_->show();
+    choose(QStringLiteral("DEMO"));
+    window_->ComboBox2Change();
+    ASSERT_TRUE(window_->DBStruct1->Connected());
+  }
+  void TearDown() override {
+    window_.reset();
+    for (const char* v : {"STRANDIX_ALIASES", "STRANDIX_DEMO_DB", "STRANDIX_REGISTRY"})
+      qunsetenv(v);
+    Session().ReloadAliases();
+  }
+  QString path() const { return dir_.filePath(QStringLiteral("aliases.conf")); }
+  QByteArray onDisk() const {
+    QFile f(path());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void choose(const QString& alias) {
+    window_->ComboBox2->setCurrentIndex(window_->ComboBox2->findText(alias));
+  }
+  QStringList databaseBox() const {
+    QStringList l;
+    for (int i = 0; i < window_->ComboBox2->count(); ++i) l << window_->ComboBox2->itemText(i);
+    return l;
+  }
+  static QStringList listed(const TAliasManager* m) {
+    QStringList l;
+    for (int i = 0; i < m->ListAliases->count(); ++i) l << m->ListAliases->item(i)->text();
+    return l;
+  }
+  static void selectRow(TAliasManager* m, const QString& startsWith) {
+    for (int i = 0; i < m->ListAliases->count(); ++i)
+      if (m->ListAliases->item(i)->text().startsWith(startsWith)) m->ListAliases->setCurrentRow(i);
+  }
+  static void chooseType(TAliasManager* m, const QString& type) {
+    const int i = m->ComboType->findText(type);
+    m->ComboType->setCurrentIndex(i);
+    emit m->ComboType->activated(i);
+  }
+  // Runs the manager from the menu with script as the person's doings.
+  void runManager(const std::function<void(TAliasManager*)>& script) {
+    scope_.dialogs.answerModal([&](QObject* form) {
+      auto* m = qobject_cast<TAliasManager*>(form);
+      EXPECT_NE(m, nullptr);
+      if (m) script(m);
+      return int(mrOk);
+    });
+    window_->BDEAdmin1->trigger();
+    EXPECT_EQ(scope_.dialogs.unanswered(), 0);
+  }
+  QStringList asked(qsizetype from) const { return scope_.dialogs.texts().mid(from); }
+
+  QTemporaryDir dir_;
+  TScriptedDialogsScope scope_;
+  std::unique_ptr<TFMain> window_;
+};
+
+TEST_F(MainWindowAliasManager, APostgresAliasIsAddedTriedSavedListedAndConnected) {
+  STRANDIX_REQUIRE_ENGINE(TestEngine::PostgreSQL, pg);
+  const QString server = QStringLiteral("%1:%2").arg(pg.host).arg(pg.port);
+  const qsizetype before = scope_.dialogs.texts().size();
+  runManager([&](TAliasManager* m) {
+    scope_.dialogs.answerLogin(pg.user, QStringLiteral("not-the-password"))
+        .answerMessage(mrOk)  // what the server said
+        .answerLogin(pg.user, pg.password)
+        .answerMessage(mrOk);  // connected
+    EXPECT_EQ(listed(m), QStringList({"DEMO  (built in)", "LOCAL"}));
+    // DEMO is shown, never changed.
+    EXPECT_FALSE(m->ButtonSave->isEnabled());
+    EXPECT_FALSE(m->ButtonDelete->isEnabled());
+    EXPECT_TRUE(m->ParamField("PATH")->isReadOnly());
+
+    m->ButtonNew->click();
+    m->EditName->setText(QStringLiteral("SALESPG"));
+    chooseType(m, QStringLiteral("POSTGRESQL"));
+    ASSERT_NE(m->ParamField("SERVER NAME"), nullptr);
+    EXPECT_EQ(m->ParamField("PASSWORD"), nullptr);
+    EXPECT_TRUE(m->ParamField("SERVER NAME")->toolTip().contains("host:port"));
+    m->ParamField("SERVER NAME")->setText(server);
+    m->ParamField("DATABASE NAME")->setText(pg.database);
+    m->ParamField("USER NAME")->setText(pg.user);
+    m->ButtonTest->click();         // a wrong password
+    m->ButtonTest->click();         // the right one
+    EXPECT_EQ(onDisk(), kOwnFile);  // trying writes nothing
+    m->ButtonSave->click();
+    // At once, with the manager still open.
+    EXPECT_TRUE(databaseBox().contains("SALESPG")) << databaseBox().join(",").toStdString();
+    EXPECT_EQ(window_->ComboBox2->currentText(), "DEMO");
+    EXPECT_EQ(m->ListAliases->currentItem()->text(), "SALESPG");
+  });
+  const QStringList texts = asked(before);
+  ASSERT_EQ(texts.size(), 5) << texts.join(" | ").toStdString();
+  EXPECT_EQ(texts[1], "SALESPG (test)");  // the login prompt names the alias being tried
+  EXPECT_TRUE(texts[2].contains("Cannot connect (database 'SALESPG (test)')"))
+      << texts[2].toStdString();
+  EXPECT_TRUE(texts[2].contains("password authentication failed")) << texts[2].toStdString();
+  EXPECT_EQ(texts[4], "Connected to database 'SALESPG (test)': the parameters are right.");
+
+  EXPECT_EQ(onDisk(), kOwnFile + "\n[SALESPG]\nTYPE=POSTGRESQL\nSERVER NAME=" + server.toUtf8() +
+                          "\nDATABASE NAME=" + pg.database.toUtf8() +
+                          "\nUSER NAME=" + pg.user.toUtf8() + "\n");
+  EXPECT_FALSE(onDisk().contains(pg.password.toUtf8()));
+
+  scope_.dialogs.answerLogin(pg.user, pg.password);
+  choose(QStringLiteral("SALESPG"));
+  window_->ComboBox2Change();
+  EXPECT_TRUE(window_->DBStruct1->Connected());
+  EXPECT_EQ(window_->DBStruct1->AliasName(), "SALESPG");
+}
+
+TEST_F(MainWindowAliasManager, RenameAndDeleteFollowTheDatabaseBoxAndSpareTheConnectedAlias) {
+  runManager([&](TAliasManager* m) {
+    selectRow(m, "LOCAL");
+    scope_.dialogs.answerInput(QStringLiteral("Local files"));
+    m->ButtonRename->click();
+    EXPECT_EQ(databaseBox(), QStringList({"DEMO", "Local files"}));
+    selectRow(m, "Local files");
+    scope_.dialogs.answerMessage(mrYes);
+    m->ButtonDelete->click();
+    EXPECT_EQ(databaseBox(), QStringList({"DEMO"}));
+    EXPECT_EQ(listed(m), QStringList({"DEMO  (built in)"}));
+  });
+  // The comments stay, the alias's lines go.
+  EXPECT_EQ(onDisk(), "; aliases of this machine\n\n# kept by hand\n");
+
+  // The alias connected in the window is neither renamed nor deleted.
+  QFile f(path());
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  f.write("[LOCAL2]\nTYPE=STANDARD\nPATH=" + dir_.filePath("demo.sqlite").toUtf8() + "\n");
+  f.close();
+  Session().ReloadAliases();
+  window_->RefillAliasList();
+  choose(QStringLiteral("LOCAL2"));
+  window_->ComboBox2Change();
+  ASSERT_EQ(window_->DBStruct1->AliasName(), "LOCAL2");
+  const QByteArray file = onDisk();
+  const qsizetype before = scope_.dialogs.texts().size();
+  runManager([&](TAliasManager* m) {
+    scope_.dialogs.answerMessage(mrOk).answerMessage(mrOk);
+    selectRow(m, "LOCAL2");
+    m->ButtonRename->click();
+    m->ButtonDelete->click();
+  });
+  const QStringList texts = asked(before);
+  ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts[1].contains("LOCAL2 is connected in the main window, so it cannot be renamed"))
+      << texts[1].toStdString();
+  EXPECT_TRUE(texts[2].contains("cannot be deleted")) << texts[2].toStdString();
+  EXPECT_EQ(onDisk(), file);
+  EXPECT_TRUE(window_->DBStruct1->Connected());
+}
+
+TEST_F(MainWindowAliasManager, AHangingServerIsLeftFromTheBusyIndicatorAndBadNamesAreRefused) {
+  testing::TSilentServer silent;
+  ASSERT_GT(silent.port(), 0);
+  TScriptedBusyScope busy;
+  busy.busy.pressCancel();
+  const qsizetype before = scope_.dialogs.texts().size();
+  runManager([&](TAliasManager* m) {
+    scope_.dialogs.answerMessage(mrOk).answerMessage(mrOk);
+    m->ButtonNew->click();
+    m->EditName->setText(QStringLiteral("demo"));
+    chooseType(m, QStringLiteral("POSTGRESQL"));
+    m->ParamField("SERVER NAME")->setText(QStringLiteral("127.0.0.1:%1").arg(silent.port()));
+    m->ParamField("DATABASE NAME")->setText(QStringLiteral("x"));
+    m->ButtonTest->click();  // USER NAME missing
+    m->ParamField("USER NAME")->setText(QStringLiteral("u"));
+    m->ButtonTest->click();  // cancelled: nothing to say
+    m->ButtonSave->click();  // DEMO is taken
+  });
+  const QStringList texts = asked(before);
+  ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+  EXPECT_EQ(texts[1], "Fill in USER NAME first: a POSTGRESQL alias needs it.");
+  EXPECT_EQ(texts[2], "DEMO is the built-in alias; choose another name.");
+  EXPECT_EQ(busy.busy.cancelsPressed(), 1);
+  EXPECT_TRUE(busy.busy.shown().contains("Connecting to database 'demo (test)'"))
+      << busy.busy.shown().join(" | ").toStdString();
+  EXPECT_EQ(onDisk(), kOwnFile);
+}
+
+}  // namespace
+}  // namespace strandix
