@@ -159,9 +159,13 @@ TEST_F(MainWindowAliasManager, APostgresAliasIsAddedTriedSavedListedAndConnected
   EXPECT_EQ(window_->DBStruct1->AliasName(), "SALESPG");
 }
 
-TEST_F(MainWindowAliasManager, RenameAndDeleteFollowTheDatabaseBoxAndSpareTheConnectedAlias) {
+TEST_F(MainWindowAliasManager, EditRenameAndDeleteFollowTheDatabaseBoxAndSpareTheConnectedAlias) {
   runManager([&](TAliasManager* m) {
     selectRow(m, "LOCAL");
+    EXPECT_EQ(m->ParamField("PATH")->text(), "/nowhere/local.sqlite");
+    m->ParamField("PATH")->setText(QStringLiteral("/elsewhere/local.sqlite"));
+    m->ButtonSave->click();
+    EXPECT_EQ(onDisk(), QByteArray(kOwnFile).replace("/nowhere/", "/elsewhere/"));
     scope_.dialogs.answerInput(QStringLiteral("Local files"));
     m->ButtonRename->click();
     EXPECT_EQ(databaseBox(), QStringList({"DEMO", "Local files"}));
