@@ -101,24 +101,20 @@ void TAliasManager::buildControls() {
   layout->addLayout(buttons);
 
   const auto on = [this](QPushButton* b, void (TAliasManager::*command)()) {
-    connect(b, &QPushButton::clicked, this,
-            [this, command] { GuardEvent([&] { (this->*command)(); }); });
+    connect(b, &QPushButton::clicked, this, Guarded([this, command] { (this->*command)(); }));
   };
   on(ButtonNew, &TAliasManager::NewAlias);
   on(ButtonSave, &TAliasManager::SaveAlias);
   on(ButtonRename, &TAliasManager::RenameAlias);
   on(ButtonDelete, &TAliasManager::DeleteAlias);
   on(ButtonTest, &TAliasManager::TestConnection);
-  connect(ButtonClose, &QPushButton::clicked, this, [this] { GuardEvent([&] { accept(); }); });
-  connect(ListAliases, &QListWidget::currentRowChanged, this, [this] {
-    GuardEvent([&] {
-      adding_ = false;
-      showSelected();
-    });
-  });
-  connect(ComboType, &QComboBox::activated, this, [this] {
-    GuardEvent([&] { showParams(ComboType->currentText(), typedParams(), false); });
-  });
+  connect(ButtonClose, &QPushButton::clicked, this, Guarded([this] { accept(); }));
+  connect(ListAliases, &QListWidget::currentRowChanged, this, Guarded([this] {
+            adding_ = false;
+            showSelected();
+          }));
+  connect(ComboType, &QComboBox::activated, this,
+          Guarded([this] { showParams(ComboType->currentText(), typedParams(), false); }));
 }
 
 void TAliasManager::reload(const QString& select) {
