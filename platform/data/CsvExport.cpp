@@ -23,11 +23,32 @@ constexpr qint64 kRowsPerReport = 500;
       QStringLiteral("Export to %1: %2 (%3)").arg(QDir::toNativeSeparators(path), what, why));
 }
 
-void Write(QSaveFile& file, const QString& path, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  if (file.write(bytes) != bytes.size())
-    RaiseFileError(path, QStringLiteral("the file could not be written"), file.errorString());
-}
+// Bytes gathered before they go to the file in one write.
+constexpr qsizetype kWriteChunk = 256 * 1024;
+
+// The file is opened unbuffered and written in chunks of our own, so that
+// a short write (a full disk, a size limit) shows in what write returns:
+// through Qt's buffer the last bytes went out at commit, which put a file
+// cut short in place and reported it written.
+class TChunkWriter {
+ public:
+  TChunkWriter(QSaveFile& file, const QString& path) : file_(file), path_(path) {}
+  void Write(const QString& text) {
+    pending_ += text.toUtf8();
+    if (pending_.size() >= kWriteChunk) Flush();
+  }
+  void Flush() {
+    if (pending_.isEmpty()) return;
+    if (file_.write(pending_) != pending_.size())
+      RaiseFileError(path_, QStringLiteral("the file could not be written"), file_.errorString());
+    pending_.clear();
+  }
+
+ private:
+  QSaveFile& file_;
+  const QString& path_;
+  QByteArray pending_;
+};
 
 int ClampToInt(qint64 n) { return int(qMin<qint64>(n, std::numeric_limits<int>::max())); }
 
@@ -39,11 +60,12 @@ qint64 ExportRowsToCsv(TDatabase& database, const QString& statement,
   // Until commit the rows go to a file of its own beside path; one that is
   // never committed is removed, and path keeps what it held.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     RaiseFileError(path, QStringLiteral("the file could not be made"), file.errorString());
+  TChunkWriter writer(file, path);
   QStringList labels;
   for (const TExportColumn& c : columns) labels << c.label;
-  Write(file, path, CsvLine(labels));
+  writer.Write(CsvLine(labels));
 
   qint64 written = 0;
   QStringList cells;
@@ -66,7 +88,7 @@ qint64 ExportRowsToCsv(TDatabase& database, const QString& statement,
       [&](const QVector<QVariant>& row) {
         cells.clear();
         for (const TExportColumn& c : columns) cells << WrittenValueText(row[c.column], c.context);
-        Write(file, path, CsvLine(cells));
+        writer.Write(CsvLine(cells));
         if (++written % kRowsPerReport == 0) report();
       },
       [&](int done, int total) {
@@ -75,6 +97,7 @@ qint64 ExportRowsToCsv(TDatabase& database, const QString& statement,
                                   .arg(locale.toString(done), locale.toString(qint64(total)))
                             : QStringLiteral("row %1").arg(locale.toString(done));
       });
+  writer.Flush();
   if (!file.commit())
     RaiseFileError(path, QStringLiteral("the file could not be put in place"), file.errorString());
   return written;

@@ -4,10 +4,12 @@
 // position (two may bear one title), and a failed or cancelled export
 // leaves the file that was there as it was, with nothing beside it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "platform/data/CsvExport.h"
 #include "platform/engine/EngineErrors.h"
@@ -153,6 +155,32 @@ TEST_P(CsvExport, FailedOrCancelledExportLeavesTheOldFile) {
     case DataEngine::Firebird:
       return;
   }
+  {
+    SCOPED_TRACE("a disk that fills during the export");
+    // The file may not grow past 4 KB, far short of the rows: the write
+    // that reaches the limit is cut short, and the cut file must not
+    // replace the old one nor be reported as written.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool refused = false;
+    try {
+      ExportRowsToCsv(*db_, endless + QStringLiteral(" LIMIT 1500"), columns, Path(), std::nullopt);
+    } catch (const EDatabaseError& e) {
+      refused = true;
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("could not be written")))
+          << e.Message().toStdString();
+    }
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(refused) << "a cut export was reported as written";
+    EXPECT_EQ(FileBytes(Path()), old);
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files), QStringList{"rows.txt"});
+  }
+
   TScriptedBusyScope busy;
   busy.busy.pressCancel();
   // Made while an indicator is installed, the connection works on a thread
