@@ -293,6 +293,13 @@ TFMain::~TFMain() {
 void TFMain::Exit1Click() { close(); }
 
 void TFMain::closeEvent(QCloseEvent* event) {
+  // A memo whose change could not be saved keeps the window open, once.
+  bool windowsGone = true;
+  GuardEvent([&] { windowsGone = !Strandix1 || Strandix1->CloseContentWindows(); });
+  if (!windowsGone) {
+    event->ignore();
+    return;
+  }
   GuardEvent([&] {
     SavePlacement(this, kPlacementName);
     // The tree window belongs to the view, not to this window: it goes with it.

@@ -22,6 +22,7 @@ class TDBGrid;
 class TDBStruct;
 class TStrandix;
 class TDataSource;
+class TField;
 class TQuery;
 class TStatusLine;
 class TViewRowCount;
@@ -152,6 +153,8 @@ class TFMain : public QMainWindow {
   void Strandix1ChangeFieldState(int fieldIndex, bool visible);
   void Strandix1AfterOpen();
   void Strandix1Prefiltering();
+  // A memo or picture cell clicked opens its content window.
+  void DBGrid1CellClick(TField* field);
   // Sorting by a double-click on the grid (MainWindowSorting.cpp).
   void DBGrid1DblClick();
   void Strandix1RefreshTable();

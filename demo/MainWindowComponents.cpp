@@ -57,6 +57,7 @@ void TFMain::CreateComponents() {
   // Reading the structure again waits for a connected database.
   ReadStructure1->setEnabled(false);
 
+  DBGrid1->OnCellClick = [this](TDBGrid*, TField* field) { DBGrid1CellClick(field); };
   connect(ComboBox2, &QComboBox::activated, this, Guarded([this] { ComboBox2Change(); }));
   connect(ComboBox1, &QComboBox::activated, this, Guarded([this] { ComboBox1Change(); }));
   connect(ShowAllTables1, &QAction::triggered, this, Guarded([this] { ShowAllTables1Click(); }));

@@ -241,6 +241,8 @@ void TFMain::UpdateStatusLine() {
   StatusLine1->SetRowsKept(!Strandix1->RowsBounded(), why);
 }
 
+void TFMain::DBGrid1CellClick(TField* field) { Strandix1->OpenContentWindow(field, this); }
+
 void TFMain::Read1Click() {
   if (Dialogs().messageDlg(kReadStructureQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
       mrYes)

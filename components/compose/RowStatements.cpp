@@ -220,4 +220,17 @@ TRowStatement TRowStatements::Delete(const QList<TRowValue>& row) const {
   return s;
 }
 
+TRowStatement TRowStatements::Read(const QString& field, const QList<TRowValue>& row) const {
+  TypeOf(field);  // a field the table does not have is named before any SQL
+  TRowStatement s;
+  const TPart where = Condition(row);
+  const QString head = QStringLiteral("SELECT ") + dialect_.QualifyColumn(table_, field) +
+                       QStringLiteral(" FROM ") + quotedTable_;
+  s.change.sql = head + where.sql;
+  s.preview = head + where.preview;
+  s.change.bindings = where.bindings;
+  s.change.tableName = table_->TableName;
+  return s;
+}
+
 }  // namespace strandix

@@ -51,6 +51,9 @@ class TRowStatements {
   TRowStatement Update(const QList<TRowValue>& changes, const QList<TRowValue>& row,
                        const QStringList& returnFields) const;
   TRowStatement Delete(const QList<TRowValue>& row) const;
+  // Reads one field of the row whose values row holds, found as Update
+  // finds it: "SELECT table.field FROM table WHERE ...", values bound.
+  TRowStatement Read(const QString& field, const QList<TRowValue>& row) const;
 
  private:
   struct TPart {

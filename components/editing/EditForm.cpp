@@ -218,6 +218,12 @@ void TEditForm::Accept() {
 
 void TEditForm::reject() { done(mrCancel); }
 
+void TEditForm::done(int result) {
+  for (TLookupSection* s : sections_)
+    if (s->LookupView()) s->LookupView()->CloseContentWindows();
+  QDialog::done(result);
+}
+
 void TEditForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   // The form's own width: the scroll area's viewport is laid out later.

@@ -58,6 +58,8 @@ class TEditForm : public QDialog {
   std::function<bool()> OnAccept;
 
   void reject() override;
+  // The master grids' content windows end with the form, saving first.
+  void done(int result) override;
 
  private:
   void Build(TStrandix& view);

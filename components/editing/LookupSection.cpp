@@ -120,6 +120,9 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   lookup_->SetPopupMenu(menu);
   grid_->SetPopupMenu(menu);
   lookup_->AttachGrid(grid_);
+  grid_->OnCellClick = [this](TDBGrid* grid, TField* field) {
+    if (lookup_) lookup_->OpenContentWindow(field, grid->window());
+  };
   if (view.ShowHint()) grid_->setToolTip(kGridHint);
   grid_->viewport()->installEventFilter(this);
   grid_->installEventFilter(this);

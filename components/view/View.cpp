@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "components/browse/ContentWindow.h"
 #include "components/browse/TreeViewCheck.h"
 #include "components/compose/SelectComposition.h"
 #include "components/model/StrandixError.h"
@@ -24,6 +25,12 @@ TView::TView(QObject* owner) : TDBDataSet(owner) {
 }
 
 TView::~TView() {
+  // Nothing is saved from here: a window still open has lost its rows.
+  for (const QPointer<TContentWindow>& w : contentWindows_) {
+    if (!w) continue;
+    disconnect(w, nullptr, this, nullptr);
+    delete w;
+  }
   if (dbStruct_) dbStruct_->RemoveView(this);
   PresetTree.reset();
   delete treeWindow_;

@@ -33,8 +33,10 @@ class QWidget;
 
 namespace strandix {
 
+class TContentWindow;
 class TDBGrid;
 class TDBStruct;
+class TField;
 class TTreeViewCheck;
 
 // Position of a column in ColumnKeys.
@@ -249,6 +251,20 @@ class TView : public TDBDataSet, public IStructureView {
   void GridKeyDown(int key);
   void GridKeyUp(int key);
 
+  // ---- content windows (ViewContent.cpp) ----
+  // A click on a cell of column (a field of this view): a memo opens a
+  // window with its text, read by the row's key and saved when the window
+  // closes; a picture (or other large object) a window that follows the
+  // current row. One window per field, kept above over. Other fields open
+  // nothing.
+  void OpenContentWindow(TField* column, QWidget* over);
+  // Ends the content windows before the rows they show go: a memo saves
+  // its change, or asks the person. False when a window stays, detached,
+  // with a change that could not be saved.
+  bool CloseContentWindows();
+  // The window open for the field at fieldIndex; nullptr when none.
+  TContentWindow* ContentWindowOf(int fieldIndex) const;
+
   // ---- events ----
   TNotifyEvent OnChangeTableName;
   TNotifyEvent OnPrefiltering, OnRefreshTable;
@@ -275,8 +291,13 @@ class TView : public TDBDataSet, public IStructureView {
   std::unique_ptr<TCursor> CreateHandle() override;
   void DoBeforeOpen() override;
   void DoAfterOpen() override;
+  // The content windows end while their rows are still there.
+  void DoBeforeClose() override;
   QString RowsCaption() const override { return tableName_; }
   void LabelFields();
+  // The table a column comes from: its tree item sits in the "Fields"
+  // folder of its table's node. nullptr when it cannot be told.
+  static const TDepTableNode* TableOfColumn(const QTreeWidgetItem* fieldItem);
   // Tree window set-up and its close (ViewTreeWindow.cpp).
   void SetUpTreeWindow();
   void TreeWindowClosing(TCloseAction& action);
@@ -302,6 +323,12 @@ class TView : public TDBDataSet, public IStructureView {
   void ShowKeyColumn(const QString& columnKey, bool shown);
   void FieldStateChanged(QTreeWidgetItem* item, TTVNode* node, int state);
   void RootStateChanged(QTreeWidgetItem* item, TTVNode* node, int state);
+  TContentWindow* MakeMemoWindow(TField* column, QWidget* over);
+  TContentWindow* MakePictureWindow(TField* column, QWidget* over);
+  // The node of a field's tree item; nullptr without one.
+  static TTVNode* NodeOfField(const TField* field);
+  // Lets go of a window: its field's node no longer says it is open.
+  void ForgetContentWindow(TContentWindow* window);
   void Raise(const TNotifyEvent& event) {
     if (event) event(this);
   }
@@ -326,6 +353,7 @@ class TView : public TDBDataSet, public IStructureView {
   QPushButton* upButton_ = nullptr;
   QPushButton* downButton_ = nullptr;
   QLabel* noteLabel_ = nullptr;
+  QList<QPointer<TContentWindow>> contentWindows_;
 };
 
 }  // namespace strandix

@@ -131,16 +131,14 @@ std::unique_ptr<TCursor> TView::CreateHandle() {
   return Database()->OpenCursor(statement, QStringLiteral("Opening %1").arg(tableName_));
 }
 
-namespace {
-
-// The table a column comes from: the column's tree item sits in the
-// "Fields" folder of its table's node.
-const TDepTableNode* TableOfColumn(const QTreeWidgetItem* fieldItem) {
+const TDepTableNode* TView::TableOfColumn(const QTreeWidgetItem* fieldItem) {
   const QTreeWidgetItem* folder = fieldItem ? fieldItem->parent() : nullptr;
   const QTreeWidgetItem* tableItem = folder ? folder->parent() : nullptr;
   const TTVNode* tableNode = tableItem ? TTreeViewCheck::NodeOf(tableItem) : nullptr;
   return tableNode ? tableNode->Table : nullptr;
 }
+
+namespace {
 
 // The structure's type of a column: what the engine hands over says too
 // little (a picture arrives as bytes, a memo as plain text).
