@@ -1,7 +1,9 @@
 #include "components/browse/ContentWindow.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "platform/seam/ShowException.h"
@@ -22,6 +24,8 @@ TContentWindow::TContentWindow(QWidget* over, const QString& caption, int fieldI
   note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   note_->hide();
   layout_->addWidget(note_);
+  auto* closing = new QShortcut(QKeySequence::Close, this);
+  connect(closing, &QShortcut::activated, this, &QWidget::close);
 }
 
 bool TContentWindow::Finish(bool viewClosing) {

@@ -1,7 +1,7 @@
 // The small window a click on a memo or picture cell opens: always on top
 // of the window of the grid clicked, placed by the system, captioned with
-// the field's name. It knows its field only by its position in the view's
-// fields; the view (components/view/ViewContent.cpp) fills it, follows its
+// the field's name, closed (saving) like any window or by Ctrl+W. It knows its field only by its
+// position in the view's fields; the view (components/view/ViewContent.cpp) fills it, follows its
 // rows and ends it before those rows go.
 #pragma once
 

@@ -9,6 +9,10 @@
 
 namespace strandix {
 
+namespace {
+constexpr qsizetype kLongestWrappedLine = 20000;
+}  // namespace
+
 QString UnsavedMemoQuestion(const QString& fieldName, const QString& why) {
   return QStringLiteral("The change to %1 could not be saved:").arg(fieldName) + LineBreak + why +
          LineBreak + QStringLiteral("Close the window and lose the change?");
@@ -22,6 +26,17 @@ TMemoWindow::TMemoWindow(QWidget* over, const QString& caption, int fieldIndex)
 }
 
 void TMemoWindow::SetText(const QString& text, const QString& readOnlyReason) {
+  // Wrapping one paragraph of a megabyte takes the editor minutes: such a
+  // text is shown unwrapped, with a scroll bar, and opens at once.
+  qsizetype longest = 0;
+  for (qsizetype from = 0; from < text.size();) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+    if (end < 0) end = text.size();
+    longest = qMax(longest, end - from);
+    from = end + 1;
+  }
+  editor_->setLineWrapMode(longest > kLongestWrappedLine ? QPlainTextEdit::NoWrap
+                                                         : QPlainTextEdit::WidgetWidth);
   editor_->setPlainText(text);
   editor_->document()->setModified(false);
   editor_->setReadOnly(!readOnlyReason.isEmpty());
