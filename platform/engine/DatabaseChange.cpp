@@ -52,7 +52,10 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
         }
       } else {
         outcome.rows = q.numRowsAffected();
-        outcome.result.insertId = q.lastInsertId();
+        // Only an INSERT has one: asking after another statement is an
+        // error on PostgreSQL, which ends the transaction before its commit.
+        if (change.sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
+          outcome.result.insertId = q.lastInsertId();
       }
       if (outcome.failure.isEmpty() && outcome.rows == 0 && !change.checkSql.isEmpty()) {
         QSqlQuery check(db);

@@ -378,8 +378,7 @@ TEST_P(ContentWindowsOnEngines, KeylessTableSavesOneRowOrIsReadOnly) {
   EXPECT_FALSE(window->Editor()->isReadOnly()) << window->NoteLabel()->text().toStdString();
   TypeInto(window, Memo("one of two"));
   EXPECT_TRUE(window->close());
-  std::unique_ptr<TCursor> c =
-      dbs_.OpenCursor("SELECT " + N("note") + " FROM " + N("cbare") + " ORDER BY 1");
+  std::unique_ptr<TCursor> c = dbs_.OpenCursor("SELECT " + N("note") + " FROM " + N("cbare"));
   QStringList notes;
   QVector<QVariant> row;
   while (c->fetch(row))
