@@ -59,7 +59,7 @@ void TPictureWindow::ShowValue(const QVariant& value) {
   save_->setEnabled(!bytes_.isEmpty());
   if (bytes_.isEmpty()) {
     picture_->clear();
-    SetNote(QStringLiteral("No picture in this row."));
+    SetNote(Subject() + QStringLiteral("no picture in this row."));
     return;
   }
   QBuffer buffer(&bytes_);
@@ -68,15 +68,20 @@ void TPictureWindow::ShowValue(const QVariant& value) {
   image_ = reader.read();
   if (image_.isNull()) {
     picture_->clear();
-    SetNote(QStringLiteral("Not a picture this program can read: ") + DescribeBytes(bytes_) +
+    SetNote(Subject() + QStringLiteral("not a picture this program can read: ") +
+            DescribeBytes(bytes_) +
             QStringLiteral(". Save it to a file to open it with another program."));
     return;
   }
-  SetNote(QStringLiteral("%1 picture, %2 x %3")
-              .arg(QString::fromLatin1(format.toUpper()))
-              .arg(image_.width())
-              .arg(image_.height()));
+  SetNote(Subject() + QStringLiteral("%1 picture, %2 x %3")
+                          .arg(QString::fromLatin1(format.toUpper()))
+                          .arg(image_.width())
+                          .arg(image_.height()));
   ShowScaled();
+}
+
+QString TPictureWindow::Subject() const {
+  return subject_.isEmpty() ? QString() : subject_ + QStringLiteral(": ");
 }
 
 void TPictureWindow::ShowScaled() {

@@ -21,6 +21,9 @@ class TPictureWindow : public TContentWindow {
  public:
   TPictureWindow(QWidget* over, const QString& caption, int fieldIndex);
 
+  // What the note names the column by (its label in the grid), before
+  // what the value is.
+  void SetSubject(const QString& subject) { subject_ = subject; }
   // The value of the field in the row now current (null for none).
   void ShowValue(const QVariant& value);
   const QByteArray& Bytes() const { return bytes_; }
@@ -36,7 +39,9 @@ class TPictureWindow : public TContentWindow {
 
  private:
   void ShowScaled();
+  QString Subject() const;
 
+  QString subject_;
   QByteArray bytes_;
   QImage image_;
   QLabel* picture_;

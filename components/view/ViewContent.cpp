@@ -116,6 +116,7 @@ void TView::OpenContentWindow(TField* column, QWidget* over) {
 
 TContentWindow* TView::MakePictureWindow(TField* column, QWidget* over) {
   auto* window = new TPictureWindow(over, column->FieldName(), column->Index());
+  window->SetSubject(column->DisplayLabel());
   const int index = column->Index();
   const auto follow = [this, window, index] {
     if (Active() && index < FieldCount()) window->ShowValue(CurrentFieldValue(index));
