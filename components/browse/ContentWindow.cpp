@@ -47,10 +47,12 @@ void TContentWindow::closeEvent(QCloseEvent* event) {
   // A window whose question failed stays, with what the person typed.
   bool mayGo = false;
   GuardEvent([&] { mayGo = Finish(false); });
-  if (mayGo)
-    event->accept();
-  else
+  if (!mayGo) {
     event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
 }
 
 }  // namespace strandix

@@ -35,6 +35,10 @@ class TContentWindow : public QWidget {
   QLabel* NoteLabel() const { return note_; }
   void SetNote(const QString& text);
 
+ signals:
+  // The window agreed to close (it goes a moment later).
+  void closed();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   QVBoxLayout* Layout() const { return layout_; }

@@ -106,6 +106,7 @@ void TView::OpenContentWindow(TField* column, QWidget* over) {
       IsMemoField(type) ? MakeMemoWindow(column, over) : MakePictureWindow(column, over);
   contentWindows_ << window;
   if (node) node->ContentOpen = true;
+  connect(window, &TContentWindow::closed, this, [this, window] { ForgetContentWindow(window); });
   connect(window, &QObject::destroyed, this, [this, index = column->Index()] {
     contentWindows_.removeAll(nullptr);
     if (Active() && index < FieldCount())

@@ -241,8 +241,9 @@ TEST_P(ContentWindowsOnEngines, OneWindowPerFieldAndNoneForAString) {
   EXPECT_EQ(OpenMemo(note), first) << "the window open stays the only one";
   EXPECT_EQ(first->Text(), Memo("typed, kept"));
   first->close();
+  EXPECT_FALSE(node->ContentOpen) << "a closed window is let go at once";
+  EXPECT_EQ(view_.ContentWindowOf(note->Index()), nullptr);
   DeleteLaterNow();
-  EXPECT_FALSE(node->ContentOpen);
 
   TDBGrid grid;
   TDataSource source;
