@@ -49,7 +49,7 @@ TPictureWindow::TPictureWindow(QWidget* over, const QString& caption, int fieldI
   save_->setObjectName(QStringLiteral("SaveToFile"));
   Layout()->insertWidget(0, picture_, 1);
   Layout()->addWidget(save_, 0, Qt::AlignRight);
-  connect(save_, &QPushButton::clicked, this, [this] { GuardEvent([this] { SaveToFile(); }); });
+  connect(save_, &QPushButton::clicked, this, Guarded([this] { SaveToFile(); }));
   resize(320, 320);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/data/Field.h"
 #include "platform/engine/Drivers.h"
 #include "platform/seam/LocaleFacts.h"
+#include "platform/seam/ShowException.h"
 
 namespace strandix {
 
@@ -106,12 +107,13 @@ void TView::OpenContentWindow(TField* column, QWidget* over) {
       IsMemoField(type) ? MakeMemoWindow(column, over) : MakePictureWindow(column, over);
   contentWindows_ << window;
   if (node) node->ContentOpen = true;
-  connect(window, &TContentWindow::closed, this, [this, window] { ForgetContentWindow(window); });
-  connect(window, &QObject::destroyed, this, [this, index = column->Index()] {
-    contentWindows_.removeAll(nullptr);
-    if (Active() && index < FieldCount())
-      if (TTVNode* n = NodeOfField(Fields(index))) n->ContentOpen = false;
-  });
+  connect(window, &TContentWindow::closed, this,
+          Guarded([this, window] { ForgetContentWindow(window); }));
+  connect(window, &QObject::destroyed, this, Guarded([this, index = column->Index()] {
+            contentWindows_.removeAll(nullptr);
+            if (Active() && index < FieldCount())
+              if (TTVNode* n = NodeOfField(Fields(index))) n->ContentOpen = false;
+          }));
   window->show();
 }
 
@@ -122,11 +124,11 @@ TContentWindow* TView::MakePictureWindow(TField* column, QWidget* over) {
   const auto follow = [this, window, index] {
     if (Active() && index < FieldCount()) window->ShowValue(CurrentFieldValue(index));
   };
-  connect(this, &TDataSet::currentRowChanged, window, follow);
-  connect(this, &TDataSet::dataChanged, window, follow);
-  connect(this, &TDataSet::rowChanged, window, [this, follow](int row) {
-    if (row == RecNo() - 1) follow();
-  });
+  connect(this, &TDataSet::currentRowChanged, window, Guarded(follow));
+  connect(this, &TDataSet::dataChanged, window, Guarded(follow));
+  connect(this, &TDataSet::rowChanged, window, Guarded([this, follow](int row) {
+            if (row == RecNo() - 1) follow();
+          }));
   follow();
   return window;
 }
