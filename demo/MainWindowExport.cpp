@@ -40,7 +40,7 @@ void TFMain::Export1Click() {
     if (field->Visible() && IsNonBlobType(field->DataType()))
       columns.append({field->Index(), field->DisplayLabel(), field->ValueContext()});
   ExportRowsToCsv(*Strandix1->Database(), Strandix1->SentStatement(), columns, fileName,
-                  Strandix1->KnownRecordCount());
+                  Strandix1->KnownRecordCount(), Strandix1->SentBindings());
 }
 
 }  // namespace strandix

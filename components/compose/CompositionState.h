@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 #include "components/compose/Dialects.h"
@@ -46,8 +47,12 @@ struct TCompositionState {
   QString NavigationFrom;
   QString NavigationWhere;
   QString NavigationPath;
-  // A condition added to the next composition only.
+  // A condition added to the next composition only, and the values of its
+  // ? markers in order: what a person types is bound, never spliced.
   QString ExtraCondition;
+  QVariantList ExtraBindings;
+  // The values of the ? markers of QueryText (and of CountText), in order.
+  QVariantList QueryBindings;
   // Alias number of a lookup view's root minus 1; 0 for ordinary views.
   quint16 AliasOffset = 0;
 

@@ -62,6 +62,7 @@ TDepTableNode* TSelectComposer::Table() {
 void TSelectComposer::ComposeSQL(const TComposeTree& tree) {
   state_.ColumnKeys.clear();
   state_.ColumnLabels.clear();
+  state_.QueryBindings.clear();
   QString selectList;
   const TJoinInput input{tree,
                          settings_.Dialect,
@@ -93,7 +94,10 @@ void TSelectComposer::ComposeSQL(const TComposeTree& tree) {
       state_.QueryText += kAnd + extra;
     else
       state_.QueryText += kWhere + extra;
+    // Its markers are the last of the statement: nothing is added after it.
+    state_.QueryBindings = state_.ExtraBindings;
     state_.ExtraCondition.clear();
+    state_.ExtraBindings.clear();
   }
   BuildDefaultOrder(tree);
   BuildOrderBy();

@@ -87,6 +87,7 @@ void TStrandix::CountGroupBy() {
     TWaitCursor wait;
     if (ShowSQL() && !ShowSQLQuery(statement)) return;
     query->SetSQLText(statement);
+    query->SetBindings(Lists().QueryBindings);
     query->Open();
   }
   // Wide enough for the counted columns, within reason.

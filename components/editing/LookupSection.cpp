@@ -18,6 +18,7 @@
 #include "components/view/Strandix.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/engine/Drivers.h"
 #include "platform/seam/ShowException.h"
 #include "platform/ui/qt/DBGrid.h"
 
@@ -197,7 +198,7 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   auto* source = new TDataSource(this);
   source->SetDataSet(lookup_);
   grid_->SetDataSource(source);
-  OpenWithConditions(QString());
+  OpenWithConditions({});
 
   // As many rows as NRecordsAdd asks, where the master has them: read that
   // far, and no further.
@@ -270,9 +271,9 @@ QVariantList TLookupSection::MasterValues() const {
   return values;
 }
 
-QString TLookupSection::SearchCondition(const QString& typed) const {
+TBoundSQL TLookupSection::SearchCondition(const QString& typed) const {
   const QString text = typed.trimmed();
-  if (text.isEmpty() || !lookup_) return QString();
+  if (text.isEmpty() || !lookup_) return {};
   const TDialect dialect(view_.DBStruct()->Dialect(), view_.DBStruct()->ServerVersion());
   // The term stands anywhere in a label column; its own % and _ are
   // matched as themselves.
@@ -280,26 +281,38 @@ QString TLookupSection::SearchCondition(const QString& typed) const {
   pattern.replace(QLatin1Char('!'), QStringLiteral("!!"))
       .replace(QLatin1Char('%'), QStringLiteral("!%"))
       .replace(QLatin1Char('_'), QStringLiteral("!_"));
-  const QString like = ValueToSQL(ftString, QLatin1Char('%') + pattern + QLatin1Char('%'), dialect);
+  pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+  // Firebird types the marker as the column it is compared with, and a
+  // pattern longer than the column would not fit into that type.
+  const TDriverInfo* driver = view_.DBStruct()->Driver();
+  const QString marker = driver && driver->engine == TEngineKind::Firebird
+                             ? QStringLiteral("CAST(? AS VARCHAR(%1))").arg(pattern.size())
+                             : QStringLiteral("?");
   bool whole = false;
   const qlonglong number = text.toLongLong(&whole);
+  TBoundSQL condition;
   QStringList terms;
   for (int i = 0; i < lookup_->ColumnKeys().size() && i < lookup_->FieldCount(); ++i) {
     const TField* field = lookup_->Fields(i);
     if (!field->Visible()) continue;
     const QString column = dialect.QuoteColumnKey(lookup_->ColumnKeys()[i]);
-    if (IsTextType(field->DataType()))
-      terms << QStringLiteral("LOWER(%1) LIKE %2 ESCAPE '!'").arg(column, like);
-    else if (whole && IsWholeNumberType(field->DataType()))
+    if (IsTextType(field->DataType())) {
+      terms << QStringLiteral("LOWER(%1) LIKE %2 ESCAPE '!'").arg(column, marker);
+      condition.bindings << pattern;
+    } else if (whole && IsWholeNumberType(field->DataType())) {
+      // The number as this program writes it, not the typed text: a marker
+      // would take the column's type, which may be too small for it.
       terms << QStringLiteral("%1 = %2").arg(column, QString::number(number));
+    }
   }
-  if (terms.isEmpty()) return QStringLiteral("1=0");
-  return terms.join(QStringLiteral(" or "));
+  condition.sql = terms.isEmpty() ? QStringLiteral("1=0") : terms.join(QStringLiteral(" or "));
+  return condition;
 }
 
-void TLookupSection::OpenWithConditions(const QString& search) {
+void TLookupSection::OpenWithConditions(const TBoundSQL& search) {
   lookup_->Close();
-  lookup_->Lists().ExtraCondition = Joined(baseCondition_, search);
+  lookup_->Lists().ExtraCondition = Joined(baseCondition_, search.sql);
+  lookup_->Lists().ExtraBindings = search.bindings;
   lookup_->Open();
 }
 
@@ -308,8 +321,8 @@ void TLookupSection::Search(const QString& text) {
   if (NullTicked() || !lookup_) return;
   // The columns to search are those of the rows shown: open once without
   // a term when the view is closed.
-  if (!lookup_->Active()) OpenWithConditions(QString());
-  const QString condition = SearchCondition(text);
+  if (!lookup_->Active()) OpenWithConditions({});
+  const TBoundSQL condition = SearchCondition(text);
   OpenWithConditions(condition);
   // Narrowing to a row is how a row is picked from many.
   picked_ = !text.trimmed().isEmpty() && !lookup_->IsEmpty();

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include "platform/data/PagedStatement.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -55,12 +57,13 @@ class TLookupSection : public QObject {
   // Narrows the rows to those whose label columns hold text (all rows for
   // empty text); the search box calls it as the person types.
   void Search(const QString& text);
-  // The condition a search for text adds; empty for empty text.
-  QString SearchCondition(const QString& text) const;
+  // The condition a search for text adds, the term bound to its markers;
+  // empty for empty text.
+  TBoundSQL SearchCondition(const QString& text) const;
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void OpenWithConditions(const QString& search);
+  void OpenWithConditions(const TBoundSQL& search);
   void NullBoxClicked();
   void ShowPickState();
   // The lookup view's column of a master field; -1 when it has none.

@@ -16,6 +16,7 @@
 #include "components/view/Strandix.h"
 #include "platform/data/Field.h"
 #include "platform/engine/Drivers.h"
+#include "platform/engine/EngineErrors.h"
 #include "platform/seam/Dialogs.h"
 #include "platform/seam/LocaleFacts.h"
 
@@ -94,11 +95,11 @@ void TStrandix::SetLocateTarget(const QVariantList& values) {
   LocateValues = values.size() == 1 ? values.first() : QVariant(values);
 }
 
-bool TStrandix::RunRowStatement(TRowStatement& s, const QString& what, QVariantList& returned,
-                                QVariant* insertId) {
+TStrandix::TRan TStrandix::RunRowStatement(TRowStatement& s, const QString& what,
+                                           QVariantList& returned, QVariant* insertId) {
   if (ShowSQL()) {
     QString text = s.preview;
-    if (!ShowSQLQuery(text)) return false;
+    if (!ShowSQLQuery(text)) return TRan::Cancelled;
     if (text != s.preview) {
       // The person's own statement runs as written, still one row or none.
       s.change.sql = text;
@@ -113,12 +114,26 @@ bool TStrandix::RunRowStatement(TRowStatement& s, const QString& what, QVariantL
     for (const QVariant& v : result.returned) returned << v;
     if (insertId) *insertId = result.insertId;
   } catch (const EAbort&) {
-    return false;
+    return TRan::Refused;
+  } catch (const EDBEngineError& e) {
+    // Each error the server reported in a message of its own, with its
+    // code: what was being done to which table, and the server's words.
+    if (e.Errors().isEmpty()) {
+      Dialogs().showMessage(e.Message());
+      return TRan::Refused;
+    }
+    for (const TEngineError& error : e.Errors())
+      Dialogs().showMessage(
+          QStringLiteral("%1 (%2): %3 : %4")
+              .arg(what, DBStruct()->DisplayName(),
+                   error.NativeError.isEmpty() ? QStringLiteral("?") : error.NativeError,
+                   error.Message));
+    return TRan::Refused;
   } catch (const EMessageError& e) {
     Dialogs().showMessage(e.Message());
-    return false;
+    return TRan::Refused;
   }
-  return true;
+  return TRan::Ran;
 }
 
 void TStrandix::RefreshAfterChange(const QString& change, bool located) {
@@ -170,9 +185,16 @@ bool TStrandix::AcceptInsert(TEditForm& form, QVariantList& locate) {
   TRowStatement s = RowStatements().Insert(values, KeyFields());
   QVariantList returned;
   QVariant insertId;
-  if (!RunRowStatement(s, QStringLiteral("Inserting a row into %1").arg(TableName()), returned,
-                       &insertId))
-    return false;
+  switch (RunRowStatement(s, QStringLiteral("Inserting a row into %1").arg(TableName()), returned,
+                          &insertId)) {
+    case TRan::Ran:
+      break;
+    case TRan::Refused:
+      return false;
+    case TRan::Cancelled:
+      form.done(mrCancel);  // the command ends; nothing ran
+      return false;
+  }
   locate = returned;
   if (s.returnedFields.isEmpty()) {
     // The key as given, and the one field the engine numbered itself.
@@ -220,8 +242,15 @@ bool TStrandix::AcceptUpdate(TEditForm& form, const QList<TRowValue>& row, QVari
   if (changes.isEmpty()) return true;  // nothing changed, nothing written
   TRowStatement s = RowStatements().Update(changes, row, KeyFields());
   QVariantList returned;
-  if (!RunRowStatement(s, QStringLiteral("Updating a row of %1").arg(TableName()), returned))
-    return false;
+  switch (RunRowStatement(s, QStringLiteral("Updating a row of %1").arg(TableName()), returned)) {
+    case TRan::Ran:
+      break;
+    case TRan::Refused:
+      return false;
+    case TRan::Cancelled:
+      form.done(mrCancel);  // the command ends; nothing ran
+      return false;
+  }
   if (!s.returnedFields.isEmpty() && returned.size() == KeyFields().size()) {
     locate = returned;
   } else {
@@ -282,7 +311,10 @@ void TStrandix::DeleteRecord() {
       IsEmpty())
     return;
   TRowStatement s = RowStatements().Delete(CurrentRowValues());
-  DBStruct()->ExecChange(s.change, QStringLiteral("Deleting a row of %1").arg(TableName()));
+  QVariantList returned;
+  if (RunRowStatement(s, QStringLiteral("Deleting a row of %1").arg(TableName()), returned) !=
+      TRan::Ran)
+    return;
   // The record that followed the deleted one, or the one before the last.
   const int deleted = RecNo();
   DisableControls();

@@ -139,7 +139,10 @@ class TStrandix : public TView {
   // The record commands' steps (editing/RecordCommands.cpp).
   bool AcceptInsert(TEditForm& form, QVariantList& locate);
   bool AcceptUpdate(TEditForm& form, const QList<TRowValue>& row, QVariantList& locate);
-  bool RunRowStatement(TRowStatement& s, const QString& what, QVariantList& returned,
+  // How a row statement ended: run, refused (the person may try again), or
+  // cancelled in the SQL preview (the command ends).
+  enum class TRan { Ran, Refused, Cancelled };
+  TRan RunRowStatement(TRowStatement& s, const QString& what, QVariantList& returned,
                        QVariant* insertId = nullptr);
   void SetLocateTarget(const QVariantList& values);
   void RefreshAfterChange(const QString& change, bool located);

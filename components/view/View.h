@@ -207,6 +207,8 @@ class TView : public TDBDataSet, public IStructureView {
   // The statement the last opening ran, as the SQL preview left it, and
   // whether the person changed it there.
   const QString& SentStatement() const { return sentStatement_; }
+  // The values bound to the ? markers of SentStatement, in order.
+  const QVariantList& SentBindings() const { return sentBindings_; }
   bool StatementEdited() const { return statementEdited_; }
   // Whether the last opening could label its fields by ColumnKeys: false
   // when a statement edited in the preview gave another column count.
@@ -340,6 +342,7 @@ class TView : public TDBDataSet, public IStructureView {
   quint8 maxPassInDepth_ = 2;
   bool fieldsLabelled_ = false;
   QString sentStatement_;
+  QVariantList sentBindings_;
   bool statementEdited_ = false;
   TCompositionState lists_;
   mutable TDepTableNode* table_ = nullptr;

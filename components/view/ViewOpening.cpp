@@ -127,8 +127,10 @@ std::unique_ptr<TCursor> TView::CreateHandle() {
   // rows are kept.
   if (paged.IsValid() && statement == composed) SetPagedStatement(paged);
   sentStatement_ = statement;
+  sentBindings_ = lists_.QueryBindings;
   statementEdited_ = statement != composed;
-  return Database()->OpenCursor(statement, QStringLiteral("Opening %1").arg(tableName_));
+  return Database()->OpenCursor(statement, sentBindings_,
+                                QStringLiteral("Opening %1").arg(tableName_));
 }
 
 const TDepTableNode* TView::TableOfColumn(const QTreeWidgetItem* fieldItem) {

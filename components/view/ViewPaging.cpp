@@ -59,6 +59,7 @@ TPagedStatement TView::ComposedPagedStatement() const {
   paged.select = lists_.QueryText;
   paged.order = order;
   paged.countSql = CountSQL();
+  paged.bindings = lists_.QueryBindings;
   const QString from = lists_.QueryText.mid(lists_.SelectHeadLength);
   if (lists_.SelectHeadLength > 0 && from.startsWith(QStringLiteral(" from "))) {
     QStringList terms;

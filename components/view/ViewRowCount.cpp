@@ -50,7 +50,9 @@ void TViewRowCount::ViewOpened() {
   const QString statement = CountStatement(*view_);
   if (statement.isEmpty()) return;
   emit counting();
-  counter_.Start(*view_->Database(), statement);
+  // The count and the statement it counts (the composed one, or the one
+  // sent) hold the same markers.
+  counter_.Start(*view_->Database(), statement, view_->SentBindings());
 }
 
 void TViewRowCount::ViewClosed() {

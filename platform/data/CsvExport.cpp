@@ -56,7 +56,7 @@ int ClampToInt(qint64 n) { return int(qMin<qint64>(n, std::numeric_limits<int>::
 
 qint64 ExportRowsToCsv(TDatabase& database, const QString& statement,
                        const QList<TExportColumn>& columns, const QString& path,
-                       std::optional<qint64> expectedRows) {
+                       std::optional<qint64> expectedRows, const QVariantList& bindings) {
   // Until commit the rows go to a file of its own beside path; one that is
   // never committed is removed, and path keeps what it held.
   QSaveFile file(path);
@@ -75,7 +75,7 @@ qint64 ExportRowsToCsv(TDatabase& database, const QString& statement,
     ReportProgress(ClampToInt(written), ClampToInt(total));
   };
   database.ForEachRow(
-      statement, QStringLiteral("Exporting to %1").arg(QDir::toNativeSeparators(path)),
+      statement, bindings, QStringLiteral("Exporting to %1").arg(QDir::toNativeSeparators(path)),
       [&](const QVector<TCursorColumn>& result) {
         for (const TExportColumn& c : columns)
           if (c.column >= result.size())

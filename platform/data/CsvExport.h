@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 #include "platform/data/ValueText.h"
@@ -28,9 +29,10 @@ struct TExportColumn {
 // returns the rows written. expectedRows, when known, lets the busy
 // indicator show how far the export got. Raises EAbort when the person
 // cancels, EDatabaseError naming the file when it cannot be written, and
-// the engine's error when the statement fails.
+// the engine's error when the statement fails. bindings: the values of the
+// statement's ? markers, in order.
 qint64 ExportRowsToCsv(TDatabase& database, const QString& statement,
                        const QList<TExportColumn>& columns, const QString& path,
-                       std::optional<qint64> expectedRows);
+                       std::optional<qint64> expectedRows, const QVariantList& bindings = {});
 
 }  // namespace strandix

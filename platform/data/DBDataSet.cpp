@@ -54,17 +54,19 @@ std::unique_ptr<TCursor> TDBDataSet::OpenRowRange(bool reversed, qint64 offset, 
   const TDriverInfo* driver = db->Driver();
   if (!driver) return nullptr;
   if (rows < 0 && offset == 0)
-    return db->OpenCursor(OrderedSQL(paged_, reversed),
+    return db->OpenCursor(OrderedSQL(paged_, reversed), paged_.bindings,
                           QStringLiteral("Reading the rows of %1").arg(RowsCaption()));
-  return db->OpenCursor(RangeSQL(driver->engine, paged_, reversed, offset,
-                                 rows < 0 ? std::numeric_limits<qint64>::max() : rows),
+  const TBoundSQL range = RangeBound(driver->engine, paged_, reversed, offset,
+                                     rows < 0 ? std::numeric_limits<qint64>::max() : rows);
+  return db->OpenCursor(range.sql, range.bindings,
                         QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
 }
 
 std::optional<qint64> TDBDataSet::CountRows() {
   if (paged_.countSql.isEmpty()) return std::nullopt;
-  std::unique_ptr<TCursor> cursor = Database()->OpenCursor(
-      paged_.countSql, QStringLiteral("Counting the rows of %1").arg(RowsCaption()));
+  std::unique_ptr<TCursor> cursor =
+      Database()->OpenCursor(paged_.countSql, paged_.bindings,
+                             QStringLiteral("Counting the rows of %1").arg(RowsCaption()));
   QVector<QVariant> row;
   const bool got = cursor->fetch(row) && !row.isEmpty();
   cursor->close();

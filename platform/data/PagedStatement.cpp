@@ -48,6 +48,11 @@ QString RangeSQL(TEngineKind engine, const TPagedStatement& statement, bool reve
   return ordered + QStringLiteral(" LIMIT %1 OFFSET %2").arg(rows).arg(offset);
 }
 
+TBoundSQL RangeBound(TEngineKind engine, const TPagedStatement& statement, bool reversed,
+                     qint64 offset, qint64 rows) {
+  return {RangeSQL(engine, statement, reversed, offset, rows), statement.bindings};
+}
+
 namespace {
 
 bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
@@ -226,7 +231,7 @@ TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
   const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, reversed, true);
   return {RangeSQL(engine, WithCondition(statement, condition), reversed, skip,
                    rows < 0 ? std::numeric_limits<qint64>::max() : rows),
-          condition.bindings};
+          statement.bindings + condition.bindings};
 }
 
 TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
@@ -234,9 +239,10 @@ TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
                          qint64 skip) {
   TPagedStatement keys = statement;
   keys.select = statement.keysSql;
-  if (key.isEmpty()) return {RangeSQL(engine, keys, reversed, skip, 1), {}};
+  if (key.isEmpty()) return {RangeSQL(engine, keys, reversed, skip, 1), statement.bindings};
   const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, reversed, true);
-  return {RangeSQL(engine, WithCondition(keys, condition), reversed, skip, 1), condition.bindings};
+  return {RangeSQL(engine, WithCondition(keys, condition), reversed, skip, 1),
+          statement.bindings + condition.bindings};
 }
 
 TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
@@ -244,7 +250,7 @@ TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
   const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, true, false);
   return {statement.countSql + statement.conditionJoin + QLatin1Char('(') + condition.sql +
               QLatin1Char(')'),
-          condition.bindings};
+          statement.bindings + condition.bindings};
 }
 
 TBoundSQL KeyLookupSQL(const TPagedStatement& statement, const QVector<QVariant>& values,
@@ -254,7 +260,8 @@ TBoundSQL KeyLookupSQL(const TPagedStatement& statement, const QVector<QVariant>
   for (int i = 0; i < terms.size(); ++i)
     all = And(all, Equal(terms[i].expression, markers[i], values[i]));
   const TBoundSQL condition = Written(all);
-  return {OrderedSQL(WithCondition(statement, condition), false), condition.bindings};
+  return {OrderedSQL(WithCondition(statement, condition), false),
+          statement.bindings + condition.bindings};
 }
 
 }  // namespace strandix

@@ -43,6 +43,10 @@ struct TPagedStatement {
   // its key, which stays when other values of the row change. Empty: all
   // the terms together.
   QList<int> keyTerms;
+  // Values of the ? markers of select, in order; countSql and keysSql hold
+  // the same markers (they share its FROM and WHERE). Every statement made
+  // from this one adds its own markers after them.
+  QVariantList bindings;
 
   bool IsValid() const { return !select.isEmpty() && !order.isEmpty(); }
   // Whether rows can be found by the order's values: the result carries
@@ -64,9 +68,13 @@ QString OrderByClause(const QList<TOrderTerm>& order, bool reversed);
 // The whole result in its order (or reversed).
 QString OrderedSQL(const TPagedStatement& statement, bool reversed);
 // rows rows from position offset (from 0) of the order, or of the reversed
-// order, written as engine reads a row range.
+// order, written as engine reads a row range; the statement's own bindings
+// go with it (RangeBound).
 QString RangeSQL(TEngineKind engine, const TPagedStatement& statement, bool reversed, qint64 offset,
                  qint64 rows);
+
+TBoundSQL RangeBound(TEngineKind engine, const TPagedStatement& statement, bool reversed,
+                     qint64 offset, qint64 rows);
 
 // How a value read from column is written into a seek on engine so that
 // the engine compares it exactly as it compares the stored value: "?", or

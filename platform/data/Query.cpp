@@ -13,6 +13,11 @@ void TQuery::SetSQL(const QStringList& lines) {
   sql_ = lines;
 }
 
+void TQuery::SetBindings(const QVariantList& values) {
+  Close();
+  bindings_ = values;
+}
+
 void TQuery::SetSQLText(const QString& text) { SetSQL(text.split(QLatin1Char('\n'))); }
 
 int TQuery::ExecSQL() {
@@ -38,11 +43,12 @@ void TQuery::SetRowOrder(const TPagedStatement& statement) {
 std::unique_ptr<TCursor> TQuery::CreateHandle() {
   const QString text = SQLText().trimmed();
   if (text.isEmpty()) return nullptr;
-  if (order_.order.isEmpty()) return Database()->OpenCursor(text);
+  if (order_.order.isEmpty()) return Database()->OpenCursor(text, bindings_, QString());
   TPagedStatement paged = order_;
   paged.select = text;
+  paged.bindings = bindings_;
   SetPagedStatement(paged);
-  return Database()->OpenCursor(OrderedSQL(paged, false));
+  return Database()->OpenCursor(OrderedSQL(paged, false), paged.bindings, QString());
 }
 
 QString TQuery::DisplayName() const {

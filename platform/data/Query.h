@@ -19,6 +19,11 @@ class TQuery : public TDBDataSet {
   QString SQLText() const { return sql_.join(QLatin1Char('\n')); }
   void SetSQLText(const QString& text);
 
+  // Values for the statement's ? markers, in order; kept when the text
+  // changes.
+  void SetBindings(const QVariantList& values);
+  const QVariantList& Bindings() const { return bindings_; }
+
   // The order of the statement's rows, when it is a total one (no two rows
   // equal in it): the SQL text then carries no ORDER BY; this one is added.
   // Rows can then be fetched again by position and only a window of them
@@ -39,6 +44,7 @@ class TQuery : public TDBDataSet {
 
  private:
   QStringList sql_;
+  QVariantList bindings_;
   TPagedStatement order_;
   int rowsAffected_ = -1;
 };

@@ -57,7 +57,8 @@ void TRowCounter::Post(std::function<void()> job) {
   QMetaObject::invokeMethod(shared_->context, std::move(job), Qt::QueuedConnection);
 }
 
-void TRowCounter::Start(const TDatabase& database, const QString& countSql) {
+void TRowCounter::Start(const TDatabase& database, const QString& countSql,
+                        const QVariantList& bindings) {
   Cancel();
   const quint64 generation = generation_;
   auto state = std::make_shared<TCancelState>();
@@ -72,14 +73,15 @@ void TRowCounter::Start(const TDatabase& database, const QString& countSql) {
     madeLike_ = key;
   }
   auto shared = shared_;
-  Post([this, shared, state, fresh, countSql, generation] {
+  Post([this, shared, state, fresh, countSql, bindings, generation] {
     if (fresh) shared->database.reset(fresh);
     TCancelScope scope(state.get());
     if (state->cancelled()) return;
     try {
       bool number = false;
-      const qint64 total = shared->database->ReadValue(countSql, QStringLiteral("Counting rows"))
-                               .toLongLong(&number);
+      const qint64 total =
+          shared->database->ReadValue(countSql, bindings, QStringLiteral("Counting rows"))
+              .toLongLong(&number);
       if (!number)
         throw EDatabaseError(QStringLiteral("Counting rows (%1): the count gave no number")
                                  .arg(shared->database->DisplayName()));

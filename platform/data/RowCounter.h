@@ -25,11 +25,12 @@ class TRowCounter : public QObject {
   // server to take the stop.
   ~TRowCounter() override;
 
-  // Counts by the statement countSql (it returns one row, the count) on a
+  // Counts by the statement countSql (it returns one row, the count; its ?
+  // markers take bindings in order) on a
   // connection made like database's. A count still running is cancelled
   // and its result dropped. The connection is kept for the next count on
   // the same database.
-  void Start(const TDatabase& database, const QString& countSql);
+  void Start(const TDatabase& database, const QString& countSql, const QVariantList& bindings = {});
   // Cancels the running count without waiting; nothing is reported for it.
   void Cancel();
   // Cancels, and closes the counting connection on its thread.

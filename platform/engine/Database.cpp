@@ -386,7 +386,7 @@ std::unique_ptr<TCursor> TDatabase::OpenCursor(const QString& sql, const QVarian
   return std::make_unique<TWorkerCursor>(std::move(cursor), worker_, doing);
 }
 
-void TDatabase::ForEachRow(const QString& sql, const QString& what,
+void TDatabase::ForEachRow(const QString& sql, const QVariantList& bindings, const QString& what,
                            const std::function<void(const QVector<TCursorColumn>&)>& begin,
                            const std::function<void(const QVector<QVariant>&)>& take,
                            const TStepReport& onStep) {
@@ -399,7 +399,7 @@ void TDatabase::ForEachRow(const QString& sql, const QString& what,
         {
           TWaitingFor waiting(
               QStringLiteral("the answer to a statement from %1").arg(DisplayName()));
-          cursor = Driver()->openCursor(db, sql, QVariantList(), DisplayName());
+          cursor = Driver()->openCursor(db, sql, bindings, DisplayName());
         }
         // Closed here, where it was opened, however the rows end.
         struct TClose {
@@ -419,6 +419,11 @@ void TDatabase::ForEachRow(const QString& sql, const QString& what,
 }
 
 QVariant TDatabase::ReadValue(const QString& sql, const QString& what) {
+  return ReadValue(sql, QVariantList(), what);
+}
+
+QVariant TDatabase::ReadValue(const QString& sql, const QVariantList& bindings,
+                              const QString& what) {
   QSqlDatabase& db = Connection();
   const QString doing = what.isEmpty() ? QStringLiteral("Running a query on %1").arg(DisplayName())
                                        : QStringLiteral("%1 (%2)").arg(what, DisplayName());
@@ -432,7 +437,13 @@ QVariant TDatabase::ReadValue(const QString& sql, const QString& what) {
     query.setForwardOnly(true);
     {
       TCancellable cancellable(ServerStop(db));
-      failed = !query.exec(sql);
+      if (bindings.isEmpty()) {
+        failed = !query.exec(sql);
+      } else {
+        failed = !query.prepare(sql);
+        for (const QVariant& v : bindings) query.addBindValue(v);
+        failed = failed || !query.exec();
+      }
       if (!failed && query.next()) value = query.value(0);
     }
     if (!failed) failed = query.lastError().isValid();

@@ -68,13 +68,15 @@ class TDatabase : public QObject {
   // export) is one indicator with one Cancel. begin gets the columns before
   // the first row; take may say how far it got with ReportProgress; a
   // Cancel stops between two rows and raises EAbort.
-  void ForEachRow(const QString& sql, const QString& what,
+  void ForEachRow(const QString& sql, const QVariantList& bindings, const QString& what,
                   const std::function<void(const QVector<TCursorColumn>&)>& begin,
                   const std::function<void(const QVector<QVariant>&)>& take,
                   const TStepReport& onStep);
   // Runs a statement and returns the first value of its first row (null
   // when it returns none), on this connection itself.
   QVariant ReadValue(const QString& sql, const QString& what = {});
+  // As ReadValue, with bindings given to the statement's ? markers in order.
+  QVariant ReadValue(const QString& sql, const QVariantList& bindings, const QString& what);
   // The catalogue's facts of every user table, and the table names alone.
   QList<TCatalogueTable> ReadCatalogue();
   // Reads the catalogue and hands it to build in the same wait, where the

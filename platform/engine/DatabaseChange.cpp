@@ -2,6 +2,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include "platform/engine/Cancel.h"
 #include "platform/engine/Database.h"
@@ -15,9 +16,14 @@ namespace {
 // What the work on the connection's thread found, handed back to raise on
 // the calling thread.
 struct TChangeOutcome {
-  QString failure;  // the server's words when a statement failed
+  QList<TEngineError> errors;  // the server's, when a statement failed
   qint64 rows = 0;
   TRowChangeResult result;
+  bool Failed() const { return !errors.isEmpty(); }
+  void Note(const QSqlError& e) {
+    const QString words = (e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText());
+    errors.append({e.nativeErrorCode().trimmed(), words.trimmed()});
+  }
 };
 
 bool RunBound(QSqlQuery& q, const QString& sql, const QVariantList& bindings) {
@@ -34,7 +40,7 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
   const QString doing = QStringLiteral("%1 (%2)").arg(what, DisplayName());
   worker_.run(doing, [&] {
     if (!db.transaction()) {
-      outcome.failure = db.lastError().text();
+      outcome.Note(db.lastError());
       return;
     }
     bool committed = false;
@@ -42,7 +48,7 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
       QSqlQuery q(db);
       TCancellable cancellable(ServerStop(db));
       if (!RunBound(q, change.sql, change.bindings)) {
-        outcome.failure = q.lastError().text();
+        outcome.Note(q.lastError());
       } else if (change.returnsRow) {
         while (q.next()) {
           if (++outcome.rows == 1) {
@@ -57,23 +63,32 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
         if (change.sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
           outcome.result.insertId = q.lastInsertId();
       }
-      if (outcome.failure.isEmpty() && outcome.rows == 0 && !change.checkSql.isEmpty()) {
+      if (!outcome.Failed() && outcome.rows == 0 && !change.checkSql.isEmpty()) {
         QSqlQuery check(db);
         check.setForwardOnly(true);
         if (!RunBound(check, change.checkSql, change.checkBindings))
-          outcome.failure = check.lastError().text();
+          outcome.Note(check.lastError());
         else
           while (check.next()) ++outcome.rows;
       }
-      if (outcome.failure.isEmpty() && outcome.rows == 1) committed = db.commit();
-      if (outcome.failure.isEmpty() && outcome.rows == 1 && !committed)
-        outcome.failure = db.lastError().text();
+      if (!outcome.Failed() && outcome.rows == 1) {
+        committed = db.commit();
+        if (!committed) outcome.Note(db.lastError());
+      }
       // Before the statements are released: a PostgreSQL statement is not
-      // freed inside a transaction that failed.
-      if (!committed) db.rollback();
+      // freed inside a transaction that failed. A rollback that fails
+      // leaves the change in doubt, which is said rather than "nothing was
+      // saved".
+      if (!committed && !db.rollback()) outcome.Note(db.lastError());
     }
   });
-  if (!outcome.failure.isNull()) raiseEngineError(what, outcome.failure);
+  if (outcome.Failed()) {
+    QStringList words;
+    for (const TEngineError& e : outcome.errors) words << e.Message;
+    const QString server = words.join(QLatin1Char('\n'));
+    throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, DisplayName(), server), server,
+                         outcome.errors);
+  }
   if (outcome.rows == 0)
     throw EDatabaseError(QStringLiteral("%1 (%2): no row of table %3 matched; it may have been "
                                         "changed or deleted by another user. Nothing was saved.")

@@ -73,7 +73,8 @@ int RunRows(const QStringList& argsIn, TCliContext& context) {
   ComposeTableView(db, args[1], depth, view);
   ReportLeftOutMasters(view, context.err);
   const TCompositionState& state = view.state;
-  const std::unique_ptr<TCursor> cursor = db.OpenCursor(state.SentText());
+  const std::unique_ptr<TCursor> cursor =
+      db.OpenCursor(state.SentText(), state.QueryBindings, QString());
   const QVector<TCursorColumn>& columns = cursor->columns();
   if (columns.size() != state.ColumnKeys.size())
     throw EDatabaseError(QStringLiteral("Alias %1, table %2: the view's statement gave %3 columns "
