@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <memory>
@@ -349,6 +351,137 @@ TEST_P(RecordEditOnEngines, InsertAmongAnOriginsRowsAndAMissingMaster) {
                                      N("note") + " = 'first again'");
   ASSERT_EQ(kept.size(), 1);
   EXPECT_EQ(kept[0].toInt(), 99);
+}
+
+// Terms with quotes, backslashes and the pattern characters find the rows
+// that hold them as typed, and only those; the term never enters the
+// statement's text.
+TEST_P(RecordEditOnEngines, HostileSearchTermsAreBoundAndMatchedAsTyped) {
+  const char* hostile[] = {"O'Brien", "Back\\slash", "50% off", "500 off", "a_b", "axb", "x!y"};
+  for (int i = 0; i < 7; ++i)
+    InsertRow(dbs_, N("ecust"), {61 + i, QString::fromLatin1(hostile[i]), QVariant()});
+  Open("eord");
+  struct TCase {
+    const char* term;
+    QList<int> ids;
+  };
+  const TCase cases[] = {
+      {"o'brien", {61}},   {"back\\slash", {62}}, {"\\", {62}},
+      {"50%", {63}},       {"%", {63}},           {"a_b", {65}},
+      {"x!y", {67}},       {"!", {67}},           {"'); DELETE FROM ecust; --", {}},
+      {"' OR '1'='1", {}}, {"61", {61}},
+  };
+  scope_.dialogs.answerModal([&](QObject* object) {
+    auto* form = qobject_cast<TEditForm*>(object);
+    TLookupSection* customer = Section(form, 0);
+    EXPECT_NE(customer, nullptr);
+    if (!customer) return int(mrCancel);
+    for (const TCase& c : cases) {
+      const QString term = QString::fromLatin1(c.term);
+      customer->SearchBox()->clear();
+      SearchFor(customer, term);
+      TStrandix* rows = customer->LookupView();
+      QList<int> found;
+      for (rows->First(); rows->Active() && !rows->Eof(); rows->Next())
+        found << customer->MasterValues().value(0).toInt();
+      EXPECT_EQ(found, c.ids) << c.term;
+      // (A term of one character may be found in any statement, and a
+      // number is written as one.)
+      if (term.size() > 1 && !term.front().isDigit()) {
+        EXPECT_FALSE(rows->SentStatement().contains(term.toLower())) << c.term;
+      }
+      EXPECT_FALSE(rows->SentBindings().isEmpty()) << c.term;
+    }
+    return int(mrCancel);
+  });
+  view_.InsertRecord();
+  EXPECT_EQ(scope_.dialogs.unanswered(), 0);
+  EXPECT_EQ(Count(N("ecust")), 67);
+}
+
+// A key the server refuses on update: one message per error of the
+// server's reply, naming what was done to which table, the server's code
+// and its words; the form stays open, and Cancel leaves the row as it was.
+TEST_P(RecordEditOnEngines, ServerRefusalOfAnUpdateIsOneMessagePerErrorAndKeepsTheForm) {
+  Open("ecust");
+  ASSERT_EQ(Value("id").toInt(), 1);
+  QStringList said;
+  scope_.dialogs.answerModal([&](QObject* object) {
+    auto* form = qobject_cast<TEditForm*>(object);
+    Type(form, "id", QStringLiteral("2"));  // taken
+    const qsizetype before = scope_.dialogs.texts().size();
+    EXPECT_EQ(PressOk(form), 0) << "the form stays open";
+    said = scope_.dialogs.texts().mid(before);
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("id"))->text(), QStringLiteral("2"));
+    return int(mrCancel);
+  });
+  view_.UpdateRecord();
+  ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+  const QRegularExpression form(QStringLiteral("^Updating a row of ecust \\(.+\\): \\S+ : \\S.*"),
+                                QRegularExpression::DotMatchesEverythingOption);
+  EXPECT_TRUE(form.match(said[0]).hasMatch()) << said[0].toStdString();
+  EXPECT_FALSE(said[0].contains(QStringLiteral(": ? :"))) << "the server's code is shown";
+  EXPECT_EQ(Count(N("ecust"), " WHERE " + N("id") + " = 1 AND " + N("name") + " = 'Alpha'"), 1);
+}
+
+// With Show SQL on, insert, update and delete each show their statement
+// first; Cancel there ends the command: nothing runs, the form is gone and
+// the view is not refreshed (a refresh would show its SELECT too).
+TEST_P(RecordEditOnEngines, SqlPreviewOfEachChangeAndCancelEndsTheCommand) {
+  Open("ecust");
+  view_.SetShowSQL(true);
+  QStringList previews;
+  auto preview = [&](int result) {
+    return [&, result](QObject* object) {
+      if (auto* memo = object->findChild<QPlainTextEdit*>(QStringLiteral("Memo")))
+        previews << memo->toPlainText();
+      return result;
+    };
+  };
+  int formResult = -1;
+  scope_.dialogs.answerModal([&](QObject* object) {
+    auto* form = qobject_cast<TEditForm*>(object);
+    Type(form, "id", QStringLiteral("90"));
+    Type(form, "name", QStringLiteral("Golf"));
+    formResult = PressOk(form);
+    return formResult;
+  });
+  scope_.dialogs.answerModal(preview(mrCancel));
+  view_.InsertRecord();
+  EXPECT_EQ(formResult, int(mrCancel)) << "the form closed with the command";
+  scope_.dialogs.answerModal([&](QObject* object) {
+    auto* form = qobject_cast<TEditForm*>(object);
+    Type(form, "name", QStringLiteral("Alpha renamed"));
+    formResult = PressOk(form);
+    return formResult;
+  });
+  scope_.dialogs.answerModal(preview(mrCancel));
+  view_.UpdateRecord();
+  EXPECT_EQ(formResult, int(mrCancel));
+  scope_.dialogs.answerMessage(mrYes);
+  scope_.dialogs.answerModal(preview(mrCancel));
+  view_.DeleteRecord();
+  EXPECT_EQ(scope_.dialogs.unanswered(), 0);
+  ASSERT_EQ(previews.size(), 3);
+  EXPECT_TRUE(previews[0].startsWith(QStringLiteral("INSERT INTO "))) << previews[0].toStdString();
+  EXPECT_TRUE(previews[1].startsWith(QStringLiteral("UPDATE "))) << previews[1].toStdString();
+  EXPECT_TRUE(previews[2].startsWith(QStringLiteral("DELETE FROM "))) << previews[2].toStdString();
+  EXPECT_EQ(Count(N("ecust")), 60);
+  EXPECT_EQ(Count(N("ecust"), " WHERE " + N("name") + " = 'Alpha'"), 1);
+
+  // OK in the preview deletes, and the refresh shows its SELECT. (A
+  // customer without orders: the engines that keep foreign keys would
+  // refuse the first.)
+  view_.SetRecNo(10);
+  ASSERT_EQ(Value("id").toInt(), 10);
+  scope_.dialogs.answerMessage(mrYes);
+  scope_.dialogs.answerModal(preview(mrOk));
+  scope_.dialogs.answerModal(preview(mrOk));
+  view_.DeleteRecord();
+  EXPECT_EQ(scope_.dialogs.unanswered(), 0);
+  EXPECT_EQ(Count(N("ecust")), 59);
+  EXPECT_EQ(Count(N("ecust"), " WHERE " + N("id") + " = 10"), 0);
+  EXPECT_EQ(Value("id").toInt(), 11) << "on the row that followed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordEditOnEngines,
