@@ -112,6 +112,7 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   lookup_->SetShowPrimaryKeyFields(view.ShowPrimaryKeyFields());
   lookup_->SetShowForeignKeyFields(view.ShowForeignKeyFields());
   lookup_->SetShowHint(view.ShowHint());
+  lookup_->LabelsAsTitles = true;
 
   grid_ = new TDBGrid(page);
   grid_->setObjectName(QStringLiteral("Grid") + tableName);
@@ -243,6 +244,14 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
         pickLabel_->adjustSize();
         return;
       }
+      // The referenced row heads the grid, once it is laid out; the rows
+      // above it come when the person scrolls up to them.
+      QTimer::singleShot(0, grid_, [grid = grid_, row = lookup_->RecNo() - 1] {
+        GuardEvent([&] {
+          if (grid->model() && row >= 0 && row < grid->model()->rowCount())
+            grid->scrollTo(grid->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+        });
+      });
     }
   }
   ShowPickState();

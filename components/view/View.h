@@ -116,6 +116,9 @@ class TView : public TDBDataSet, public IStructureView {
   bool SkipTreeRebuild = false;
   // A lookup view's copy of a master subtree, owned by the view.
   TOwnedTree PresetTree;
+  // Columns titled by their labels even when the view is not Extended: a
+  // lookup grid shows no tree, so its aliases would name nothing.
+  bool LabelsAsTitles = false;
 
   // ---- the tree ----
   virtual TOwnedTree RebuildTree();
