@@ -164,8 +164,7 @@ void TView::LabelFields() {
   for (int i = 0; i < count; ++i) {
     TField* field = Fields(i);
     const TColumnLabel& label = lists_.ColumnLabels[i];
-    field->SetDisplayLabel(options_.Extended || LabelsAsTitles ? label.text
-                                                               : lists_.ColumnKeys[i]);
+    field->SetDisplayLabel(options_.Extended || LabelsAsTitles ? label.text : lists_.ColumnKeys[i]);
     field->SetTag(QVariant::fromValue(label.item));
     const TDepTableNode* table = TableOfColumn(label.item);
     if (table)
