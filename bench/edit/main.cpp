@@ -111,9 +111,18 @@ QString TableOf(TDBStruct& dbs, const char* name) {
   return QString::fromLatin1(name);
 }
 
-// The lookup's statement as the engine's client runs it for one screen.
+// The lookup's statement as the engine's client runs it for one screen,
+// the values bound to its markers written in (the bench's own terms).
 QString ScreenSql(const TStrandix& lookup) {
-  return lookup.SentStatement() + QStringLiteral(" LIMIT %1").arg(kScreen);
+  QString sql = lookup.SentStatement();
+  for (const QVariant& v : lookup.SentBindings()) {
+    const qsizetype at = sql.indexOf(QLatin1Char('?'));
+    if (at < 0) break;
+    QString text = v.toString();
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    sql.replace(at, 1, QLatin1Char('\'') + text + QLatin1Char('\''));
+  }
+  return sql + QStringLiteral(" LIMIT %1").arg(kScreen);
 }
 
 int RunOne(const QString& engine, int rows) {

@@ -16,20 +16,29 @@ TPagedStatement TView::ComposedPagedStatement() const {
       if (dialect.QuoteColumnKey(lists_.ColumnKeys[i]) == quoted) return i;
     return -1;
   };
+  // The root's fields that never hold NULL: its required fields, and its
+  // key but on SQLite, whose keys may hold NULL unless declared NOT NULL.
+  const QString root = AliasText(1 + lists_.AliasOffset);
+  const TDatabase* db = dbStruct_.data();
+  const TDriverInfo* driver = db ? db->Driver() : nullptr;
+  const bool keysHoldValues = driver && driver->engine != TEngineKind::SQLite;
+  QStringList notNull;
+  for (const TDepFieldNode* f = Table()->Fields; f; f = f->Next)
+    if (f->Required ||
+        (keysHoldValues && lists_.HasPrimaryKey && lists_.KeyFields.contains(f->FieldName)))
+      notNull << dialect.QuoteColumnKey(FieldKey(root, f->FieldName));
   QList<TOrderTerm> order;
-  for (const QString& term : lists_.OrderTerms) order.append({term, false, columnOf(term)});
+  for (const QString& term : lists_.OrderTerms)
+    order.append({term, false, columnOf(term), notNull.contains(term)});
   if (!order.isEmpty() && Table()->OrderDesc) order.last().descending = true;
 
   // The table's rows are told apart by its primary key; masters join by
   // their keys, so each row of the table is one row of the view.
-  const QString root = AliasText(1 + lists_.AliasOffset);
   QStringList identity;
   if (lists_.HasPrimaryKey) {
     for (const QString& field : lists_.KeyFields)
       identity << dialect.QuoteColumnKey(FieldKey(root, field));
   } else {
-    TDatabase* db = dbStruct_.data();
-    const TDriverInfo* driver = db ? db->Driver() : nullptr;
     if (!driver) return paged;
     switch (driver->rowIdentity) {
       case TRowIdentity::RowId:
@@ -54,13 +63,31 @@ TPagedStatement TView::ComposedPagedStatement() const {
       at = int(order.size());
       order.append({term, false, columnOf(term)});
     }
+    // A row identity is never NULL.
+    order[at].notNull = !lists_.HasPrimaryKey || notNull.contains(term);
     paged.keyTerms.append(at);
   }
   paged.select = lists_.QueryText;
   paged.order = order;
   paged.countSql = CountSQL();
   paged.bindings = lists_.QueryBindings;
-  const QString from = lists_.QueryText.mid(lists_.SelectHeadLength);
+  QString from = lists_.QueryText.mid(lists_.SelectHeadLength);
+  // Outer joins to masters by their keys keep every row of the table and
+  // add none: without a condition, and with an order of the table's own
+  // columns, counts and the order's values need the table alone, which
+  // an engine reads far faster than the joins (the count of the rows
+  // before one found by its key is most of finding it).
+  QString ownPrefix = dialect.QuoteColumn(root, QStringLiteral("x"));
+  ownPrefix.chop(dialect.QuoteName(QStringLiteral("x")).size());
+  bool ownColumns = true;
+  for (const TOrderTerm& t : order)
+    ownColumns =
+        ownColumns && (identity.contains(t.expression) || t.expression.startsWith(ownPrefix));
+  if (ownColumns && options_.OuterJoin && !lists_.QueryText.contains(QStringLiteral(" where ")) &&
+      from.startsWith(QStringLiteral(" from "))) {
+    from = QStringLiteral(" from ") + dialect.QuoteTableName(Table()) + QLatin1Char(' ') + root;
+    paged.countSql = QStringLiteral("select count(*)") + from;
+  }
   if (lists_.SelectHeadLength > 0 && from.startsWith(QStringLiteral(" from "))) {
     QStringList terms;
     for (const TOrderTerm& t : order) terms << t.expression;

@@ -148,14 +148,12 @@ std::optional<qint64> TDBDataSet::CountRowsBefore(const QVector<QVariant>& order
   const std::optional<QStringList> markers = Markers(paged_.order, orderValues);
   if (!markers) return std::nullopt;
   const TBoundSQL sql = CountBeforeSQL(Engine(), paged_, orderValues, *markers);
-  std::unique_ptr<TCursor> cursor = Database()->OpenCursor(
+  // On the database's own connection: a cursor would need one of its own
+  // beside the rows' cursor, and making it costs more than the count.
+  const QVariant value = Database()->ReadValue(
       sql.sql, sql.bindings, QStringLiteral("Finding a row of %1").arg(RowsCaption()));
-  QVector<QVariant> row;
-  const bool got = cursor->fetch(row) && !row.isEmpty();
-  cursor->close();
-  if (!got) return std::nullopt;
   bool ok = false;
-  const qint64 before = row.first().toLongLong(&ok);
+  const qint64 before = value.toLongLong(&ok);
   return ok ? std::optional<qint64>(before) : std::nullopt;
 }
 

@@ -258,14 +258,16 @@ class TDataSet : public QObject {
   bool FetchOne();
   // Makes row held: reads forwards to it, or fetches its block by position.
   bool LoadRow(int row);
-  bool FetchRange(int first, int end);
+  // Fetches rows first to end; the statement may go on to further rows
+  // for the next fetch, unless these alone are wanted.
+  bool FetchRange(int first, int end, bool theseAlone = false);
   void CloseRange();
   void EndAt(int total);
   bool LocateByScan(const QList<int>& indexes, const QVariantList& values);
   // The cursor a fetch of rows first to end starts: reading on from the
   // nearest row whose order values are known, or by position from either
   // end, whichever passes over the fewest rows.
-  bool OpenRangeFor(int first, int end);
+  bool OpenRangeFor(int first, int end, bool theseAlone = false);
   bool OpenRangeByPosition(int first, int end, int span);
   // Keeps the order values of row (values: the row's columns) for later seeks.
   void NoteOrderValues(int row, const QVector<QVariant>& values);

@@ -133,12 +133,12 @@ void TDataSet::CloseRange() {
   range_ = TRangeCursor();
 }
 
-bool TDataSet::FetchRange(int first, int end) {
+bool TDataSet::FetchRange(int first, int end, bool theseAlone) {
   const int rows = end - first;
   if (rows <= 0) return false;
   const bool continues = range_.cursor && range_.remaining >= rows &&
                          range_.next == (range_.reversed ? end - 1 : first);
-  if (!continues && !OpenRangeFor(first, end)) return false;
+  if (!continues && !OpenRangeFor(first, end, theseAlone)) return false;
   const bool reversed = range_.reversed;
   TRowBlock block;
   QVector<QVariant> row;

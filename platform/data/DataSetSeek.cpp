@@ -67,9 +67,9 @@ bool TDataSet::OpenRangeByPosition(int first, int end, int span) {
   return true;
 }
 
-bool TDataSet::OpenRangeFor(int first, int end) {
+bool TDataSet::OpenRangeFor(int first, int end, bool theseAlone) {
   CloseRange();
-  const int span = qMax(end - first, kRangeBlocks * blockRows_);
+  const int span = theseAlone ? end - first : qMax(end - first, kRangeBlocks * blockRows_);
   if (!rowSeek_ || orderColumns_.isEmpty() || orderValues_.empty())
     return OpenRangeByPosition(first, end, span);
   // Where a read can start: from either end by position, or from a row
@@ -165,7 +165,9 @@ TDataSet::TFound TDataSet::FindByKey(const QVector<QVariant>& keyValues,
     const int end =
         cache_.RoomAround(at, endKnown_ ? known_ : std::numeric_limits<int>::max()).second;
     CloseRange();
-    FetchRange(at, end);
+    // Where the person goes from a row found by its key is not known: its
+    // block alone, which costs the engine least.
+    FetchRange(at, end, true);
   }
   // Rows may have come or gone between the count and the fetch.
   if (!cache_.Has(at) || !matches(cache_.Row(at))) return TFound::Unknown;

@@ -144,7 +144,7 @@ TPart Never() { return {TPart::Never, {}, {}}; }
 // e beyond v: above it (up) or below it, v itself too when orEqual; NULLs
 // sit above every value (nullsHigh) or below.
 TPart Beyond(const QString& e, const QString& marker, const QVariant& v, bool up, bool nullsHigh,
-             bool orEqual) {
+             bool orEqual, bool notNull) {
   const bool towardsNulls = up == nullsHigh;
   if (IsNull(v)) {
     if (towardsNulls)
@@ -155,7 +155,7 @@ TPart Beyond(const QString& e, const QString& marker, const QVariant& v, bool up
   const QString op = up ? (orEqual ? QStringLiteral(" >= ") : QStringLiteral(" > "))
                         : (orEqual ? QStringLiteral(" <= ") : QStringLiteral(" < "));
   QString sql = e + op + marker;
-  if (towardsNulls)
+  if (towardsNulls && !notNull)
     sql = QLatin1Char('(') + sql + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
   return {TPart::Some, sql, {v}};
 }
@@ -213,15 +213,18 @@ TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
   auto up = [&](int i) { return order[i].descending == reversed; };
   // From the last term to the first: beyond it, or equal in it and
   // beyond in the terms after it.
-  TPart rest =
-      Beyond(order[n - 1].expression, markers[n - 1], key[n - 1], up(n - 1), nullsHigh, inclusive);
+  TPart rest = Beyond(order[n - 1].expression, markers[n - 1], key[n - 1], up(n - 1), nullsHigh,
+                      inclusive, order[n - 1].notNull);
   for (int i = n - 2; i >= 0; --i)
-    rest = Or(Beyond(order[i].expression, markers[i], key[i], up(i), nullsHigh, false),
-              Bracketed(And(Equal(order[i].expression, markers[i], key[i]), rest)));
+    rest = Or(
+        Beyond(order[i].expression, markers[i], key[i], up(i), nullsHigh, false, order[i].notNull),
+        Bracketed(And(Equal(order[i].expression, markers[i], key[i]), rest)));
   // The first term alone again, which an engine can start an index range
   // with; the whole condition above is no such range.
   if (n > 1)
-    rest = And(Beyond(order[0].expression, markers[0], key[0], up(0), nullsHigh, true), rest);
+    rest = And(
+        Beyond(order[0].expression, markers[0], key[0], up(0), nullsHigh, true, order[0].notNull),
+        rest);
   return Written(rest);
 }
 

@@ -24,6 +24,10 @@ struct TOrderTerm {
   // The result column holding the term's value; -1 when the result carries
   // none (then rows are read again by position only).
   int column = -1;
+  // The term is never NULL (a key, a required field, a row identity): a
+  // seek then needs no "OR ... IS NULL", which would keep an engine from
+  // starting its index range at the value.
+  bool notNull = false;
 };
 
 struct TPagedStatement {

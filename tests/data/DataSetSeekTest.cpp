@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "platform/data/DataSetModel.h"
+#include "platform/data/PagedStatement.h"
 #include "platform/data/Query.h"
 #include "tests/data/DataFixture.h"
 
@@ -40,6 +41,9 @@ QList<TOrderCase> Orders() {
       {"text, ties broken by the key", {{QStringLiteral("name"), false}, k1, k2}},
       {"descending text and key", {{QStringLiteral("name"), true}, k1Down, k2Down}},
       {"the key alone, half descending", {k1Down, k2}},
+      // Terms known never to be NULL are sought without a NULL branch.
+      {"the key alone, never NULL",
+       {{QStringLiteral("k1"), false, -1, true}, {QStringLiteral("k2"), true, -1, true}}},
   };
 }
 
@@ -249,6 +253,24 @@ TEST_P(DataSetSeekTest, RefreshFindsItsRecordAgainByItsKey) {
   q.Refresh();
   EXPECT_FALSE(q.RecordLost());
   EXPECT_EQ(Label(q), again);
+}
+
+// Where NULLs sort above every value (PostgreSQL), a seek upwards must take
+// them in: "OR ... IS NULL", which keeps the engine from starting an index
+// range at the value. A term that is never NULL goes without it.
+TEST(SeekCondition, ATermNeverNullNeedsNoNullBranch) {
+  const QVector<QVariant> key{QVariant(5)};
+  const QStringList markers{QStringLiteral("?")};
+  const TOrderTerm nullable{QStringLiteral("t1.k"), false, 0, false};
+  const TOrderTerm never{QStringLiteral("t1.k"), false, 0, true};
+  EXPECT_EQ(SeekCondition(TEngineKind::PostgreSQL, {nullable}, key, markers, false, true).sql,
+            QStringLiteral("(t1.k >= ? OR t1.k IS NULL)"));
+  EXPECT_EQ(SeekCondition(TEngineKind::PostgreSQL, {never}, key, markers, false, true).sql,
+            QStringLiteral("t1.k >= ?"));
+  EXPECT_EQ(SeekCondition(TEngineKind::SQLite, {nullable}, key, markers, true, true).sql,
+            QStringLiteral("(t1.k <= ? OR t1.k IS NULL)"));
+  EXPECT_EQ(SeekCondition(TEngineKind::SQLite, {never}, key, markers, true, true).sql,
+            QStringLiteral("t1.k <= ?"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetSeekTest, ::testing::ValuesIn(kAllDataEngines),
