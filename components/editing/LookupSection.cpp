@@ -246,12 +246,11 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
       }
       // The referenced row heads the grid, once it is laid out; the rows
       // above it come when the person scrolls up to them.
-      QTimer::singleShot(0, grid_, [grid = grid_, row = lookup_->RecNo() - 1] {
-        GuardEvent([&] {
-          if (grid->model() && row >= 0 && row < grid->model()->rowCount())
-            grid->scrollTo(grid->model()->index(row, 0), QAbstractItemView::PositionAtTop);
-        });
-      });
+      QTimer::singleShot(0, grid_, Guarded([grid = grid_, row = lookup_->RecNo() - 1] {
+                           if (grid->model() && row >= 0 && row < grid->model()->rowCount())
+                             grid->scrollTo(grid->model()->index(row, 0),
+                                            QAbstractItemView::PositionAtTop);
+                         }));
     }
   }
   ShowPickState();
