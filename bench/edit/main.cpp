@@ -156,10 +156,21 @@ int RunOne(const QString& engine, int rows) {
   }
   TDataSetModel lookupModel;
   lookupModel.SetDataSet(customer->LookupView());
+  const QString key = customer->MasterValues().value(0).toString();
   std::printf(
       "  form ready, grid on customer %s:   %s   (psql/sqlite3 same SELECT, LIMIT %d: %s)\n",
-      qPrintable(customer->MasterValues().value(0).toString()), qPrintable(Ms(ready)), kScreen,
+      qPrintable(key), qPrintable(Ms(ready)), kScreen,
       qPrintable(ClientTime(sqlite, file, ScreenSql(*customer->LookupView()))));
+  // The same work in the client: the customer's position (the rows before
+  // it counted) and the screen from it.
+  const TStrandix& lookup = *customer->LookupView();
+  const QString positioned =
+      QStringLiteral(
+          "SELECT COUNT(*) FROM ECUST t2 WHERE t2.ID < %1; %2 WHERE t2.ID >= %1 %3 LIMIT %4")
+          .arg(key, lookup.QueryText(), lookup.Lists().OrderByText)
+          .arg(kScreen);
+  std::printf("  (client, the rows before it counted and the screen from it: %s)\n",
+              qPrintable(ClientTime(sqlite, file, positioned)));
   for (const char* term : {"garage 4242", "99999"}) {
     t.restart();
     customer->SearchBox()->setText(QString::fromLatin1(term));
