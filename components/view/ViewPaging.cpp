@@ -63,7 +63,7 @@ TPagedStatement TView::ComposedPagedStatement() const {
       at = int(order.size());
       order.append({term, false, columnOf(term)});
     }
-    // A row identity is never NULL.
+    // A row identity is never NULL; a key field as said above.
     order[at].notNull = !lists_.HasPrimaryKey || notNull.contains(term);
     paged.keyTerms.append(at);
   }
