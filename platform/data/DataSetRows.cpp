@@ -46,6 +46,7 @@ bool TDataSet::FetchOne() { return FetchRows(1) == 1; }
 int TDataSet::FetchRows(int count) {
   if (!cursor_ || count <= 0) return 0;
   const int before = known_;
+  const int firstRead = cursorRow_;
   QVector<QVariant> row;
   int got = 0;
   bool ended = false;
@@ -68,6 +69,10 @@ int TDataSet::FetchRows(int count) {
     if (cursorRow_ > known_) known_ = cursorRow_;
   }
   if (cursor_) cursorRowsFetched_ = cursor_->rowsFetched();
+  // Rows read among those already counted (a total known from a count)
+  // add no rows: the grid is told that they came, or it shows them empty.
+  const int lastCounted = qMin(cursorRow_, before) - 1;
+  if (lastCounted >= firstRead && active_ && Notifying()) emit rowsLoaded(firstRead, lastCounted);
   if (known_ > before && active_ && Notifying()) emit rowsAppended(before, known_ - 1);
   if (ended) EndAt(cursorRow_);
   return got;

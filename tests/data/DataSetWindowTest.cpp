@@ -193,6 +193,29 @@ TEST_P(DataSetWindowTest, TheGridGrowsToAKnownCountAndFetchesRowsItShows) {
   EXPECT_TRUE(q.RowAtHand(900));
 }
 
+// Rows just past those the opening read come by reading on from its cursor;
+// with the total known they add no rows to the grid, and the grid must
+// still be told that they came, or it shows them empty.
+TEST_P(DataSetWindowTest, RowsReadOnFromTheOpeningCursorAreAnnouncedToTheGrid) {
+  TQuery q;
+  OpenWindowed(q);
+  TDataSetModel model;
+  model.SetDataSet(&q);
+  q.SetKnownRecordCount(kRows);
+  ASSERT_FALSE(q.RowAtHand(5));
+  const QModelIndex near = model.index(5, 2);
+  EXPECT_FALSE(model.data(near).isValid());
+  bool told = false;
+  QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex& to) {
+                     told = told || (from.row() <= 5 && to.row() >= 5);
+                   });
+  for (int i = 0; i < 20 && !q.RowAtHand(5); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(q.RowAtHand(5));
+  EXPECT_TRUE(told) << "the grid was not told that the row came";
+  EXPECT_EQ(model.data(near).toString(), QStringLiteral("r%1").arg(order_[5]));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetWindowTest, ::testing::ValuesIn(kAllDataEngines),
                          DataEngineParamName);
 
