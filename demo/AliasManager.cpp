@@ -109,10 +109,8 @@ void TAliasManager::buildControls() {
   on(ButtonDelete, &TAliasManager::DeleteAlias);
   on(ButtonTest, &TAliasManager::TestConnection);
   connect(ButtonClose, &QPushButton::clicked, this, Guarded([this] { accept(); }));
-  connect(ListAliases, &QListWidget::currentRowChanged, this, Guarded([this] {
-            adding_ = false;
-            showSelected();
-          }));
+  connect(ListAliases, &QListWidget::currentRowChanged, this,
+          Guarded([this](int row) { chooseRow(row); }));
   connect(ComboType, &QComboBox::activated, this,
           Guarded([this] { showParams(ComboType->currentText(), typedParams(), false); }));
 }
@@ -187,7 +185,16 @@ void TAliasManager::showSelected() {
     LabelProblem->clear();
     showParams(ComboType->currentText(), {}, true);
   }
+  shownRow_ = adding_ ? -1 : ListAliases->currentRow();
+  shownDriver_ = ComboType->currentText();
+  shownParams_ = typedParams();
   updateButtons();
+}
+
+bool TAliasManager::HasUnsavedChanges() const {
+  if (adding_) return !EditName->text().trimmed().isEmpty() || !typedParams().isEmpty();
+  if (!selectedSection()) return false;  // DEMO, or nothing chosen
+  return ComboType->currentText() != shownDriver_ || typedParams() != shownParams_;
 }
 
 void TAliasManager::showParams(const QString& driverName, const TParams& values, bool readOnly) {

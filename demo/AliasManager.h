@@ -57,6 +57,14 @@ class TAliasManager : public QDialog {
   void DeleteAlias();
   void TestConnection();
 
+  // Whether the form holds what the person typed and did not save.
+  bool HasUnsavedChanges() const;
+
+ protected:
+  // Every way out (Close, Escape, the window's close box) asks first when
+  // the form holds changes not saved; Cancel keeps the manager open.
+  void done(int result) override;
+
  private:
   void buildControls();
   // Reads the file again and lists its aliases, selecting the one named.
@@ -73,11 +81,23 @@ class TAliasManager : public QDialog {
   // Writes the change editing made; on failure the editor is as it was.
   void apply(const std::function<void(TAliasFileEditor&)>& change, const QString& select);
   void updateButtons();
+  // The person chose row in the list: asks about the form's changes first,
+  // and stays on the row shown when they stay.
+  void chooseRow(int row);
+  // Asks whether to save the form's changes, when it holds any: true when
+  // the form may be left (saved or discarded), false to stay on it with
+  // what was typed (Cancel, or a save that failed and said why).
+  bool leaveForm();
 
   QString connectedAlias_;
   std::unique_ptr<TAliasFileEditor> editor_;
   QList<TAliasSection> sections_;
   bool adding_ = false;
+  // What the form showed before the person typed: the list row (-1 for a
+  // new alias), the type and the parameters.
+  int shownRow_ = -1;
+  QString shownDriver_;
+  TParams shownParams_;
   QFormLayout* params_ = nullptr;
   QWidget* paramsBox_ = nullptr;
   QList<QLineEdit*> paramFields_;

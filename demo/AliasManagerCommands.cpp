@@ -11,6 +11,7 @@
 #include "platform/engine/Drivers.h"
 #include "platform/engine/Session.h"
 #include "platform/seam/Dialogs.h"
+#include "platform/seam/ShowException.h"
 
 namespace strandix {
 
@@ -35,7 +36,64 @@ bool RefusedWhileConnected(const QString& alias, const QString& connected, const
 
 }  // namespace
 
+bool TAliasManager::leaveForm() {
+  if (!HasUnsavedChanges()) return true;
+  const QString name = EditName->text().trimmed();
+  const QString question = !adding_ ? QStringLiteral("Save the changes to the alias %1?").arg(name)
+                           : name.isEmpty() ? QStringLiteral("Save the new alias?")
+                                            : QStringLiteral("Save the new alias %1?").arg(name);
+  switch (Dialogs().messageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel)) {
+    case mrYes:
+      try {
+        SaveAlias();
+      } catch (...) {
+        // What was typed stays for the person to mend.
+        ShowException(std::current_exception());
+        return false;
+      }
+      return true;
+    case mrNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TAliasManager::chooseRow(int row) {
+  if (!adding_ && row == shownRow_) return;
+  // The form still speaks of the row it shows until the person has
+  // answered; a save reads the list again, so the row chosen is found
+  // again by its alias.
+  const QListWidgetItem* chosen = ListAliases->item(row);
+  const int chosenData = chosen ? chosen->data(Qt::UserRole).toInt() : -1;
+  const QString chosenName =  // empty for DEMO, always the first row
+      chosenData >= 0 && chosenData < sections_.size() ? sections_[chosenData].name : QString();
+  {
+    const QSignalBlocker blocker(ListAliases);
+    ListAliases->setCurrentRow(adding_ ? -1 : shownRow_);
+  }
+  if (!leaveForm()) return;
+  int found = 0;
+  for (int i = 0; i < ListAliases->count() && !chosenName.isEmpty(); ++i) {
+    const int data = ListAliases->item(i)->data(Qt::UserRole).toInt();
+    if (data >= 0 && data < sections_.size() && sections_[data].name == chosenName) found = i;
+  }
+  {
+    const QSignalBlocker blocker(ListAliases);
+    ListAliases->setCurrentRow(chosen ? found : -1);
+  }
+  adding_ = false;
+  showSelected();
+}
+
+void TAliasManager::done(int result) {
+  bool leave = false;
+  GuardEvent([&] { leave = leaveForm(); });
+  if (leave) QDialog::done(result);
+}
+
 void TAliasManager::NewAlias() {
+  if (!leaveForm()) return;
   {
     const QSignalBlocker blocker(ListAliases);
     ListAliases->setCurrentRow(-1);
@@ -85,6 +143,8 @@ void TAliasManager::RenameAlias() {
   if (!section) return;
   const QString name = sections_[*section].name;
   if (RefusedWhileConnected(name, connectedAlias_, QStringLiteral("renamed"))) return;
+  // Renaming reads the alias again from the file.
+  if (!leaveForm()) return;
   QString newName = name;
   if (!Dialogs().inputQuery(QStringLiteral("Rename alias"),
                             QStringLiteral("New name of the alias %1:").arg(name), newName))

@@ -2,7 +2,8 @@
 // test engine, tries it (a wrong password says what the server said), saves
 // it, sees it in the Database box at once and connects it; the file keeps
 // its comments. The connected alias is neither renamed nor deleted; a
-// connection test that hangs is cancelled from the busy indicator.
+// connection test that hangs is cancelled from the busy indicator. What is
+// typed and not saved is never dropped without asking.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <array>
 
 #include "components/structure/DBStruct.h"
 #include "demo/AliasManager.h"
@@ -231,6 +233,106 @@ TEST_F(MainWindowAliasManager, AHangingServerIsLeftFromTheBusyIndicatorAndBadNam
   EXPECT_TRUE(busy.busy.shown().contains("Connecting to database 'demo (test)'"))
       << busy.busy.shown().join(" | ").toStdString();
   EXPECT_EQ(onDisk(), kOwnFile);
+}
+
+// Each way out of a form holding a change, with each answer to "Save the
+// changes?": Yes saves and goes on, No drops the change and goes on, Cancel
+// stays with what was typed.
+TEST_F(MainWindowAliasManager, LeavingAFormWithChangesAsksToSaveDiscardOrStay) {
+  enum class Way { OtherAlias, New, Close };
+  const QByteArray saved = QByteArray(kOwnFile).replace("/nowhere/", "/typed/");
+  for (const Way way : {Way::OtherAlias, Way::New, Way::Close}) {
+    for (const int answer : {int(mrYes), int(mrNo), int(mrCancel)}) {
+      SCOPED_TRACE(::testing::Message() << "way " << int(way) << ", answer " << answer);
+      QFile::remove(path());
+      QFile f(path());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(kOwnFile);
+      f.close();
+      const qsizetype before = scope_.dialogs.texts().size();
+      runManager([&](TAliasManager* m) {
+        int finished = 0;
+        QObject::connect(m, &QDialog::finished, [&] { ++finished; });
+        selectRow(m, "LOCAL");
+        ASSERT_FALSE(m->HasUnsavedChanges());
+        m->ParamField("PATH")->setText(QStringLiteral("/typed/local.sqlite"));
+        ASSERT_TRUE(m->HasUnsavedChanges());
+        scope_.dialogs.answerMessage(answer);
+        switch (way) {
+          case Way::OtherAlias:
+            selectRow(m, "DEMO");
+            break;
+          case Way::New:
+            m->ButtonNew->click();
+            break;
+          case Way::Close:
+            m->ButtonClose->click();
+            break;
+        }
+        if (answer == mrCancel) {
+          EXPECT_EQ(m->ListAliases->currentItem()->text(), "LOCAL");
+          EXPECT_EQ(m->EditName->text(), "LOCAL");
+          EXPECT_EQ(m->ParamField("PATH")->text(), "/typed/local.sqlite");
+          EXPECT_TRUE(m->HasUnsavedChanges());
+          EXPECT_EQ(finished, 0);
+          return;
+        }
+        EXPECT_TRUE(way == Way::Close || !m->HasUnsavedChanges());
+        switch (way) {
+          case Way::OtherAlias:
+            EXPECT_EQ(m->ListAliases->currentItem()->text(), "DEMO  (built in)");
+            EXPECT_EQ(m->EditName->text(), "DEMO");
+            break;
+          case Way::New:
+            EXPECT_EQ(m->ListAliases->currentItem(), nullptr);
+            EXPECT_TRUE(m->EditName->text().isEmpty());
+            EXPECT_FALSE(m->EditName->isReadOnly());
+            break;
+          case Way::Close:
+            EXPECT_EQ(finished, 1);
+            break;
+        }
+      });
+      EXPECT_EQ(asked(before).mid(1), QStringList({"Save the changes to the alias LOCAL?"}));
+      EXPECT_EQ(onDisk(), answer == mrYes ? saved : kOwnFile);
+    }
+  }
+}
+
+// A new alias: nothing typed asks nothing; a save that fails on the way out
+// says why and keeps the form; one that works goes to the alias chosen.
+TEST_F(MainWindowAliasManager, ANewAliasIsSavedOnTheWayOutOrKeptWhenItCannotBe) {
+  const qsizetype before = scope_.dialogs.texts().size();
+  runManager([&](TAliasManager* m) {
+    m->ButtonNew->click();
+    selectRow(m, "LOCAL");  // nothing typed: no question
+    EXPECT_EQ(m->EditName->text(), "LOCAL");
+
+    m->ButtonNew->click();
+    m->EditName->setText(QStringLiteral("NOTES"));
+    chooseType(m, QStringLiteral("STANDARD"));
+    scope_.dialogs.answerMessage(mrYes).answerMessage(mrOk);
+    selectRow(m, "LOCAL");  // PATH is required: the save fails
+    EXPECT_EQ(m->ListAliases->currentItem(), nullptr);
+    EXPECT_EQ(m->EditName->text(), "NOTES");
+    EXPECT_FALSE(m->EditName->isReadOnly());
+
+    m->ParamField("PATH")->setText(QStringLiteral("/nowhere/notes.sqlite"));
+    scope_.dialogs.answerMessage(mrYes);
+    selectRow(m, "LOCAL");
+    EXPECT_EQ(m->ListAliases->currentItem()->text(), "LOCAL");
+    EXPECT_EQ(m->ParamField("PATH")->text(), "/nowhere/local.sqlite");
+    EXPECT_EQ(listed(m), QStringList({"DEMO  (built in)", "LOCAL", "NOTES"}));
+  });
+  const QStringList texts = asked(before).mid(1);
+  ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+  EXPECT_EQ(texts[0], "Save the new alias NOTES?");
+  EXPECT_TRUE(texts[1].contains("PATH")) << texts[1].toStdString();
+  EXPECT_EQ(texts[2], "Save the new alias NOTES?");
+  EXPECT_TRUE(
+      onDisk().startsWith(kOwnFile + "\n[NOTES]\nTYPE=STANDARD\nPATH=/nowhere/notes.sqlite"))
+      << onDisk().toStdString();
+  EXPECT_TRUE(databaseBox().contains("NOTES"));
 }
 
 }  // namespace
