@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/engine/AliasParams.h"
@@ -53,7 +54,15 @@ void TAliasManager::buildControls() {
   EditName->setObjectName(QStringLiteral("EditName"));
   ComboType = new QComboBox(this);
   ComboType->setObjectName(QStringLiteral("ComboType"));
-  ComboType->addItems(DriverNames());
+  for (const QString& name : DriverNames()) {
+    ComboType->addItem(name);
+    ComboType->setItemData(ComboType->count() - 1, DriverMeaning(*FindDriver(name)),
+                           Qt::ToolTipRole);
+  }
+  LabelType = new QLabel(this);
+  LabelType->setObjectName(QStringLiteral("LabelType"));
+  LabelType->setTextFormat(Qt::PlainText);
+  LabelType->setEnabled(false);  // drawn dimmed, as the parameters' notes
   LabelProblem = new QLabel(this);
   LabelProblem->setObjectName(QStringLiteral("LabelProblem"));
   LabelProblem->setWordWrap(true);
@@ -62,9 +71,16 @@ void TAliasManager::buildControls() {
   params_ = new QFormLayout(paramsBox_);
   params_->setContentsMargins(0, 0, 0, 0);
 
+  auto* typeCell = new QVBoxLayout;
+  typeCell->setSpacing(1);
+  typeCell->addWidget(ComboType);
+  typeCell->addWidget(LabelType);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("&Name"), EditName);
-  form->addRow(QStringLiteral("&Type"), ComboType);
+  // Alt+N is New's.
+  form->addRow(QStringLiteral("Na&me"), EditName);
+  form->addRow(QStringLiteral("&Type"), typeCell);
+  if (auto* label = qobject_cast<QLabel*>(form->labelForField(typeCell)))
+    label->setBuddy(ComboType);
 
   auto* right = new QVBoxLayout;
   right->addLayout(form);
@@ -109,8 +125,24 @@ void TAliasManager::buildControls() {
   on(ButtonDelete, &TAliasManager::DeleteAlias);
   on(ButtonTest, &TAliasManager::TestConnection);
   connect(ButtonClose, &QPushButton::clicked, this, Guarded([this] { accept(); }));
-  connect(ListAliases, &QListWidget::currentRowChanged, this,
-          Guarded([this](int row) { chooseRow(row); }));
+  connect(ListAliases, &QListWidget::currentRowChanged, this, Guarded([this](int row) {
+            if (!HasUnsavedChanges()) {
+              adding_ = false;
+              showSelected();
+              return;
+            }
+            // Asked once the list has handled the click or key that moved
+            // it: asked in the middle of a click, the list would select the
+            // row clicked after the answer, whatever the answer was.
+            chosenRow_ = row;
+            if (!chooseQueued_) {
+              chooseQueued_ = true;
+              QTimer::singleShot(0, this, Guarded([this] {
+                                   chooseQueued_ = false;
+                                   chooseRow(chosenRow_);
+                                 }));
+            }
+          }));
   connect(ComboType, &QComboBox::activated, this,
           Guarded([this] { showParams(ComboType->currentText(), typedParams(), false); }));
 }
@@ -160,6 +192,9 @@ bool TAliasManager::demoSelected() const {
 
 void TAliasManager::showSelected() {
   EditName->setReadOnly(!adding_);
+  EditName->setPlaceholderText(adding_ ? QStringLiteral("The name the Database box will list")
+                                       : QString());
+  EditName->setToolTip(adding_ ? QString() : QStringLiteral("Rename... changes the name"));
   if (adding_) {
     EditName->clear();
     LabelProblem->setText(
@@ -193,7 +228,10 @@ void TAliasManager::showSelected() {
 
 bool TAliasManager::HasUnsavedChanges() const {
   if (adding_) return !EditName->text().trimmed().isEmpty() || !typedParams().isEmpty();
-  if (!selectedSection()) return false;  // DEMO, or nothing chosen
+  // The row the form shows: the list may already be on another.
+  const QListWidgetItem* shown = ListAliases->item(shownRow_);
+  const int section = shown ? shown->data(Qt::UserRole).toInt() : kDemoRow;
+  if (section < 0 || section >= sections_.size()) return false;  // DEMO, or nothing chosen
   return ComboType->currentText() != shownDriver_ || typedParams() != shownParams_;
 }
 
@@ -201,7 +239,12 @@ void TAliasManager::showParams(const QString& driverName, const TParams& values,
   while (params_->rowCount() > 0) params_->removeRow(0);
   paramFields_.clear();
   const TDriverInfo* driver = FindDriver(driverName);
-  if (!driver) return;
+  LabelType->setText(driver ? DriverMeaning(*driver) : QString());
+  ComboType->setAccessibleDescription(LabelType->text());
+  if (!driver) {
+    orderTabs();
+    return;
+  }
   for (const TAliasParam& p : AliasParamsOf(*driver)) {
     auto* cell = new QWidget(paramsBox_);
     auto* column = new QVBoxLayout(cell);
@@ -231,6 +274,16 @@ void TAliasManager::showParams(const QString& driverName, const TParams& values,
         QStringLiteral("PASSWORD"),
         new QLabel(QStringLiteral("Not kept here: asked for when connecting"), paramsBox_));
   ComboType->setEnabled(!readOnly);
+  orderTabs();
+}
+
+void TAliasManager::orderTabs() {
+  // The fields come and go with the type, after the buttons were made:
+  // left alone, Tab would reach them only after Close.
+  QList<QWidget*> order{ListAliases, EditName, ComboType};
+  for (QLineEdit* field : paramFields_) order << field;
+  order << ButtonNew << ButtonSave << ButtonRename << ButtonDelete << ButtonTest << ButtonClose;
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QLineEdit* TAliasManager::ParamField(const QString& name) const {

@@ -39,6 +39,7 @@ class TAliasManager : public QDialog {
   QListWidget* ListAliases;
   QLineEdit* EditName;
   QComboBox* ComboType;
+  QLabel* LabelType;  // what an alias of the type chosen reaches
   QLabel* LabelProblem;
   QLabel* LabelFile;
   QPushButton* ButtonNew;
@@ -74,6 +75,8 @@ class TAliasManager : public QDialog {
   // a parameter of the same name.
   void showParams(const QString& driver, const TParams& values, bool readOnly);
   TParams typedParams() const;
+  // List, name, type, the driver's fields, then the buttons.
+  void orderTabs();
   // The file's section of the row selected; nothing for DEMO, a new alias
   // or no selection.
   std::optional<int> selectedSection() const;
@@ -81,6 +84,7 @@ class TAliasManager : public QDialog {
   // Writes the change editing made; on failure the editor is as it was.
   void apply(const std::function<void(TAliasFileEditor&)>& change, const QString& select);
   void updateButtons();
+  void saidSaved(const QString& name);
   // The person chose row in the list: asks about the form's changes first,
   // and stays on the row shown when they stay.
   void chooseRow(int row);
@@ -88,6 +92,8 @@ class TAliasManager : public QDialog {
   // the form may be left (saved or discarded), false to stay on it with
   // what was typed (Cancel, or a save that failed and said why).
   bool leaveForm();
+  // The list with no row current, for a new alias.
+  void noCurrentRow();
 
   QString connectedAlias_;
   std::unique_ptr<TAliasFileEditor> editor_;
@@ -96,6 +102,10 @@ class TAliasManager : public QDialog {
   // What the form showed before the person typed: the list row (-1 for a
   // new alias), the type and the parameters.
   int shownRow_ = -1;
+  // The row the person moved the list to while the form held changes,
+  // and whether the question about them is on its way.
+  int chosenRow_ = -1;
+  bool chooseQueued_ = false;
   QString shownDriver_;
   TParams shownParams_;
   QFormLayout* params_ = nullptr;

@@ -2,6 +2,9 @@
 // the editor that keeps the rest of the file as it is, and the session
 // reads the file again, so the main window lists what the file now holds.
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -70,7 +73,10 @@ void TAliasManager::chooseRow(int row) {
       chosenData >= 0 && chosenData < sections_.size() ? sections_[chosenData].name : QString();
   {
     const QSignalBlocker blocker(ListAliases);
-    ListAliases->setCurrentRow(adding_ ? -1 : shownRow_);
+    if (adding_)
+      noCurrentRow();
+    else
+      ListAliases->setCurrentRow(shownRow_);
   }
   if (!leaveForm()) return;
   int found = 0;
@@ -92,11 +98,18 @@ void TAliasManager::done(int result) {
   if (leave) QDialog::done(result);
 }
 
+void TAliasManager::noCurrentRow() {
+  // Through the view, which then knows that none is meant: with the row
+  // alone taken away, Tab into the list would make its first row current
+  // and leave the new alias for DEMO.
+  ListAliases->setCurrentIndex(QModelIndex());
+}
+
 void TAliasManager::NewAlias() {
   if (!leaveForm()) return;
   {
     const QSignalBlocker blocker(ListAliases);
-    ListAliases->setCurrentRow(-1);
+    noCurrentRow();
   }
   adding_ = true;
   showSelected();
@@ -124,18 +137,26 @@ void TAliasManager::SaveAlias() {
   if (adding_) {
     const QString name = EditName->text();
     apply([&](TAliasFileEditor& e) { e.Add(name, driver, params); }, name);
+    saidSaved(name);
     return;
   }
   const std::optional<int> section = selectedSection();
   if (!section) return;
   const QString name = sections_[*section].name;
   apply([&](TAliasFileEditor& e) { e.Edit(*section, driver, params); }, name);
+  saidSaved(name);
   if (SameAlias(name, connectedAlias_))
     Dialogs().messageDlg(
         QStringLiteral("The alias %1 is saved. The connection open in the main window keeps "
                        "the old parameters until %1 is connected again.")
             .arg(name),
         TMsgDlgType::mtInformation, mbOK);
+}
+
+void TAliasManager::saidSaved(const QString& name) {
+  // Saving changes nothing else on the form: it says so where it speaks.
+  if (LabelProblem->text().isEmpty())
+    LabelProblem->setText(QStringLiteral("%1 is saved in the alias file.").arg(name));
 }
 
 void TAliasManager::RenameAlias() {
@@ -183,6 +204,15 @@ void TAliasManager::TestConnection() {
       if (params.value(required).isEmpty())
         throw EAliasEditError(
             QStringLiteral("Fill in %1 first: a %2 alias needs it.").arg(required, driver->name));
+    // Opening a missing database file would make an empty one, and the
+    // test would pass on a mistyped path.
+    if (!driver->databaseFileParam.isEmpty()) {
+      const QString file = params.value(driver->databaseFileParam);
+      if (!QFileInfo::exists(file))
+        throw EAliasEditError(QStringLiteral("The database file %1 does not exist. A %2 alias "
+                                             "opens a file that is there; it makes none.")
+                                  .arg(QDir::toNativeSeparators(file), driver->name));
+    }
     // A password written into a private file by hand is used as the
     // session would use it; it is never shown.
     if (const std::optional<int> s = selectedSection())

@@ -21,7 +21,9 @@ constexpr TMeaning kMeanings[] = {
     {"INTRBASE", "SERVER NAME",
      "host:/path/file.fdb or host/port:/path/file.fdb on a server; a plain path opens the "
      "file in this process"},
-    {nullptr, "SERVER NAME", "host or host:port of the server, e.g. 127.0.0.1:5432"},
+    {"POSTGRESQL", "SERVER NAME", "host or host:port of the server, e.g. 127.0.0.1:5432"},
+    {"MYSQL", "SERVER NAME", "host or host:port of the server, e.g. 127.0.0.1:3306"},
+    {nullptr, "SERVER NAME", "host or host:port of the server"},
     {nullptr, "DATABASE NAME", "The database on the server"},
     {nullptr, "USER NAME", "Who logs in; the password is asked for when connecting"},
     {nullptr, "CONNECT TIMEOUT", "Seconds to wait for the connection, 1 to 3600 (15 if empty)"},
@@ -41,6 +43,14 @@ QString MeaningOf(const TDriverInfo& driver, const QString& param) {
 }
 
 }  // namespace
+
+QString DriverMeaning(const TDriverInfo& driver) {
+  if (driver.name.compare(QLatin1String("INTRBASE"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("A %1 database, on a server or in a file opened here")
+        .arg(driver.engineLabel);
+  return driver.sqlBased ? QStringLiteral("A database on a %1 server").arg(driver.engineLabel)
+                         : QStringLiteral("A %1 database file").arg(driver.engineLabel);
+}
 
 QList<TAliasParam> AliasParamsOf(const TDriverInfo& driver) {
   QList<TAliasParam> params;

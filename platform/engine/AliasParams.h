@@ -19,5 +19,8 @@ struct TAliasParam {
 // order the alias file's reader accepts them. PASSWORD is never among them:
 // the login prompt asks for it when the server wants one.
 QList<TAliasParam> AliasParamsOf(const TDriverInfo& driver);
+// What an alias of the driver reaches, in one line ("A database on a
+// PostgreSQL server"), for a person choosing its type.
+QString DriverMeaning(const TDriverInfo& driver);
 
 }  // namespace strandix

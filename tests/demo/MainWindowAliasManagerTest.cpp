@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,6 +87,8 @@ class MainWindowAliasManager : public ::testing::Test {
   static void selectRow(TAliasManager* m, const QString& startsWith) {
     for (int i = 0; i < m->ListAliases->count(); ++i)
       if (m->ListAliases->item(i)->text().startsWith(startsWith)) m->ListAliases->setCurrentRow(i);
+    // The question about changes not saved comes once the list is done.
+    QCoreApplication::processEvents();
   }
   static void chooseType(TAliasManager* m, const QString& type) {
     const int i = m->ComboType->findText(type);
@@ -140,6 +145,7 @@ TEST_F(MainWindowAliasManager, APostgresAliasIsAddedTriedSavedListedAndConnected
     EXPECT_TRUE(databaseBox().contains("SALESPG")) << databaseBox().join(",").toStdString();
     EXPECT_EQ(window_->ComboBox2->currentText(), "DEMO");
     EXPECT_EQ(m->ListAliases->currentItem()->text(), "SALESPG");
+    EXPECT_EQ(m->LabelProblem->text(), "SALESPG is saved in the alias file.");
   });
   const QStringList texts = asked(before);
   ASSERT_EQ(texts.size(), 5) << texts.join(" | ").toStdString();
@@ -207,7 +213,7 @@ TEST_F(MainWindowAliasManager, EditRenameAndDeleteFollowTheDatabaseBoxAndSpareTh
   EXPECT_TRUE(window_->DBStruct1->Connected());
 }
 
-TEST_F(MainWindowAliasManager, AHangingServerIsLeftFromTheBusyIndicatorAndBadNamesAreRefused) {
+TEST_F(MainWindowAliasManager, AHangingServerIsLeftFromTheBusyIndicatorAndWhatCannotWorkIsRefused) {
   testing::TSilentServer silent;
   ASSERT_GT(silent.port(), 0);
   TScriptedBusyScope busy;
@@ -224,11 +230,22 @@ TEST_F(MainWindowAliasManager, AHangingServerIsLeftFromTheBusyIndicatorAndBadNam
     m->ParamField("USER NAME")->setText(QStringLiteral("u"));
     m->ButtonTest->click();  // cancelled: nothing to say
     m->ButtonSave->click();  // DEMO is taken
+    // Trying a file that is not there makes none.
+    scope_.dialogs.answerMessage(mrNo).answerMessage(mrOk);
+    m->ButtonNew->click();
+    chooseType(m, QStringLiteral("STANDARD"));
+    m->ParamField("PATH")->setText(dir_.filePath(QStringLiteral("typo.sqlite")));
+    m->ButtonTest->click();
   });
   const QStringList texts = asked(before);
-  ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+  ASSERT_EQ(texts.size(), 5) << texts.join(" | ").toStdString();
   EXPECT_EQ(texts[1], "Fill in USER NAME first: a POSTGRESQL alias needs it.");
   EXPECT_EQ(texts[2], "DEMO is the built-in alias; choose another name.");
+  EXPECT_EQ(texts[3], "Save the new alias demo?");
+  EXPECT_EQ(texts[4], "The database file " + dir_.filePath("typo.sqlite") +
+                          " does not exist. A STANDARD alias opens a file that is there; it "
+                          "makes none.");
+  EXPECT_FALSE(QFile::exists(dir_.filePath("typo.sqlite")));
   EXPECT_EQ(busy.busy.cancelsPressed(), 1);
   EXPECT_TRUE(busy.busy.shown().contains("Connecting to database 'demo (test)'"))
       << busy.busy.shown().join(" | ").toStdString();
@@ -333,6 +350,43 @@ TEST_F(MainWindowAliasManager, ANewAliasIsSavedOnTheWayOutOrKeptWhenItCannotBe) 
       onDisk().startsWith(kOwnFile + "\n[NOTES]\nTYPE=STANDARD\nPATH=/nowhere/notes.sqlite"))
       << onDisk().toStdString();
   EXPECT_TRUE(databaseBox().contains("NOTES"));
+}
+
+// Tab goes the way the form reads, through the fields of the type chosen;
+// Tab into the list while a new alias is typed leaves it where it is; no
+// two controls answer the same Alt key.
+TEST_F(MainWindowAliasManager, TheFormIsWalkedByKeyboardInTheOrderItReads) {
+  runManager([&](TAliasManager* m) {
+    m->ButtonNew->click();
+    chooseType(m, QStringLiteral("POSTGRESQL"));
+    QStringList order;
+    QWidget* w = m->ListAliases;
+    do {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(m))
+        order << w->objectName();
+      w = w->nextInFocusChain();
+    } while (w != m->ListAliases);
+    EXPECT_EQ(order.join(", "),
+              "ListAliases, EditName, ComboType, SERVER NAME, DATABASE NAME, USER NAME, "
+              "CONNECT TIMEOUT, ButtonNew, ButtonSave, ButtonTest, ButtonClose");
+
+    m->EditName->setText(QStringLiteral("TYPED"));
+    QFocusEvent tabIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(m->ListAliases, &tabIn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->ListAliases->currentItem(), nullptr);
+    EXPECT_EQ(m->EditName->text(), "TYPED");
+
+    QStringList keys;
+    for (const QLabel* l : m->findChildren<QLabel*>())
+      if (l->buddy() && l->text().contains('&'))
+        keys << l->text().section('&', 1).left(1).toLower();
+    for (const QPushButton* b : m->findChildren<QPushButton*>())
+      if (b->text().contains('&')) keys << b->text().section('&', 1).left(1).toLower();
+    EXPECT_EQ(keys.size(), QSet<QString>(keys.begin(), keys.end()).size())
+        << keys.join(",").toStdString();
+    EXPECT_EQ(m->LabelType->text(), "A database on a PostgreSQL server");
+  });
 }
 
 }  // namespace

@@ -372,6 +372,9 @@ TEST(AliasParams, EveryDriverOffersItsParametersWithTheirMeaningAndNeverAPasswor
   };
   EXPECT_TRUE(meaning("INTRBASE", "SERVER NAME").contains("host:/path/file.fdb"));
   EXPECT_TRUE(meaning("POSTGRESQL", "SERVER NAME").contains("host:port"));
+  // Each server's example names its own default port.
+  EXPECT_TRUE(meaning("POSTGRESQL", "SERVER NAME").contains(":5432"));
+  EXPECT_TRUE(meaning("MYSQL", "SERVER NAME").contains(":3306"));
   EXPECT_TRUE(meaning("STANDARD", "PATH").contains("must exist"));
 }
 
