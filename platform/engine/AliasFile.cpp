@@ -46,16 +46,18 @@ class TAliasFileReader {
   // Lines before the first section, in a section, or in a section left out.
   enum class State { BeforeFirstSection, InSection, Skipping };
 
-  void report(const QString& alias, int line, bool leftOut, const QString& what) {
+  void report(const QString& alias, int line, bool leftOut, const QString& what,
+              const QString& consequence = QString()) {
     QString where =
         QStringLiteral("Alias file %1, line %2").arg(EscapeControls(path_), QString::number(line));
     if (!alias.isEmpty()) where += QStringLiteral(", alias %1").arg(alias);
-    result_.problems.append({alias, line, leftOut, where + QStringLiteral(": ") + what});
+    result_.problems.append(
+        {alias, line, leftOut, where + QStringLiteral(": ") + what + consequence, what});
   }
 
   // Reports the current section once and skips the rest of it.
   void leaveOut(int line, const QString& what) {
-    report(current_.name, line, true, what + QStringLiteral("; this alias is left out"));
+    report(current_.name, line, true, what, QStringLiteral("; this alias is left out"));
     state_ = State::Skipping;
   }
 
@@ -228,10 +230,11 @@ TAliasFile ReadAliasFile(const QString& path) {
   if (!file.exists()) return {};
   if (!file.open(QIODevice::ReadOnly)) {
     TAliasFile unreadable;
-    unreadable.problems.append(
-        {QString(), 0, true,
-         QStringLiteral("Alias file %1: cannot be read (%2); only DEMO is available")
-             .arg(EscapeControls(path), file.errorString())});
+    const QString reason = QStringLiteral("cannot be read (%1)").arg(file.errorString());
+    unreadable.problems.append({QString(), 0, true,
+                                QStringLiteral("Alias file %1: %2; only DEMO is available")
+                                    .arg(EscapeControls(path), reason),
+                                reason});
     return unreadable;
   }
   return ReadAliasText(file.readAll(), path, SharedWithOthers(path));

@@ -27,6 +27,7 @@ struct TAliasProblem {
   int line = 0;   // 0 when the file as a whole cannot be read
   bool leftOut = false;
   QString message;  // names the file, the line and the alias
+  QString reason;   // what is wrong, alone: the message without where and what follows
 };
 
 struct TAliasFile {

@@ -192,22 +192,33 @@ void TAliasFileEditor::ensureLastLineEnded() {
   if (!lines_.isEmpty() && !lines_.last().endsWith('\n')) lines_.last() += lineEnd();
 }
 
-void TAliasFileEditor::checkUsable(int header, const QString& name) const {
+void TAliasFileEditor::checkUsable(int header, const QString& name,
+                                   const QList<QByteArray>& before) const {
   const TAliasFile read = ReadAliasText(Text(), path_, existed_ && SharedWithOthers(path_));
   for (const TAliasEntry& e : read.entries)
     if (e.line == header + 1) return;
   int end = int(lines_.size());
   for (const TRange& r : ranges())
     if (r.header == header) end = r.end;
-  for (const TAliasProblem& p : read.problems)
-    if (p.leftOut && p.line > header && p.line <= end) throw EAliasEditError(p.message);
-  throw EAliasEditError(QStringLiteral("Alias %1 would not be usable").arg(EscapeControls(name)));
+  const QString alias = EscapeControls(name);
+  for (const TAliasProblem& p : read.problems) {
+    if (!p.leftOut || p.line <= header || p.line > end) continue;
+    // A line the file already had is worth its number, to be mended by
+    // hand; one this change would have written is not in the file.
+    QString where;
+    if (p.line <= lines_.size() && before.contains(lines_[p.line - 1]))
+      where = QStringLiteral(" (line %1 of the alias file %2)")
+                  .arg(QString::number(p.line), EscapeControls(path_));
+    throw EAliasEditError(
+        QStringLiteral("The alias %1 is not saved: %2%3.").arg(alias, p.reason, where));
+  }
+  throw EAliasEditError(QStringLiteral("Alias %1 would not be usable").arg(alias));
 }
 
 void TAliasFileEditor::commitOrRestore(const QList<QByteArray>& before, int header,
                                        const QString& name) {
   try {
-    checkUsable(header, name);
+    checkUsable(header, name, before);
   } catch (...) {
     lines_ = before;  // the change is refused whole
     throw;

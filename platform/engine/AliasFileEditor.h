@@ -79,8 +79,9 @@ class TAliasFileEditor {
   TRange rangeOf(int section) const;
   QByteArray lineEnd() const;
   void ensureLastLineEnded();
-  // Throws unless the section whose header is at index header is usable.
-  void checkUsable(int header, const QString& name) const;
+  // Throws unless the section whose header is at index header is usable;
+  // before is the text as it was, to tell the file's lines from new ones.
+  void checkUsable(int header, const QString& name, const QList<QByteArray>& before) const;
   // Throws with the reader's words when lines would not give a usable
   // alias at header; restores lines_ then.
   void commitOrRestore(const QList<QByteArray>& before, int header, const QString& name);

@@ -194,14 +194,16 @@ TEST_F(AliasFileEditorTest, AChangeThatCannotBeTakenIsRefusedWholeAndSaysWhy) {
        [&](TAliasFileEditor& e) {
          e.Edit(0, "POSTGRESQL", P({{"SERVER NAME", "h:1"}, {"DATABASE NAME", "d"}}));
        },
-       "line 4, alias SALES: missing required parameter 'USER NAME'"},
+       "The alias SALES is not saved: missing required parameter 'USER NAME'"},
       {"a timeout that is no number",
        [&](TAliasFileEditor& e) {
          TParams t = pg;
          t.setValue("CONNECT TIMEOUT", "soon");
          e.Add("NEW", "POSTGRESQL", t);
        },
-       "'CONNECT TIMEOUT' takes a whole number of seconds"},
+       // A line that was never written has no number to give.
+       "The alias NEW is not saved: 'CONNECT TIMEOUT' takes a whole number of seconds from 1 to "
+       "3600, not 'soon'."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,8 +252,9 @@ TEST_F(AliasFileEditorTest, AMalformedFileIsListedEditedAroundItsFaultsAndMended
     editor.Edit(1, "STANDARD", P({{"PATH", "/b2"}}));
     ADD_FAILURE() << "accepted";
   } catch (const EAliasEditError& e) {
-    EXPECT_TRUE(e.Message().contains("line 7, alias BROKEN: malformed line"))
+    EXPECT_TRUE(e.Message().startsWith("The alias BROKEN is not saved: malformed line"))
         << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("(line 7 of the alias file ")) << e.Message().toStdString();
   }
   // Deleting it takes its stray line along, so GOOD does not inherit it.
   editor.Remove(1);
