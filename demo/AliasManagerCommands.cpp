@@ -204,6 +204,11 @@ void TAliasManager::TestConnection() {
       if (params.value(required).isEmpty())
         throw EAliasEditError(
             QStringLiteral("Fill in %1 first: a %2 alias needs it.").arg(required, driver->name));
+    // What Save would refuse is not tried either.
+    if (const QString problem = AliasParamsProblem(driver->name, params); !problem.isEmpty())
+      throw EAliasEditError(
+          QStringLiteral("%1 cannot be tried: %2.")
+              .arg(name.isEmpty() ? QStringLiteral("The new alias") : name, problem));
     // Opening a missing database file would make an empty one, and the
     // test would pass on a mistyped path.
     if (!driver->databaseFileParam.isEmpty()) {

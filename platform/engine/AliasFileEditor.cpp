@@ -56,38 +56,61 @@ QByteArray ParamLine(const QString& key, const QString& value, const QByteArray&
 }
 
 // The parameters as they will be written: values trimmed, empty ones left
-// out; refuses what the file must never hold or cannot hold.
-TParams Writable(const QString& alias, const QString& driverName, const TParams& params) {
+// out; what the file must never hold or cannot hold is refused, saying why
+// in why.
+TParams WritableOrWhy(const QString& driverName, const TParams& params, QString& why) {
   const TDriverInfo* driver = FindDriver(driverName);
-  if (!driver)
-    throw EAliasEditError(QStringLiteral("Alias %1: unknown TYPE %2 (known: %3)")
-                              .arg(EscapeControls(alias), Quoted(driverName),
-                                   DriverNames().join(QStringLiteral(", "))));
+  if (!driver) {
+    why = QStringLiteral("unknown TYPE %1 (known: %2)")
+              .arg(Quoted(driverName), DriverNames().join(QStringLiteral(", ")));
+    return {};
+  }
   const QStringList accepted = AcceptedAliasParams(*driver);
   TParams writable;
   for (const auto& [name, rawValue] : params.items()) {
     const QString key = name.trimmed().toUpper();
     const QString value = rawValue.trimmed();
     if (key == kPassword)
-      throw EAliasEditError(
-          QStringLiteral("Alias %1: a password is never written into the alias file; the login "
-                         "prompt asks for it when connecting")
-              .arg(EscapeControls(alias)));
-    if (!accepted.contains(key))
-      throw EAliasEditError(QStringLiteral("Alias %1: a %2 alias takes %3, not %4")
-                                .arg(EscapeControls(alias), driver->name,
-                                     accepted.join(QStringLiteral(", ")), Quoted(key)));
-    if (HasControls(value))
-      throw EAliasEditError(
-          QStringLiteral("Alias %1: the value of %2 holds a control character (%3), which an "
-                         "alias file line cannot hold")
-              .arg(EscapeControls(alias), Quoted(key), Quoted(value)));
+      why = QStringLiteral(
+          "a password is never written into the alias file; the login prompt asks for it when "
+          "connecting");
+    else if (!accepted.contains(key))
+      why = QStringLiteral("a %1 alias takes %2, not %3")
+                .arg(driver->name, accepted.join(QStringLiteral(", ")), Quoted(key));
+    else if (HasControls(value))
+      why = QStringLiteral(
+                "the value of %1 holds a control character (%2), which an alias file line cannot "
+                "hold")
+                .arg(Quoted(key), Quoted(value));
+    if (!why.isEmpty()) return {};
     if (!value.isEmpty()) writable.setValue(key, value);
   }
   return writable;
 }
 
+TParams Writable(const QString& alias, const QString& driverName, const TParams& params) {
+  QString why;
+  const TParams writable = WritableOrWhy(driverName, params, why);
+  if (!why.isEmpty())
+    throw EAliasEditError(QStringLiteral("Alias %1: %2").arg(EscapeControls(alias), why));
+  return writable;
+}
+
 }  // namespace
+
+QString AliasParamsProblem(const QString& driver, const TParams& params) {
+  QString why;
+  const TParams writable = WritableOrWhy(driver, params, why);
+  if (!why.isEmpty()) return why;
+  // The reader's own checks, on the section as it would be written.
+  QByteArray text = "[ALIAS]\n" + ParamLine(kType, FindDriver(driver)->name, "\n");
+  for (const auto& [key, value] : writable.items()) text += ParamLine(key, value, "\n");
+  const TAliasFile read = ReadAliasText(text, QString(), false);
+  if (!read.entries.isEmpty()) return QString();
+  for (const TAliasProblem& p : read.problems)
+    if (p.leftOut) return p.reason;
+  return QStringLiteral("the alias file would not take it");
+}
 
 QString AliasNameProblem(const QString& name, const QStringList& taken) {
   const QString trimmed = name.trimmed();

@@ -35,6 +35,11 @@ struct TAliasSection {
 // as the alias file compares names: case folded); empty text when it can.
 QString AliasNameProblem(const QString& name, const QStringList& taken);
 
+// Why an alias of driver with params would not be usable, in the words
+// of the file's reader and the editor but without where ("'CONNECT
+// TIMEOUT' takes ..."); empty text when it would be.
+QString AliasParamsProblem(const QString& driver, const TParams& params);
+
 class TAliasFileEditor {
  public:
   // Reads the file at path; a missing file is an empty one. Throws

@@ -236,9 +236,17 @@ TEST_F(MainWindowAliasManager, AHangingServerIsLeftFromTheBusyIndicatorAndWhatCa
     chooseType(m, QStringLiteral("STANDARD"));
     m->ParamField("PATH")->setText(dir_.filePath(QStringLiteral("typo.sqlite")));
     m->ButtonTest->click();
+    // Nor is what Save would refuse said to be right.
+    scope_.dialogs.answerMessage(mrOk);
+    m->ParamField("PATH")->setText(dir_.filePath(QStringLiteral("demo.sqlite")));
+    m->ParamField("CONNECT TIMEOUT")->setText(QStringLiteral("0"));
+    m->ButtonTest->click();
   });
   const QStringList texts = asked(before);
-  ASSERT_EQ(texts.size(), 5) << texts.join(" | ").toStdString();
+  ASSERT_EQ(texts.size(), 6) << texts.join(" | ").toStdString();
+  EXPECT_EQ(texts[5],
+            "The new alias cannot be tried: 'CONNECT TIMEOUT' takes a whole number of seconds "
+            "from 1 to 3600, not '0'.");
   EXPECT_EQ(texts[1], "Fill in USER NAME first: a POSTGRESQL alias needs it.");
   EXPECT_EQ(texts[2], "DEMO is the built-in alias; choose another name.");
   EXPECT_EQ(texts[3], "Save the new alias demo?");
