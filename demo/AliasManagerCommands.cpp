@@ -56,6 +56,7 @@ bool TAliasManager::leaveForm() {
       }
       return true;
     case mrNo:
+      showSelected();  // as it was, for a way out that stays on it (Rename...)
       return true;
     default:
       return false;

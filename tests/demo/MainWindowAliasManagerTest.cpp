@@ -260,13 +260,13 @@ TEST_F(MainWindowAliasManager, AHangingServerIsLeftFromTheBusyIndicatorAndWhatCa
   EXPECT_EQ(onDisk(), kOwnFile);
 }
 
-// Each way out of a form holding a change, with each answer to "Save the
+// Each way off a form holding a change, with each answer to "Save the
 // changes?": Yes saves and goes on, No drops the change and goes on, Cancel
 // stays with what was typed.
 TEST_F(MainWindowAliasManager, LeavingAFormWithChangesAsksToSaveDiscardOrStay) {
-  enum class Way { OtherAlias, New, Close };
+  enum class Way { OtherAlias, New, Close, Rename };
   const QByteArray saved = QByteArray(kOwnFile).replace("/nowhere/", "/typed/");
-  for (const Way way : {Way::OtherAlias, Way::New, Way::Close}) {
+  for (const Way way : {Way::OtherAlias, Way::New, Way::Close, Way::Rename}) {
     for (const int answer : {int(mrYes), int(mrNo), int(mrCancel)}) {
       SCOPED_TRACE(::testing::Message() << "way " << int(way) << ", answer " << answer);
       QFile::remove(path());
@@ -293,6 +293,12 @@ TEST_F(MainWindowAliasManager, LeavingAFormWithChangesAsksToSaveDiscardOrStay) {
           case Way::Close:
             m->ButtonClose->click();
             break;
+          case Way::Rename:
+            // Renaming reads the alias from the file again: the question
+            // comes before the new name is asked for.
+            if (answer != mrCancel) scope_.dialogs.cancelInput();
+            m->ButtonRename->click();
+            break;
         }
         if (answer == mrCancel) {
           EXPECT_EQ(m->ListAliases->currentItem()->text(), "LOCAL");
@@ -302,7 +308,7 @@ TEST_F(MainWindowAliasManager, LeavingAFormWithChangesAsksToSaveDiscardOrStay) {
           EXPECT_EQ(finished, 0);
           return;
         }
-        EXPECT_TRUE(way == Way::Close || !m->HasUnsavedChanges());
+        EXPECT_FALSE(m->HasUnsavedChanges());
         switch (way) {
           case Way::OtherAlias:
             EXPECT_EQ(m->ListAliases->currentItem()->text(), "DEMO  (built in)");
@@ -316,9 +322,15 @@ TEST_F(MainWindowAliasManager, LeavingAFormWithChangesAsksToSaveDiscardOrStay) {
           case Way::Close:
             EXPECT_EQ(finished, 1);
             break;
+          case Way::Rename:
+            EXPECT_EQ(m->ParamField("PATH")->text(),
+                      answer == mrYes ? "/typed/local.sqlite" : "/nowhere/local.sqlite");
+            break;
         }
       });
-      EXPECT_EQ(asked(before).mid(1), QStringList({"Save the changes to the alias LOCAL?"}));
+      QStringList questions({"Save the changes to the alias LOCAL?"});
+      if (way == Way::Rename && answer != mrCancel) questions << "New name of the alias LOCAL:";
+      EXPECT_EQ(asked(before).mid(1), questions);
       EXPECT_EQ(onDisk(), answer == mrYes ? saved : kOwnFile);
     }
   }
