@@ -136,7 +136,8 @@ void TAliasManager::SaveAlias() {
   const QString driver = ComboType->currentText();
   const TParams params = typedParams();
   if (adding_) {
-    const QString name = EditName->text();
+    // The file's reader trims a header's name; the list is found by it.
+    const QString name = EditName->text().trimmed();
     apply([&](TAliasFileEditor& e) { e.Add(name, driver, params); }, name);
     saidSaved(name);
     return;
@@ -171,6 +172,7 @@ void TAliasManager::RenameAlias() {
   if (!Dialogs().inputQuery(QStringLiteral("Rename alias"),
                             QStringLiteral("New name of the alias %1:").arg(name), newName))
     return;
+  newName = newName.trimmed();
   if (newName == name) return;
   apply([&](TAliasFileEditor& e) { e.Rename(*section, newName); }, newName);
 }

@@ -346,12 +346,12 @@ TEST_F(MainWindowAliasManager, ANewAliasIsSavedOnTheWayOutOrKeptWhenItCannotBe) 
     EXPECT_EQ(m->EditName->text(), "LOCAL");
 
     m->ButtonNew->click();
-    m->EditName->setText(QStringLiteral("NOTES"));
+    m->EditName->setText(QStringLiteral(" NOTES "));
     chooseType(m, QStringLiteral("STANDARD"));
     scope_.dialogs.answerMessage(mrYes).answerMessage(mrOk);
     selectRow(m, "LOCAL");  // PATH is required: the save fails
     EXPECT_EQ(m->ListAliases->currentItem(), nullptr);
-    EXPECT_EQ(m->EditName->text(), "NOTES");
+    EXPECT_EQ(m->EditName->text(), " NOTES ");  // as typed
     EXPECT_FALSE(m->EditName->isReadOnly());
 
     m->ParamField("PATH")->setText(QStringLiteral("/nowhere/notes.sqlite"));
