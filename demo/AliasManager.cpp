@@ -194,7 +194,6 @@ void TAliasManager::showSelected() {
   EditName->setReadOnly(!adding_);
   EditName->setPlaceholderText(adding_ ? QStringLiteral("The name the Database box will list")
                                        : QString());
-  EditName->setToolTip(adding_ ? QString() : QStringLiteral("Rename... changes the name"));
   if (adding_) {
     EditName->clear();
     LabelProblem->setText(
@@ -220,6 +219,8 @@ void TAliasManager::showSelected() {
     LabelProblem->clear();
     showParams(ComboType->currentText(), {}, true);
   }
+  EditName->setToolTip(selectedSection() ? QStringLiteral("Rename... changes the name")
+                                         : QString());
   shownRow_ = adding_ ? -1 : ListAliases->currentRow();
   shownDriver_ = ComboType->currentText();
   shownParams_ = typedParams();
