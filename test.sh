@@ -28,6 +28,7 @@ under_ci=0
 started_at=$(date +%s)
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
   sqlite3 postgresql mariadb-server firebird3.0-server-core firebird3.0-utils \
+  unixodbc odbc-postgresql odbc-mariadb libsqliteodbc \
   xvfb xauth xdotool imagemagick fonts-dejavu-core
 [ $under_ci = 1 ] && ensure_packages clang-format
 

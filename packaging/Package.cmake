@@ -12,7 +12,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop database browser that joins maste
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "Strandix shows the rows of a table with the rows of its master tables joined in,\n"
        "following every foreign key to a depth you choose, on SQLite, PostgreSQL,\n"
-       "MariaDB (and MySQL) and Firebird. It includes the command-line tool strandix\n"
+       "MariaDB (and MySQL), Firebird and, through their ODBC drivers, other servers.\n"
+       "It includes the command-line tool strandix\n"
        "and a demo database created on first use.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -22,7 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-mysql, libqt6sql6-ibase")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql, mariadb-server | default-mysql-server, firebird3.0-server")
+    "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-mysql, libqt6sql6-ibase, libqt6sql6-odbc")
+# Other servers are reached through their ODBC drivers: those of the engines
+# above, and FreeTDS's for MS SQL Server and Sybase.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "postgresql, mariadb-server | default-mysql-server, firebird3.0-server, odbc-postgresql, odbc-mariadb, libsqliteodbc, tdsodbc")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)

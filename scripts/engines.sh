@@ -9,7 +9,9 @@
 #
 # start writes DIR/env, a file of shell assignments that tests read
 # (source it, or let tests/run-ctest.sh do it):
-#   STRANDIX_PG_HOST/PORT/DB/USER/PASSWORD, STRANDIX_MY_..., STRANDIX_FB_PATH, FIREBIRD
+#   STRANDIX_PG_HOST/PORT/DB/USER/PASSWORD, STRANDIX_MY_..., STRANDIX_FB_PATH, FIREBIRD,
+#   ODBCSYSINI and ODBCINI: the ODBC drivers and data sources of the run
+#   (DIR/odbc), never the system's; STRANDIX_ODBC_PG/MY/SQLITE_DRIVER name them
 set -euo pipefail
 
 cmd=${1:-}
@@ -98,7 +100,7 @@ SELECT 'CREATE ROLE $TEST_USER LOGIN PASSWORD ''$TEST_PASSWORD'''
 SELECT 'CREATE DATABASE $TEST_DB OWNER $TEST_USER'
  WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = '$TEST_DB')\gexec
 SELECT 'CREATE DATABASE ' || d || ' OWNER $TEST_USER'
-  FROM unnest(ARRAY['strandix_structure', 'strandix_structure_bench', 'strandix_names', 'strandix_joins', 'strandix_rows', 'strandix_rowwin', 'strandix_join_bench', 'strandix_counts', 'strandix_count_stop', 'strandix_prefilter', 'strandix_sorting', 'strandix_edit', 'strandix_content']) AS d
+  FROM unnest(ARRAY['strandix_structure', 'strandix_structure_bench', 'strandix_names', 'strandix_joins', 'strandix_rows', 'strandix_rowwin', 'strandix_join_bench', 'strandix_counts', 'strandix_count_stop', 'strandix_prefilter', 'strandix_sorting', 'strandix_edit', 'strandix_content', 'strandix_odbc_names', 'strandix_odbc_edit']) AS d
  WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = d)\gexec
 SQL
   log "PostgreSQL on 127.0.0.1:$PG_PORT"
@@ -167,12 +169,64 @@ start_fb() {
   log "Firebird embedded at $db"
 }
 
+# The ODBC drivers of the Debian packages odbc-postgresql, odbc-mariadb and
+# libsqliteodbc, registered in files of this folder alone: unixODBC reads
+# them instead of /etc/odbcinst.ini and /etc/odbc.ini while ODBCSYSINI and
+# ODBCINI point here. A data source holds no password.
+odbc_library() {
+  local f
+  for f in /usr/lib/*/odbc/"$1" /usr/lib/odbc/"$1" /usr/lib64/odbc/"$1"; do
+    [ -f "$f" ] && { printf '%s\n' "$f"; return 0; }
+  done
+  log "ODBC driver $1 not found (install odbc-postgresql, odbc-mariadb, libsqliteodbc)"
+  return 1
+}
+
+write_odbc() {
+  local odbc=$dir/odbc pg my sqlite
+  pg=$(odbc_library psqlodbcw.so) || return 1
+  my=$(odbc_library libmaodbc.so) || return 1
+  sqlite=$(odbc_library libsqlite3odbc.so) || return 1
+  mkdir -p "$odbc"
+  cat > "$odbc/odbcinst.ini" <<INI
+[Strandix PostgreSQL]
+Driver=$pg
+
+[Strandix MariaDB]
+Driver=$my
+
+[Strandix SQLite]
+Driver=$sqlite
+INI
+  cat > "$odbc/odbc.ini" <<INI
+[strandix_pg]
+Driver=Strandix PostgreSQL
+Servername=127.0.0.1
+Port=$PG_PORT
+Database=$TEST_DB
+
+[strandix_my]
+Driver=Strandix MariaDB
+Server=127.0.0.1
+Port=$MY_PORT
+Database=$TEST_DB
+INI
+  log "ODBC drivers and data sources in $odbc"
+}
+
 write_env() {
   cat > "$dir/env" <<ENV
 export STRANDIX_PG_HOST=127.0.0.1 STRANDIX_PG_PORT=$PG_PORT STRANDIX_PG_DB=$TEST_DB STRANDIX_PG_USER=$TEST_USER STRANDIX_PG_PASSWORD=$TEST_PASSWORD
 export STRANDIX_MY_HOST=127.0.0.1 STRANDIX_MY_PORT=$MY_PORT STRANDIX_MY_DB=$TEST_DB STRANDIX_MY_USER=$TEST_USER STRANDIX_MY_PASSWORD=$TEST_PASSWORD
 export STRANDIX_FB_PATH=$dir/fb/strandix_test.fdb FIREBIRD=$dir/fb/root
 ENV
+  if [ -f "$dir/odbc/odbcinst.ini" ]; then
+    cat >> "$dir/env" <<ENV
+export ODBCSYSINI=$dir/odbc ODBCINI=$dir/odbc/odbc.ini
+export STRANDIX_ODBC_PG_DSN=strandix_pg STRANDIX_ODBC_MY_DSN=strandix_my
+export STRANDIX_ODBC_PG_DRIVER='Strandix PostgreSQL' STRANDIX_ODBC_MY_DRIVER='Strandix MariaDB' STRANDIX_ODBC_SQLITE_DRIVER='Strandix SQLite'
+ENV
+  fi
   chmod 600 "$dir/env"
 }
 
@@ -182,6 +236,7 @@ case "$cmd" in
     start_pg || { log "PostgreSQL did not start"; status=1; }
     start_my || { log "MariaDB did not start"; status=1; }
     start_fb || { log "Firebird did not start"; status=1; }
+    write_odbc || { log "the ODBC drivers are not registered"; status=1; }
     write_env
     exit $status ;;
   stop)

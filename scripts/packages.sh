@@ -40,7 +40,7 @@ ensure_packages() {
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-ibase
-  libqt6sql6-odbc libpq-dev libmariadb-dev libsqlite3-dev firebird-dev
+  libqt6sql6-odbc libpq-dev libmariadb-dev libsqlite3-dev firebird-dev unixodbc-dev
 )
 # What building the tests adds (the STRANDIX_TESTS option).
 TEST_PACKAGES=(libgtest-dev libgmock-dev)

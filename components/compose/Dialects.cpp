@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "components/structure/DBStruct.h"
+#include "platform/engine/Drivers.h"
+
 namespace strandix {
 
 namespace {
@@ -55,8 +58,17 @@ const TDialectRow& DialectRowOf(const QString& dialect) {
   return kRows[std::size(kRows) - 1];
 }
 
-TDialect::TDialect(const QString& name, int serverVersion)
-    : name_(name), serverVersion_(serverVersion), row_(&DialectRowOf(name)) {}
+TDialect::TDialect(const QString& name, int serverVersion, QChar reportedQuote)
+    : name_(name), serverVersion_(serverVersion), row_(&DialectRowOf(name)) {
+  // Only a quote that cannot be read as part of a plain name.
+  const bool usable = reportedQuote == u'"' || reportedQuote == u'`' || reportedQuote == u'[';
+  if (row_->name == nullptr && usable) quote_ = reportedQuote;
+}
+
+TDialect DialectOf(const TDBStruct& dbs) {
+  const TDriverInfo* driver = dbs.Driver();
+  return TDialect(dbs.Dialect(), dbs.ServerVersion(), driver ? driver->identifierQuote : QChar());
+}
 
 const TDialectRow& TDialect::EffectiveRow() const {
   if (row_->legacyRowName != nullptr && serverVersion_ < row_->legacyBelowVersion) {
@@ -73,6 +85,8 @@ QString TDialect::QuoteName(const QString& name) const {
   QChar open = u'"', close = u'"';
   if (row_->nameQuote == TNameQuote::Backquotes) open = close = u'`';
   if (row_->nameQuote == TNameQuote::Brackets) open = u'[', close = u']';
+  if (!quote_.isNull()) open = close = quote_;
+  if (quote_ == u'[') close = u']';
   // The closing quote inside a name is doubled, so that a name read from a
   // database file someone else made cannot end the identifier and go on as SQL.
   QString quoted;

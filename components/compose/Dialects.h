@@ -10,6 +10,8 @@
 
 namespace strandix {
 
+class TDBStruct;
+
 // The five ways a view joins its checked master tables.
 enum class TJoinForm {
   TableListPlusMarks,  // table list, conditions in WHERE with "(+)" for outer joins
@@ -59,10 +61,13 @@ struct TDialectRow {
 const TDialectRow& DialectRowOf(const QString& dialect);
 
 // A connected database's dialect: its name and the server version number
-// (65 for 6.5, 0 where the structure component keeps none).
+// (65 for 6.5, 0 where the structure component keeps none). A server that
+// no row names (the last row) may have reported its identifier quote,
+// which then quotes names; a null quote keeps the row's.
 class TDialect {
  public:
-  explicit TDialect(const QString& name = QString(), int serverVersion = 0);
+  explicit TDialect(const QString& name = QString(), int serverVersion = 0,
+                    QChar reportedQuote = QChar());
 
   const QString& Name() const { return name_; }
   int ServerVersion() const { return serverVersion_; }
@@ -100,6 +105,10 @@ class TDialect {
   QString name_;
   int serverVersion_ = 0;
   const TDialectRow* row_ = nullptr;
+  QChar quote_;  // the reported identifier quote of a server of the last row
 };
+
+// The dialect of a structure component's database as its connection found it.
+TDialect DialectOf(const TDBStruct& dbs);
 
 }  // namespace strandix

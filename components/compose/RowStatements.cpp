@@ -33,7 +33,9 @@ TRowStatements::TRowStatements(const TDepTableNode* table, const TDriverInfo& dr
 }
 
 QString TRowStatements::ReadOnlyReason() const {
-  if (!keyFields_.isEmpty() || driver_.rowIdentity != TRowIdentity::AllColumns) return QString();
+  if (!keyFields_.isEmpty() || (driver_.rowIdentity != TRowIdentity::AllColumns &&
+                                driver_.rowIdentity != TRowIdentity::None))
+    return QString();
   return QStringLiteral(
              "Table %1 has no primary or unique key, and %2 has no row identity to tell its "
              "rows apart: its rows can be read but not changed here.")
@@ -122,6 +124,7 @@ TRowStatements::TPart TRowStatements::Condition(const QList<TRowValue>& row) con
       first = QStringLiteral("FIRST 1 ");
       break;
     case TRowIdentity::AllColumns:
+    case TRowIdentity::None:
       break;
   }
   if (identity.isEmpty() || exact.isEmpty()) {

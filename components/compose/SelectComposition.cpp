@@ -36,7 +36,7 @@ TComposeSettings ComposeSettingsOf(const TDBStruct& dbStruct, TDepTableNode& tab
                                    const TComposeOptions& options) {
   TComposeSettings settings;
   static_cast<TComposeOptions&>(settings) = options;
-  settings.Dialect = TDialect(dbStruct.Dialect(), dbStruct.ServerVersion());
+  settings.Dialect = DialectOf(dbStruct);
   settings.TableName = table.TableName;
   settings.Table = &table;
   return settings;

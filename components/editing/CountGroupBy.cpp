@@ -65,7 +65,7 @@ void TStrandix::CountGroupBy() {
   for (int i = 0; i < list->count(); ++i)
     if (list->item(i)->isSelected()) columns << i;
   QString statement = CountGroupByStatement(
-      Lists(), TDialect(DBStruct()->Dialect(), DBStruct()->ServerVersion()), columns);
+      Lists(), DialectOf(*DBStruct()), columns);
   if (statement.isEmpty()) return;
 
   auto result = std::make_unique<TCountForm>();

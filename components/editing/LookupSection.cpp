@@ -148,7 +148,7 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   }
   // A record inserted among an origin's rows belongs to it: only masters
   // that agree with it on the fields they share are offered.
-  const TDialect dialect(view.DBStruct()->Dialect(), view.DBStruct()->ServerVersion());
+  const TDialect dialect = DialectOf(*view.DBStruct());
   QStringList origin;
   for (const TMasterLinkNode* l = reference->Links; l; l = l->Next)
     for (const TNodeOrigin& o : view.NavigationOrigin().Origins)
@@ -282,7 +282,7 @@ QVariantList TLookupSection::MasterValues() const {
 TBoundSQL TLookupSection::SearchCondition(const QString& typed) const {
   const QString text = typed.trimmed();
   if (text.isEmpty() || !lookup_) return {};
-  const TDialect dialect(view_.DBStruct()->Dialect(), view_.DBStruct()->ServerVersion());
+  const TDialect dialect = DialectOf(*view_.DBStruct());
   // The term stands anywhere in a label column; its own % and _ are
   // matched as themselves.
   QString pattern = text.toLower();

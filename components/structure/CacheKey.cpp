@@ -20,6 +20,7 @@ QString MakeCacheKey(const QString& dialect, const TParams& params) {
   // lack) would hand one database's cache to another.
   static const QStringList serverDatabaseUser{"SERVER NAME", "DATABASE NAME", "USER NAME"};
   static const QStringList path{"PATH"};
+  static const QStringList odbc{"DSN", "DRIVER", "SERVER NAME", "DATABASE NAME", "USER NAME"};
 
   if (dialect == "ORACLE" || dialect == "INTRBASE" || dialect == "SYBASE" || dialect == "INFORMIX")
     return Join(dialect, params, serverUser);
@@ -27,6 +28,7 @@ QString MakeCacheKey(const QString& dialect, const TParams& params) {
   if (dialect == "DB2") return Join(dialect, params, dsnUser);
   if (dialect == "POSTGRESQL" || dialect == "MYSQL")
     return Join(dialect, params, serverDatabaseUser);
+  if (dialect == "ODBC") return Join(dialect, params, odbc);
   return Join(dialect, params, path);
 }
 

@@ -159,7 +159,9 @@ void TDBStruct::EnsureOpen() {
 
 void TDBStruct::ConnectStructure() {
   if (dialect_.isEmpty()) return;
-  const QString key = MakeCacheKey(dialect_, Params());
+  // The cache is the alias's: keyed by its driver's name, whatever server
+  // an ODBC connection reached.
+  const QString key = MakeCacheKey(DriverName(), Params());
   if (key != cacheKey_) {
     if (!cacheKey_.isEmpty()) SaveStructure();
     cacheKey_ = key;

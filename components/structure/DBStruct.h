@@ -69,7 +69,9 @@ class TDBStruct : public TDatabase {
   quint8 SubRelease() const { return 43; }
   quint8 ServerVersion() const { return serverVersion_; }
   QString CacheKey() const { return cacheKey_; }
-  QString Dialect() const { return dialect_; }
+  // The alias's driver name, or once connected the dialect of the server
+  // an ODBC connection reached.
+  QString Dialect() const { return Connected() ? DialectName() : dialect_; }
   bool ConnectPending() const { return connectPending_; }
   TStructureSource LastLoadSource() const { return lastLoadSource_; }
 

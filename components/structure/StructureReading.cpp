@@ -13,6 +13,7 @@
 #include "components/structure/DBStruct.h"
 #include "components/structure/ServerVersion.h"
 #include "platform/engine/Cancel.h"
+#include "platform/engine/Drivers.h"
 #include "platform/engine/Worker.h"
 #include "platform/seam/Dialogs.h"
 
@@ -114,7 +115,7 @@ void TDBStruct::MarkLinkKeys() {
 }
 
 void TDBStruct::CheckServerVersion() {
-  if (dialect_ != QLatin1String("MSSQL")) {
+  if (Dialect() != QLatin1String("MSSQL")) {
     serverVersion_ = 0;
     return;
   }
@@ -129,6 +130,10 @@ void TDBStruct::CheckServerVersion() {
 
 int TDBStruct::GetServerVersion() {
   EnsureOpen();
+  // A driver that reports the server's version ("15.00.2000") saves the
+  // round trip.
+  if (const TDriverInfo* driver = Driver(); driver && !driver->serverVersion.isEmpty())
+    return ParseServerVersion(driver->serverVersion);
   std::unique_ptr<TCursor> cursor = OpenCursor(ServerVersionQuery);
   QVector<QVariant> row;
   QString banner;

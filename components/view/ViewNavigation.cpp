@@ -142,7 +142,7 @@ void TStrandix::RebuildNavigationEntries() {
   // may be gone.
   if (TableName().isEmpty() || !DBStruct()) return;
   TNavigationSettings settings;
-  settings.Dialect = TDialect(DBStruct()->Dialect(), DBStruct()->ServerVersion());
+  settings.Dialect = DialectOf(*DBStruct());
   settings.Extended = Extended();
   settings.MaxPassInDepth = MaxPassInDepth();
   settings.ShowAllTables = DBStruct()->ShowAllTables();
@@ -253,7 +253,7 @@ void TStrandix::NavigateToDetail(QAction* entry) {
 
   // Every link value is read through the origin's alias: a field name
   // alone would pick the first column of that name, the root's.
-  const TDialect dialect(DBStruct()->Dialect(), DBStruct()->ServerVersion());
+  const TDialect dialect = DialectOf(*DBStruct());
   const QString prefix = record.WhereText.isEmpty() ? QStringLiteral("t1") : QStringLiteral("ti1");
   TNavigationOrigin origin;
   origin.Reference = record.FirstReference;

@@ -52,6 +52,7 @@ TPagedStatement TView::ComposedPagedStatement() const {
         identity << root + QStringLiteral(".RDB$DB_KEY");
         break;
       case TRowIdentity::AllColumns:
+      case TRowIdentity::None:
         return paged;  // no total order: the rows are all kept
     }
   }

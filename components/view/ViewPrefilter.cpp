@@ -55,7 +55,7 @@ QString TView::PrefilterTerm(int column, const QString& op, const QString& value
         QStringLiteral("No column %1 in the view of %2").arg(column).arg(tableName_));
   const QString& key = lists_.ColumnKeys[column];
   const TDBStruct& dbs = RequireDBStruct();
-  const TDialect dialect(dbs.Dialect(), dbs.ServerVersion());
+  const TDialect dialect = DialectOf(dbs);
   return dialect.QuoteColumnKey(key) + QLatin1Char(' ') + op + QLatin1Char(' ') +
          ValueToSQL(FieldTypeOfColumn(key), value, dialect);
 }

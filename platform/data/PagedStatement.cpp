@@ -37,7 +37,9 @@ QString RangeSQL(TEngineKind engine, const TPagedStatement& statement, bool reve
   const QString ordered = OrderedSQL(statement, reversed);
   switch (engine) {
     case TEngineKind::Firebird:
-      // Firebird 3 reads the standard's row range (no LIMIT).
+    case TEngineKind::Odbc:
+      // Firebird 3 reads the standard's row range (no LIMIT), as do the
+      // servers reached through ODBC that the program knows no more of.
       return ordered +
              QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(rows);
     case TEngineKind::SQLite:
@@ -119,6 +121,8 @@ std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& colum
           held == QMetaType::QString)
         return QStringLiteral("CAST(? AS DECIMAL(65,30))");
       if (IsDateOrTime(type) && held == QMetaType::QString) return plain;
+      break;
+    case TEngineKind::Odbc:
       break;
     case TEngineKind::Firebird:
       // Times come as text to the tenth of a millisecond, which the driver

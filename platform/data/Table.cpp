@@ -54,7 +54,7 @@ std::unique_ptr<TCursor> TTable::CreateHandle() {
   if (tableName_.isEmpty())
     throw EDatabaseError(QStringLiteral("%1: Missing TableName property").arg(DisplayName()));
   TDatabase* db = Database();
-  driver_ = db->DriverName().toUpper();
+  driver_ = db->DialectName().toUpper();
   ReadCatalogue(db);  // raises for a driver name the driver table does not know
   driverInfo_ = db->Driver();
 
@@ -73,6 +73,9 @@ std::unique_ptr<TCursor> TTable::CreateHandle() {
         break;
       case TRowIdentity::AllColumns:
         identity_ = TIdentity::AllColumnsLimit;
+        break;
+      case TRowIdentity::None:
+        identity_ = TIdentity::ReadOnly;
         break;
     }
   }
@@ -191,6 +194,11 @@ TTable::TRowCondition TTable::ConditionOf(const QVector<QVariant>& row) const {
       c.sql = QStringLiteral(" WHERE ") + columnsEqual(indexes) + QStringLiteral(" LIMIT 1");
       break;
     }
+    case TIdentity::ReadOnly:
+      throw EDatabaseError(QStringLiteral("Table %1 has no primary or unique key, and %2 has no "
+                                          "row identity to tell its rows apart: its rows can be "
+                                          "read but not changed")
+                               .arg(catalogueTable_.name, driverInfo_->engineLabel));
   }
   return c;
 }

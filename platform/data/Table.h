@@ -39,7 +39,7 @@ class TTable : public TDBDataSet {
     QString sql;            // " WHERE ..." (and the row limit where the engine needs one)
     QVariantList bindings;  // values for its placeholders, in order
   };
-  enum class TIdentity { Key, RowId, Ctid, DbKey, AllColumnsLimit };
+  enum class TIdentity { Key, RowId, Ctid, DbKey, AllColumnsLimit, ReadOnly };
 
   void ReadCatalogue(TDatabase* db);
   TRowCondition ConditionOf(const QVector<QVariant>& row) const;

@@ -161,6 +161,14 @@ class TAliasFileReader {
                  QStringLiteral("missing required parameter %1").arg(quoted(p)) + alsoUnknown);
         return;
       }
+    if (!driver->oneOfParams.isEmpty() &&
+        std::none_of(driver->oneOfParams.cbegin(), driver->oneOfParams.cend(),
+                     [&](const QString& p) { return !params.value(p).isEmpty(); })) {
+      QStringList names;
+      for (const QString& p : driver->oneOfParams) names << quoted(p);
+      leaveOut(current_.line, QStringLiteral("a %1 alias names %2").arg(driver->name, names.join(QStringLiteral(" or "))) + alsoUnknown);
+      return;
+    }
     if (params.contains(kConnectTimeoutParam) &&
         ConnectTimeoutSeconds(params.value(kConnectTimeoutParam)) < 0) {
       leaveOut(keyLines_.value(kConnectTimeoutParam),
@@ -197,7 +205,7 @@ class TAliasFileReader {
 }  // namespace
 
 QStringList AcceptedAliasParams(const TDriverInfo& driver) {
-  QStringList accepted = driver.requiredParams;
+  QStringList accepted = driver.requiredParams + driver.oneOfParams + driver.optionalParams;
   if (driver.sqlBased)
     for (const QString& p : {kUserName, kPassword})
       if (!accepted.contains(p)) accepted << p;

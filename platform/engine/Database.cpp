@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 
 #include "platform/engine/Activity.h"
@@ -67,6 +68,7 @@ struct TConnectAttempt {
   bool driverMissing = false;
   QString failure;  // the client's words when the connection did not open
   QString refused;  // the server's words when it refused a session setting
+  const TDriverInfo* facts = nullptr;  // of the open connection
 };
 
 namespace {
@@ -92,18 +94,20 @@ void OpenConnection(const TConnectRequest& r, TConnectAttempt& a) {
   r.driver->configure(db, r.params);
   ApplyConnectTimeout(db, r.timeout);
   db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  db.setUserName(r.user);
-  db.setPassword(r.password);
+  db.setUserName(r.driver->loginText ? r.driver->loginText(r.user) : r.user);
+  db.setPassword(r.driver->loginText ? r.driver->loginText(r.password) : r.password);
   if (!db.open()) {
     a.failure = db.lastError().text();
     ForgetConnection(db, r.name);
     return;
   }
   try {
+    a.facts = DriverOfConnection(db);
+    if (!a.facts) a.facts = r.driver;
     a.refused = ApplySessionSettings(db);
     // The cursors' own connection: its login is paid here rather than
     // before the first screen of rows.
-    if (a.refused.isEmpty() && r.driver->cursorsOnOwnConnection)
+    if (a.refused.isEmpty() && a.facts->cursorsOnOwnConnection)
       PrepareCursorConnection(db, r.label);
   } catch (...) {
     ForgetConnection(db, r.name);
@@ -187,7 +191,14 @@ bool TDatabase::IsSQLBased() const {
   return d && d->sqlBased;
 }
 
-const TDriverInfo* TDatabase::Driver() const { return FindDriver(driverName_); }
+const TDriverInfo* TDatabase::Driver() const {
+  return connectedDriver_ ? connectedDriver_ : FindDriver(driverName_);
+}
+
+QString TDatabase::DialectName() const {
+  const TDriverInfo* driver = Driver();
+  return driver && !driver->dialect.isEmpty() ? driver->dialect : driverName_;
+}
 
 QString TDatabase::DisplayName() const {
   if (!aliasName_.isEmpty()) return QStringLiteral("alias '%1'").arg(aliasName_);
@@ -211,6 +222,12 @@ void TDatabase::connect() {
     throw EDatabaseError(QStringLiteral("Cannot connect to %1: unknown driver name '%2'")
                              .arg(DisplayName(), driverName_));
   checkDatabaseFile(*driver);
+  if (!driver->oneOfParams.isEmpty() &&
+      std::none_of(driver->oneOfParams.cbegin(), driver->oneOfParams.cend(),
+                   [&](const QString& p) { return !params_.value(p).isEmpty(); }))
+    throw EDatabaseError(QStringLiteral("Cannot connect to %1: a %2 connection names %3")
+                             .arg(DisplayName(), driver->name,
+                                  driver->oneOfParams.join(QStringLiteral(" or "))));
   disconnect();
   const int timeout = ConnectTimeoutSeconds(params_);
   // A client that cannot bound its connect is bounded by the wait for it,
@@ -227,6 +244,7 @@ void TDatabase::connect() {
   TConnectAttempt attempt = attemptConnect(user, password, ownBound ? timeout : 0);
   if (attempt.db.isValid()) {
     db_ = attempt.db;
+    connectedDriver_ = attempt.facts;
     return;
   }
   if (attempt.driverMissing)
@@ -252,6 +270,7 @@ void TDatabase::connect() {
     attempt = attemptConnect(askedUser, askedPassword, ownBound ? timeout : 0);
     if (attempt.db.isValid()) {
       db_ = attempt.db;
+      connectedDriver_ = attempt.facts;
       sessionUser_ = askedUser;
       sessionPassword_ = askedPassword;
       return;
@@ -324,6 +343,7 @@ void TDatabase::checkDatabaseFile(const TDriverInfo& driver) const {
 }
 
 void TDatabase::disconnect() {
+  connectedDriver_ = nullptr;
   worker_.runQuietly([this] {
     CloseIdleCursorConnections(connectionName_);
     if (!db_.isValid() && !QSqlDatabase::contains(connectionName_)) return;

@@ -94,7 +94,12 @@ class TDatabase : public QObject {
   ICatalogueReader& Catalogue();
   // The underlying Qt connection (open).
   QSqlDatabase& Connection();
+  // The driver's row, or once connected the facts of the server reached
+  // (an ODBC connection's own row).
   const TDriverInfo* Driver() const;
+  // The structure component's dialect: the driver's name, or the one of
+  // the server an ODBC connection reached.
+  QString DialectName() const;
   // How messages name this database: its alias, else its DatabaseName,
   // else its driver.
   QString DisplayName() const;
@@ -118,6 +123,7 @@ class TDatabase : public QObject {
   QString sessionPassword_;  // asked once by the login prompt; memory only
   QString sessionUser_;      // the user name given at the login prompt
   std::unique_ptr<ICatalogueReader> catalogue_;
+  const TDriverInfo* connectedDriver_ = nullptr;  // the open connection's facts
   // Declared last, so destroyed first: its thread ends before the rest goes.
   TDatabaseWorker worker_;
 };

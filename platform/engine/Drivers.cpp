@@ -6,6 +6,7 @@
 #include "platform/engine/Params.h"
 #include "platform/engine/catalogue/CatalogueReaders.h"
 #include "platform/engine/cursors/Cursors.h"
+#include "platform/engine/odbc/OdbcConnection.h"
 
 namespace strandix {
 
@@ -88,8 +89,12 @@ const QString kPostgresNoJit = QStringLiteral(
 // their own spelling (lower_case_table_names=0), table names with case.
 // Session: MariaDB weighs every join order by default, so a view joining
 // ten masters waits minutes in planning; depth 0 lets the server choose.
-const std::array<TDriverInfo, 4>& driverTable() {
-  static const std::array<TDriverInfo, 4> table{{
+// ODBC: the facts of the row are those of a server the program knows
+// nothing about; each connection's own come from what its driver reports
+// (OdbcConnectionFacts). Cursors stream on connections of their own, as a
+// streaming result blocks its connection on most drivers.
+const std::array<TDriverInfo, 5>& driverTable() {
+  static const std::array<TDriverInfo, 5> table{{
       {QStringLiteral("STANDARD"),
        QStringLiteral("QSQLITE"),
        false,
@@ -161,6 +166,33 @@ const std::array<TDriverInfo, 4>& driverTable() {
        true,
        false,
        false},
+      {QStringLiteral("ODBC"),
+       QStringLiteral("QODBC"),
+       true,
+       {},
+       &MakeOdbcCatalogueReader,
+       &ConfigureOdbc,
+       &OpenOdbcCursor,
+       QString(),
+       0,
+       TNameCase::Sensitive,
+       TNameCase::Sensitive,
+       TEngineKind::Odbc,
+       QStringLiteral("ODBC"),
+       {},
+       true,
+       TRowIdentity::None,
+       false,
+       false,
+       true,
+       false,
+       QString(),
+       QChar(),
+       QString(),
+       {kOdbcDsn, kOdbcDriver},
+       {kServerName, kDatabaseName},
+       &OdbcConnectionFacts,
+       &OdbcLoginText},
   }};
   return table;
 }
@@ -176,7 +208,7 @@ const TDriverInfo* FindDriver(const QString& name) {
 const TDriverInfo* DriverOfConnection(const QSqlDatabase& db) {
   const QString qtDriver = db.driverName();
   for (const TDriverInfo& d : driverTable())
-    if (d.qtDriver == qtDriver) return &d;
+    if (d.qtDriver == qtDriver) return d.factsOfConnection ? d.factsOfConnection(db) : &d;
   return nullptr;
 }
 

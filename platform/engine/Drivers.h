@@ -18,7 +18,8 @@ class TCursor;
 class TParams;
 
 // The engines Strandix reaches, one per row of the driver table.
-enum class TEngineKind { SQLite, PostgreSQL, MariaDB, Firebird };
+// Odbc: a server reached through an ODBC driver that is none of the others.
+enum class TEngineKind { SQLite, PostgreSQL, MariaDB, Firebird, Odbc };
 
 // How rows of a table without a key are told apart when they are changed.
 enum class TRowIdentity {
@@ -26,6 +27,7 @@ enum class TRowIdentity {
   RowId,       // SQLite's rowid
   Ctid,        // PostgreSQL's ctid, which moves when the row is updated
   DbKey,       // Firebird's RDB$DB_KEY
+  None,        // nothing tells such rows apart: a table without a key is read-only
 };
 
 struct TDriverInfo {
@@ -74,11 +76,31 @@ struct TDriverInfo {
   // row through the driver; without it, a new row's key is the last
   // insert id.
   bool returnsChangedRows = true;
+  // The structure component's dialect (Dialects.cpp); the driver's name
+  // when empty.
+  QString dialect{};
+  // The identifier quote the server reported, for a dialect of the table's
+  // last row; null when the dialect decides.
+  QChar identifierQuote{};
+  // The server's version as its client reports it ("15.00.2000"); empty
+  // when the driver says none.
+  QString serverVersion{};
+  // An alias of this driver names at least one of these parameters.
+  QStringList oneOfParams{};
+  // Parameters an alias of this driver may name besides the required ones.
+  QStringList optionalParams{};
+  // The facts of one open connection where they depend on the server the
+  // driver reached (ODBC): a row of its own, kept for the process's life.
+  // nullptr: the row itself holds.
+  const TDriverInfo* (*factsOfConnection)(const QSqlDatabase& db) = nullptr;
+  // The user name and password as the driver's login fields take them.
+  QString (*loginText)(const QString& value) = nullptr;
 };
 
 // nullptr for an unknown driver name (compared without regard to case).
 const TDriverInfo* FindDriver(const QString& name);
-// The row of the Qt driver a connection uses ("QPSQL"); nullptr for none.
+// The facts of an open connection: its driver's row, or the row made for
+// the server an ODBC connection reached; nullptr for none.
 const TDriverInfo* DriverOfConnection(const QSqlDatabase& db);
 // The row of an engine (there is one for each).
 const TDriverInfo& DriverOfEngine(TEngineKind engine);

@@ -3,7 +3,10 @@
 namespace strandix::demodb {
 
 std::optional<TDemoEngine> DemoEngineFromDriverName(const QString& driverName) {
-  if (const TDriverInfo* driver = FindDriver(driverName.trimmed())) return driver->engine;
+  // The demo is made on the engines it has a schema for; through ODBC it is
+  // read, never made.
+  const TDriverInfo* driver = FindDriver(driverName.trimmed());
+  if (driver && driver->engine != TEngineKind::Odbc) return driver->engine;
   return std::nullopt;
 }
 

@@ -66,6 +66,7 @@ void DropDemoTables(QSqlDatabase& db, TDemoEngine engine, const QStringList& exi
     const QString what = QStringLiteral("dropping constraint %1").arg(st.constraint);
     switch (engine) {
       case TDemoEngine::SQLite:
+      case TDemoEngine::Odbc:  // never: EngineOrThrow refuses it
         break;  // part of the table; references are not enforced while dropping
       case TDemoEngine::PostgreSQL:
         ExecOrThrow(db, engine,
@@ -248,6 +249,7 @@ QSqlDatabase OpenDemoConnection(const TDemoTarget& target, const QString& connec
   QString where;
   switch (engine) {
     case TDemoEngine::SQLite:
+    case TDemoEngine::Odbc:  // never: EngineOrThrow refuses it
       db.setDatabaseName(target.path);
       where = target.path;
       break;

@@ -48,7 +48,8 @@ TDemoLoadLock::TDemoLoadLock(QSqlDatabase& db, TDemoEngine engine) : db_(db), en
       serverLock_ = true;
       return;
     case TDemoEngine::SQLite:
-    case TDemoEngine::Firebird: {
+    case TDemoEngine::Firebird:
+    case TDemoEngine::Odbc: {
       const QString file = LocalDatabaseFile(db_, engine_);
       if (file.isEmpty()) return;
       file_ = std::make_unique<QLockFile>(file + QStringLiteral(".demo-lock"));

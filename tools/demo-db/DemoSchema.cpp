@@ -144,6 +144,8 @@ QString EngineType(const QString& placeholder, TDemoEngine engine) {
         return QString::fromLatin1(r.mariadb);
       case TDemoEngine::Firebird:
         return QString::fromLatin1(r.firebird);
+      case TDemoEngine::Odbc:
+        return QString();
     }
   }
   return QString();

@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
       if (!parser.isSet(fdb)) return Fail(QStringLiteral("--fdb is required for INTRBASE"));
       target.path = parser.value(fdb);
       break;
+    case strandix::TEngineKind::Odbc:
+      break;
     case strandix::TEngineKind::PostgreSQL:
     case strandix::TEngineKind::MariaDB:
       if (!parser.isSet(database)) return Fail(QStringLiteral("--database is required"));

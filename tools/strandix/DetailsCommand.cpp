@@ -46,7 +46,7 @@ int RunDetails(const QStringList& args, TCliContext& context) {
   const TDepTableNode* table = db.FindTable(args[1]);
 
   TNavigationSettings settings;
-  settings.Dialect = TDialect(db.Dialect(), db.ServerVersion());
+  settings.Dialect = DialectOf(db);
   settings.Extended = db.Extended();
   settings.ShowAllTables = db.ShowAllTables();
   WriteEntries(NavigationEntries(db, table->TableName, settings), QString(), context.out);

@@ -11,5 +11,7 @@ std::unique_ptr<ICatalogueReader> MakeSqliteCatalogueReader();
 std::unique_ptr<ICatalogueReader> MakePostgresCatalogueReader();
 std::unique_ptr<ICatalogueReader> MakeMariaDbCatalogueReader();
 std::unique_ptr<ICatalogueReader> MakeFirebirdCatalogueReader();
+// Any server through its ODBC driver: the ODBC catalogue functions.
+std::unique_ptr<ICatalogueReader> MakeOdbcCatalogueReader();
 
 }  // namespace strandix

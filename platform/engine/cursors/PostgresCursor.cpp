@@ -10,16 +10,13 @@
 //   milliseconds: such columns are read as the server's own text instead.
 #include <libpq-fe.h>
 
-#include <QAtomicInt>
-#include <QHash>
-#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
 #include <utility>
 
 #include "platform/engine/EngineErrors.h"
-#include "platform/engine/SessionSettings.h"
+#include "platform/engine/cursors/CursorConnections.h"
 #include "platform/engine/cursors/Cursors.h"
 #include "platform/engine/cursors/PostgresHandle.h"
 #include "platform/engine/cursors/QtCursor.h"
@@ -36,84 +33,6 @@ void* PostgresConnectionHandle(const QSqlDatabase& db) {
 }
 
 namespace {
-
-// Connections of finished cursors, kept open for the next cursor of the same
-// database: opening one costs a log-in (about 0.1 s here).
-class TStreamingConnections {
- public:
-  static TStreamingConnections& instance() {
-    static TStreamingConnections pool;
-    return pool;
-  }
-
-  // An open connection cloned from main, taken from the pool or new.
-  QString take(const QSqlDatabase& main, const QString& label) {
-    const QString mainName = main.connectionName();
-    {
-      QMutexLocker lock(&mutex_);
-      QStringList& idle = idle_[mainName];
-      while (!idle.isEmpty()) {
-        const QString name = idle.takeLast();
-        if (QSqlDatabase::database(name, false).isOpen()) return name;
-        QSqlDatabase::removeDatabase(name);
-      }
-    }
-    const QString name =
-        QStringLiteral("%1-cursor-%2").arg(mainName).arg(counter_.fetchAndAddRelaxed(1) + 1);
-    QString what, server;
-    {
-      // The clone takes the password as the driver's option, as the
-      // database's own connection does.
-      QSqlDatabase own = QSqlDatabase::cloneDatabase(main, name);
-      own.setNumericalPrecisionPolicy(main.numericalPrecisionPolicy());
-      if (own.open()) {
-        server = ApplySessionSettings(own).trimmed();
-        if (server.isEmpty()) return name;
-        what = QStringLiteral("Cannot prepare the session");
-        own.close();
-      } else {
-        what = QStringLiteral("Cannot connect");
-        server = own.lastError().text().trimmed();
-      }
-    }
-    QSqlDatabase::removeDatabase(name);
-    throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, label, server), server);
-  }
-
-  // Back into the pool while its database is open and the pool is small.
-  void giveBack(const QString& name) {
-    const QString mainName = name.section(QStringLiteral("-cursor-"), 0, 0);
-    {
-      QMutexLocker lock(&mutex_);
-      QStringList& idle = idle_[mainName];
-      if (QSqlDatabase::database(mainName, false).isOpen() && idle.size() < kMaxIdle &&
-          QSqlDatabase::database(name, false).isOpen()) {
-        idle.append(name);
-        return;
-      }
-    }
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-  }
-
-  void closeIdle(const QString& mainName) {
-    QStringList idle;
-    {
-      QMutexLocker lock(&mutex_);
-      idle = idle_.take(mainName);
-    }
-    for (const QString& name : idle) {
-      QSqlDatabase::database(name, false).close();
-      QSqlDatabase::removeDatabase(name);
-    }
-  }
-
- private:
-  static constexpr int kMaxIdle = 2;
-  QMutex mutex_;
-  QHash<QString, QStringList> idle_;
-  QAtomicInt counter_;
-};
 
 // Type oids of the date and time types (pg_type).
 constexpr int kAbsTime = 702, kRelTime = 703, kDate = 1082, kTime = 1083, kTimestamp = 1114,
@@ -160,7 +79,7 @@ class TPostgresCursor : public TQtCursor {
   void close() override {
     TQtCursor::close();
     if (connectionName_.isEmpty()) return;
-    TStreamingConnections::instance().giveBack(connectionName_);
+    GiveBackCursorConnection(connectionName_);
     connectionName_.clear();
   }
 
@@ -203,8 +122,7 @@ class TPostgresCursor : public TQtCursor {
 
 std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql,
                                             const QVariantList& bindings, const QString& label) {
-  TStreamingConnections& pool = TStreamingConnections::instance();
-  const QString name = pool.take(db, label);
+  const QString name = TakeCursorConnection(db, label);
   try {
     QSqlDatabase own = QSqlDatabase::database(name, false);
     if (!bindings.isEmpty())
@@ -212,18 +130,9 @@ std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql
           own, name, TQtCursor::Prepare(own, sql, bindings, label), label);
     return std::make_unique<TPostgresCursor>(own, name, sql, label);
   } catch (...) {
-    pool.giveBack(name);
+    GiveBackCursorConnection(name);
     throw;
   }
-}
-
-void PrepareCursorConnection(QSqlDatabase& db, const QString& label) {
-  TStreamingConnections& pool = TStreamingConnections::instance();
-  pool.giveBack(pool.take(db, label));
-}
-
-void CloseIdleCursorConnections(const QString& connectionName) {
-  TStreamingConnections::instance().closeIdle(connectionName);
 }
 
 }  // namespace strandix

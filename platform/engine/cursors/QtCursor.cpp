@@ -24,7 +24,11 @@ TQtCursor::TQtCursor(QSqlDatabase& db, const QString& sql, const QString& label)
 }
 
 TQtCursor::TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label)
-    : db_(db), query_(std::move(prepared)), label_(label), stop_(ServerStop(db)) {
+    : TQtCursor(db, std::move(prepared), label, ServerStop(db)) {}
+
+TQtCursor::TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label,
+                     std::function<void()> stop)
+    : db_(db), query_(std::move(prepared)), label_(label), stop_(std::move(stop)) {
   bool ran = false;
   {
     TCancellable cancellable(stop_);

@@ -1,0 +1,21 @@
+// Connections of their own for cursors whose result would block the
+// database's connection while it streams (QPSQL, QODBC), cloned from that
+// connection. Those of finished cursors are kept open for the next cursor
+// of the same database: opening one costs a log-in (about 0.1 s here).
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+namespace strandix {
+
+// The name of an open connection cloned from main, idle or new, with the
+// session settings of its driver applied; raises EDBEngineError naming
+// label when it cannot be opened.
+QString TakeCursorConnection(const QSqlDatabase& main, const QString& label);
+// Back into the pool while its database is open and the pool is small;
+// else closed.
+void GiveBackCursorConnection(const QString& name);
+
+}  // namespace strandix
