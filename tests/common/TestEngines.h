@@ -9,6 +9,7 @@
 #include <sys/file.h>
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace strandix::testing {
@@ -48,6 +49,26 @@ inline void TakeFirebirdTurn(const QString& databasePath) {
   lockFd = ::open(QString(databasePath + QStringLiteral(".turn")).toLocal8Bit().constData(),
                   O_CREAT | O_RDWR | O_CLOEXEC, 0600);
   if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
+}
+
+// Tests that empty the same database of a server take turns, as the
+// Firebird ones do: the first to ask for a database in a process holds its
+// turn until the process exits. key names the database on its server
+// ("55432-strandix_names").
+inline void TakeDatabaseTurn(const QString& key) {
+  static QStringList held;
+  if (held.contains(key)) return;
+  const QString path = QStringLiteral("/tmp/strandix-turn-") + key;
+  const int fd = ::open(path.toLocal8Bit().constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) ::flock(fd, LOCK_EX);
+  held << key;
+}
+
+// The name unixODBC knows an engine's ODBC driver by in the test run's own
+// odbcinst.ini (scripts/engines.sh); empty when it is not registered.
+// engine: "PG", "MY" or "SQLITE".
+inline QString OdbcDriverOfTests(const char* engine) {
+  return qEnvironmentVariable(QStringLiteral("STRANDIX_ODBC_%1_DRIVER").arg(QLatin1String(engine)).toLatin1().constData());
 }
 
 // Empty facts (database empty) when the engine is not configured.

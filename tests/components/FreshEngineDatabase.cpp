@@ -86,16 +86,43 @@ void RecreateFirebirdDatabase(const QString& path) {
 
 }  // namespace
 
-void ConnectFreshDatabase(TDbEngine e, const TTestEngineFacts& facts, const QString& name,
-                          const QString& sqliteDir, TDBStruct& dbs) {
-  dbs.SetDriverName(DriverOf(e));
-  TParams& p = dbs.Params();
+std::string DbTargetName(const TDbTarget& target) {
+  return std::string(DbEngineName(target.engine)) + (target.odbc ? "ThroughOdbc" : "");
+}
+
+QString OdbcDriverOf(TDbEngine e) {
   switch (e) {
     case TDbEngine::SQLite:
-      p.setValue(QStringLiteral("PATH"), QDir(sqliteDir).filePath(name + ".sqlite"));
+      return OdbcDriverOfTests("SQLITE");
+    case TDbEngine::PostgreSQL:
+      return OdbcDriverOfTests("PG");
+    case TDbEngine::MariaDB:
+      return OdbcDriverOfTests("MY");
+    case TDbEngine::Firebird:
+      return QString();
+  }
+  return QString();
+}
+
+void ConnectFreshDatabase(TDbEngine e, const TTestEngineFacts& facts, const QString& name,
+                          const QString& sqliteDir, TDBStruct& dbs) {
+  ConnectFreshDatabase(TDbTarget{e, false}, facts, name, sqliteDir, dbs);
+}
+
+void ConnectFreshDatabase(const TDbTarget& target, const TTestEngineFacts& facts,
+                          const QString& name, const QString& sqliteDir, TDBStruct& dbs) {
+  const TDbEngine e = target.engine;
+  dbs.SetDriverName(target.odbc ? QStringLiteral("ODBC") : DriverOf(e));
+  TParams& p = dbs.Params();
+  if (target.odbc) p.setValue(QStringLiteral("DRIVER"), OdbcDriverOf(e));
+  switch (e) {
+    case TDbEngine::SQLite:
+      p.setValue(target.odbc ? QStringLiteral("DATABASE NAME") : QStringLiteral("PATH"),
+                 QDir(sqliteDir).filePath(name + ".sqlite"));
       break;
     case TDbEngine::PostgreSQL:
     case TDbEngine::MariaDB:
+      TakeDatabaseTurn(QStringLiteral("%1-%2").arg(facts.port).arg(name));
       if (e == TDbEngine::MariaDB) {
         RecreateMariaDbDatabase(facts, name);
         if (::testing::Test::HasFatalFailure()) return;

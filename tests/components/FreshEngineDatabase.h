@@ -19,6 +19,17 @@ namespace strandix::testing {
 
 enum class TDbEngine { SQLite, PostgreSQL, MariaDB, Firebird };
 
+// An engine, reached through its own Qt driver or through its ODBC driver
+// (SQLite, PostgreSQL and MariaDB).
+struct TDbTarget {
+  TDbEngine engine = TDbEngine::SQLite;
+  bool odbc = false;
+};
+// "PostgreSQL", "PostgreSQLThroughOdbc".
+std::string DbTargetName(const TDbTarget& target);
+// The ODBC driver's name in the run's odbcinst.ini; empty when not there.
+QString OdbcDriverOf(TDbEngine e);
+
 const char* DbEngineName(TDbEngine e);
 QString DriverOf(TDbEngine e);
 // The engine's facts, or empty facts when it is not started (SQLite: always
@@ -29,6 +40,10 @@ TTestEngineFacts DbEngineFacts(TDbEngine e);
 // reading a structure. Fails the test on an engine error.
 void ConnectFreshDatabase(TDbEngine e, const TTestEngineFacts& facts, const QString& name,
                           const QString& sqliteDir, TDBStruct& dbs);
+// The same through the engine's ODBC driver when target.odbc (an ODBC
+// alias naming the driver, the server and the database).
+void ConnectFreshDatabase(const TDbTarget& target, const TTestEngineFacts& facts,
+                          const QString& name, const QString& sqliteDir, TDBStruct& dbs);
 
 // A name as the test's own DDL writes it: backquotes on MariaDB, double
 // quotes elsewhere, the quote doubled inside.
@@ -47,4 +62,15 @@ void InsertRow(TDBStruct& dbs, const QString& quotedTable, const QVariantList& v
     if (::strandix::testing::RunningUnderCI())                                               \
       FAIL() << ::strandix::testing::DbEngineName(e) << " test engine not started";          \
     GTEST_SKIP() << ::strandix::testing::DbEngineName(e) << " test engine not started";      \
+  }
+
+// The same for a target: through ODBC, its driver must be registered too.
+#define STRANDIX_REQUIRE_DB_TARGET(target, facts)                                                \
+  STRANDIX_REQUIRE_DB_ENGINE(target.engine, facts)                                               \
+  if (target.odbc && ::strandix::testing::OdbcDriverOf(target.engine).isEmpty()) {               \
+    if (::strandix::testing::RunningUnderCI())                                                   \
+      FAIL() << "the ODBC driver of " << ::strandix::testing::DbEngineName(target.engine)       \
+             << " is not registered (scripts/engines.sh)";                                       \
+    GTEST_SKIP() << "the ODBC driver of " << ::strandix::testing::DbEngineName(target.engine)   \
+                 << " is not registered";                                                        \
   }

@@ -1,5 +1,5 @@
 // Names a database someone else made may hold, opened through a view on
-// every engine: each table shows its own rows, a neighbour whose name the
+// every engine, and through the ODBC drivers of three: each table shows its own rows, a neighbour whose name the
 // hostile one spells out keeps its rows, labels stay as the catalogue
 // spells them, and masters with such names join.
 #include <gtest/gtest.h>
@@ -47,13 +47,17 @@ QStringList Twins(TDbEngine e) {
 // the default schema's table of that name.
 const QString kSchema = QStringLiteral("sch.x");
 
-class HostileNames : public ::testing::TestWithParam<TDbEngine> {
+class HostileNames : public ::testing::TestWithParam<TDbTarget> {
  protected:
   void SetUp() override {
-    engine_ = GetParam();
-    STRANDIX_REQUIRE_DB_ENGINE(engine_, facts);
+    const TDbTarget target = GetParam();
+    engine_ = target.engine;
+    STRANDIX_REQUIRE_DB_TARGET(target, facts);
     qputenv("STRANDIX_REGISTRY", dir_.filePath("registry.sqlite").toLocal8Bit());
-    ConnectFreshDatabase(engine_, facts, QStringLiteral("strandix_names"), dir_.path(), dbs_);
+    ConnectFreshDatabase(
+        target, facts,
+        target.odbc ? QStringLiteral("strandix_odbc_names") : QStringLiteral("strandix_names"),
+        dir_.path(), dbs_);
     if (HasFatalFailure()) return;
     CreateTables();
     if (HasFatalFailure()) return;
@@ -169,15 +173,22 @@ TEST_P(HostileSchemaNames, SchemaPartAndTheTablesOwnFullStopAreTwoThings) {
   EXPECT_EQ(OpenAndRead("rel.dot"), QStringList{"rel.dot"});
 }
 
-std::string EngineCaseName(const ::testing::TestParamInfo<TDbEngine>& info) {
-  return DbEngineName(info.param);
+std::string EngineCaseName(const ::testing::TestParamInfo<TDbTarget>& info) {
+  return DbTargetName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileNames,
-                         ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL,
-                                           TDbEngine::MariaDB, TDbEngine::Firebird),
+                         ::testing::Values(TDbTarget{TDbEngine::SQLite},
+                                           TDbTarget{TDbEngine::PostgreSQL},
+                                           TDbTarget{TDbEngine::MariaDB},
+                                           TDbTarget{TDbEngine::Firebird},
+                                           TDbTarget{TDbEngine::SQLite, true},
+                                           TDbTarget{TDbEngine::PostgreSQL, true},
+                                           TDbTarget{TDbEngine::MariaDB, true}),
                          EngineCaseName);
-INSTANTIATE_TEST_SUITE_P(Engines, HostileSchemaNames, ::testing::Values(TDbEngine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, HostileSchemaNames,
+                         ::testing::Values(TDbTarget{TDbEngine::PostgreSQL},
+                                           TDbTarget{TDbEngine::PostgreSQL, true}),
                          EngineCaseName);
 
 }  // namespace

@@ -109,19 +109,26 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       // Beyond PostgreSQL's schemas, which its native reader lists too, a
       // server's other schemas are its system's and other users'.
       if (dialect_ != QLatin1String("POSTGRESQL")) onlySchema_ = defaultSchema_;
+      // Where the driver knows schemas, every one is asked for by pattern:
+      // psqlODBC reads no schema as the search path's alone.
+      SQLUINTEGER usage = 0;
+      if (SQL_SUCCEEDED(SQLGetInfoW(connection_, SQL_SCHEMA_USAGE, &usage, sizeof usage, nullptr)) &&
+          usage != 0)
+        everySchema_ = QStringLiteral("%");
     }
 
     const TDriverInfo* facts = nullptr;
 
     QList<TCatalogueTable> list() {
       TOdbcStatement s = statement();
-      TOdbcText cat(catalog_), schema(pattern(onlySchema_)), all(QStringLiteral("%")),
+      const QString schemaPattern = onlySchema_.isEmpty() ? everySchema_ : pattern(onlySchema_);
+      TOdbcText cat(catalog_), schema(schemaPattern), all(QStringLiteral("%")),
           type(QStringLiteral("TABLE"));
       ++counter_;
       s.check(SQLTablesW(s.handle(), catalog_.isEmpty() ? nullptr : cat.data(),
                          catalog_.isEmpty() ? 0 : cat.length(),
-                         onlySchema_.isEmpty() ? nullptr : schema.data(),
-                         onlySchema_.isEmpty() ? 0 : schema.length(), all.data(), all.length(),
+                         schemaPattern.isEmpty() ? nullptr : schema.data(),
+                         schemaPattern.isEmpty() ? 0 : schema.length(), all.data(), all.length(),
                          type.data(), type.length()),
               listing_);
       QList<TOdbcTable> found;
@@ -171,7 +178,9 @@ class TOdbcCatalogueReader : public ICatalogueReader {
         byKey.insert(Key(o.schema, o.name), &t);
       }
       TOdbcStatement s = statement();
-      const QString schemaPattern = one ? pattern(one->schema) : pattern(onlySchema_);
+      const QString schemaPattern = one                   ? pattern(one->schema)
+                                    : onlySchema_.isEmpty() ? everySchema_
+                                                            : pattern(onlySchema_);
       const QString tablePattern = one ? pattern(one->name) : QStringLiteral("%");
       TOdbcText cat(catalog_), schema(schemaPattern), table(tablePattern), all(QStringLiteral("%"));
       ++counter_;
@@ -388,7 +397,7 @@ class TOdbcCatalogueReader : public ICatalogueReader {
     QSqlDatabase& db_;
     int& counter_;
     SQLHDBC connection_ = nullptr;
-    QString label_, dialect_, escape_, catalog_, defaultSchema_, onlySchema_;
+    QString label_, dialect_, escape_, catalog_, defaultSchema_, onlySchema_, everySchema_;
     QHash<QString, TOdbcTable> odbc_;    // listed name -> ODBC's names
     QHash<QString, QString> listed_;     // schema, name -> listed name
     const QString listing_ = QStringLiteral("Listing the tables");
