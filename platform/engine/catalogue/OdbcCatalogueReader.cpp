@@ -100,6 +100,7 @@ class TOdbcCatalogueReader : public ICatalogueReader {
                 .arg(label_));
       dialect_ = facts->dialect;
       escape_ = info(SQL_SEARCH_PATTERN_ESCAPE);
+      quote_ = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
       if (info(SQL_CATALOG_NAME) == QLatin1String("Y")) catalog_ = currentCatalog();
       const QString schemaQuery = DefaultSchemaQuery(dialect_);
       if (!schemaQuery.isEmpty()) {
@@ -115,6 +116,7 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       if (SQL_SUCCEEDED(SQLGetInfoW(connection_, SQL_SCHEMA_USAGE, &usage, sizeof usage, nullptr)) &&
           usage != 0)
         everySchema_ = QStringLiteral("%");
+      schemaNames_ = !everySchema_.isEmpty();
     }
 
     const TDriverInfo* facts = nullptr;
@@ -205,12 +207,51 @@ class TOdbcCatalogueReader : public ICatalogueReader {
     }
 
     void readKeysAndReferences(QList<TCatalogueTable>& tables) {
-      for (TCatalogueTable& t : tables) t.keyFields = readKey(t);
+      for (TCatalogueTable& t : tables) {
+        t.keyFields = readKey(t);
+        markAutoIncrement(t);
+      }
       for (TCatalogueTable& t : tables) readReferences(t, tables);
     }
 
    private:
     TOdbcStatement statement() { return TOdbcStatement(connection_, label_); }
+
+    QString quoted(const QString& name) const {
+      QString inner = name;
+      inner.replace(quote_, quote_ + quote_);
+      return quote_ + inner + quote_;
+    }
+
+    // ODBC's catalogue says nothing of values the server makes; the
+    // description of a result does. Asked for a key of one integer field,
+    // the one kind of field such values fill here, by a statement that
+    // reads no row. Every name in it is quoted with the driver's quote.
+    void markAutoIncrement(TCatalogueTable& table) {
+      if (table.keyFields.size() != 1 || quote_.isEmpty()) return;
+      TCatalogueField* key = nullptr;
+      for (TCatalogueField& f : table.fields)
+        if (f.name == table.keyFields.first()) key = &f;
+      if (!key || (key->typeCode != ftSmallint && key->typeCode != ftInteger &&
+                   key->typeCode != ftLargeint))
+        return;
+      const TOdbcTable o = odbcOf(table);
+      const QString from = o.schema.isEmpty() || !schemaNames_
+                               ? quoted(o.name)
+                               : quoted(o.schema) + u'.' + quoted(o.name);
+      TOdbcStatement s = statement();
+      TOdbcText sql(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(quoted(key->name), from));
+      ++counter_;
+      s.check(SQLExecDirectW(s.handle(), sql.data(), sql.length()), fields_);
+      SQLLEN made = SQL_FALSE;
+      s.check(SQLColAttributeW(s.handle(), 1, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr,
+                               &made),
+              fields_);
+      if (made != SQL_TRUE) return;
+      const int length = key->typeCode == ftSmallint ? 6 : key->typeCode == ftLargeint ? 20 : 11;
+      key->typeCode = ftAutoInc;
+      key->width = DisplayWidth(ftAutoInc, length);
+    }
 
     QString info(SQLUSMALLINT what) {
       SQLWCHAR buffer[128] = {};
@@ -397,7 +438,9 @@ class TOdbcCatalogueReader : public ICatalogueReader {
     QSqlDatabase& db_;
     int& counter_;
     SQLHDBC connection_ = nullptr;
-    QString label_, dialect_, escape_, catalog_, defaultSchema_, onlySchema_, everySchema_;
+    QString label_, dialect_, escape_, quote_, catalog_, defaultSchema_, onlySchema_,
+        everySchema_;
+    bool schemaNames_ = false;  // statements may name a table's schema
     QHash<QString, TOdbcTable> odbc_;    // listed name -> ODBC's names
     QHash<QString, QString> listed_;     // schema, name -> listed name
     const QString listing_ = QStringLiteral("Listing the tables");

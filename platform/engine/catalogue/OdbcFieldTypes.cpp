@@ -3,6 +3,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QRegularExpression>
+
 #include "platform/engine/catalogue/FieldTypes.h"
 
 namespace strandix {
@@ -13,19 +15,28 @@ TOdbcFieldType Of(quint8 code, int length = 0) {
   return {code, DisplayWidth(code, length, length)};
 }
 
+// The first number in parentheses of a type name ("NUMERIC(12,2)"), which
+// SQLite's driver reports as the column was declared; 0 for none.
+int DeclaredLength(const QString& typeName) {
+  static const QRegularExpression length(QStringLiteral("\\(\\s*(\\d+)"));
+  const QRegularExpressionMatch m = length.match(typeName);
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 }  // namespace
 
 TOdbcFieldType OdbcFieldType(const TOdbcColumn& column, const QString& dialect) {
   const QString name = column.typeName.toLower();
   auto has = [&](const char* word) { return name.contains(QLatin1String(word)); };
-  const bool autoIncrement = has("serial") || has("identity") || has("auto_increment") ||
-                             has("autoincrement") ||
+  const bool autoIncrement = column.autoIncrement || has("serial") || has("identity") ||
                              column.defaultValue.startsWith(QLatin1String("nextval("));
   if (has("money") || has("currency")) return Of(ftCurrency);
   if (has("bool")) return Of(ftBoolean);
   // SQLite's driver reads most declared types as a kind of its own.
-  if (has("numeric") || has("decimal")) return Of(ftBCD, column.size);
+  const int declared = DeclaredLength(name);
+  if (has("numeric") || has("decimal")) return Of(ftBCD, declared > 0 ? declared : column.size);
   if (has("graphic") || has("image") || has("picture")) return Of(ftGraphic);
+  if (has("blob") && has("text")) return Of(ftMemo);  // Firebird's BLOB SUB_TYPE TEXT
   if (has("blob") || has("bytea")) return Of(ftBlob);
   switch (column.sqlType) {
     case SQL_CHAR:
@@ -58,7 +69,7 @@ TOdbcFieldType OdbcFieldType(const TOdbcColumn& column, const QString& dialect) 
       return Of(ftFloat);
     case SQL_DECIMAL:
     case SQL_NUMERIC:
-      return Of(ftBCD, column.size);
+      return Of(ftBCD, declared > 0 ? declared : column.size);
     case SQL_TYPE_DATE:
     case SQL_DATE:
       return Of(ftDate);

@@ -14,6 +14,7 @@ struct TOdbcColumn {
   int size = 0;      // COLUMN_SIZE: characters, or digits of a number
   bool nullable = true;
   QString defaultValue;  // COLUMN_DEF
+  bool autoIncrement = false;  // the driver describes its values as made by the server
 };
 
 struct TOdbcFieldType {

@@ -110,7 +110,8 @@ const TDriverInfo* OdbcFactsOf(const QString& dbmsName, const QString& dbmsVersi
   facts.serverVersion = dbmsVersion.trimmed();
   // A blank is the driver's way of saying that names cannot be quoted.
   const QString quote = identifierQuote.trimmed();
-  if (!dbms.native && quote.size() == 1) facts.identifierQuote = quote.front();
+  if (dbms.dialect == QLatin1String("ODBC") && quote.size() == 1)
+    facts.identifierQuote = quote.front();
   if (dbms.native) {
     const TDriverInfo& native = DriverOfEngine(*dbms.native);
     facts.engine = native.engine;
