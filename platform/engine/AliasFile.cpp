@@ -166,7 +166,9 @@ class TAliasFileReader {
                      [&](const QString& p) { return !params.value(p).isEmpty(); })) {
       QStringList names;
       for (const QString& p : driver->oneOfParams) names << quoted(p);
-      leaveOut(current_.line, QStringLiteral("a %1 alias names %2").arg(driver->name, names.join(QStringLiteral(" or "))) + alsoUnknown);
+      leaveOut(current_.line, QStringLiteral("an alias of TYPE=%1 names %2")
+                                  .arg(driver->name, names.join(QStringLiteral(" or "))) +
+                                  alsoUnknown);
       return;
     }
     if (params.contains(kConnectTimeoutParam) &&

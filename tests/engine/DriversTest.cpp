@@ -51,7 +51,7 @@ TEST(Drivers, ServerNameBecomesHostPortAndDatabase) {
 }
 
 TEST(Drivers, TableRowsByNameWithoutCase) {
-  EXPECT_EQ(DriverNames(), QStringList({"STANDARD", "INTRBASE", "POSTGRESQL", "MYSQL"}));
+  EXPECT_EQ(DriverNames(), QStringList({"STANDARD", "INTRBASE", "POSTGRESQL", "MYSQL", "ODBC"}));
   ASSERT_NE(FindDriver("postgresql"), nullptr);
   EXPECT_EQ(FindDriver("postgresql")->qtDriver, "QPSQL");
   EXPECT_FALSE(FindDriver("standard")->sqlBased);
