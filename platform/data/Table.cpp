@@ -209,7 +209,7 @@ QSqlQuery RunBound(TDatabase* db, QSqlDatabase connection, const QString& sql,
                    const QVariantList& bindings, const QString& what) {
   QSqlQuery q(connection);
   if (!q.prepare(sql) || ([&] {
-        for (const QVariant& v : bindings) q.addBindValue(v);
+        for (const QVariant& v : bindings) q.addBindValue(BindableValue(v, db->Driver()));
         return !q.exec();
       })())
     throw EDBEngineError(QStringLiteral("%1 of database %2 failed: %3")

@@ -26,9 +26,10 @@ struct TChangeOutcome {
   }
 };
 
-bool RunBound(QSqlQuery& q, const QString& sql, const QVariantList& bindings) {
+bool RunBound(QSqlQuery& q, const QString& sql, const QVariantList& bindings,
+              const TDriverInfo* driver) {
   if (!q.prepare(sql)) return false;
-  for (const QVariant& v : bindings) q.addBindValue(v);
+  for (const QVariant& v : bindings) q.addBindValue(BindableValue(v, driver));
   return q.exec();
 }
 
@@ -47,7 +48,7 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
     {
       QSqlQuery q(db);
       TCancellable cancellable(ServerStop(db));
-      if (!RunBound(q, change.sql, change.bindings)) {
+      if (!RunBound(q, change.sql, change.bindings, Driver())) {
         outcome.Note(q.lastError());
       } else if (change.returnsRow) {
         while (q.next()) {
@@ -60,13 +61,22 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
         outcome.rows = q.numRowsAffected();
         // Only an INSERT has one: asking after another statement is an
         // error on PostgreSQL, which ends the transaction before its commit.
-        if (change.sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
+        const bool insert =
+            change.sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+        const TDriverInfo* driver = Driver();
+        if (insert && !driver->lastInsertIdQuery.isEmpty()) {
+          // The session's own, where the client library keeps none (ODBC).
+          QSqlQuery id(db);
+          if (outcome.rows == 1 && id.exec(driver->lastInsertIdQuery) && id.next())
+            outcome.result.insertId = id.value(0);
+        } else if (insert) {
           outcome.result.insertId = q.lastInsertId();
+        }
       }
       if (!outcome.Failed() && outcome.rows == 0 && !change.checkSql.isEmpty()) {
         QSqlQuery check(db);
         check.setForwardOnly(true);
-        if (!RunBound(check, change.checkSql, change.checkBindings))
+        if (!RunBound(check, change.checkSql, change.checkBindings, Driver()))
           outcome.Note(check.lastError());
         else
           while (check.next()) ++outcome.rows;

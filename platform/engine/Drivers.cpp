@@ -227,6 +227,21 @@ QString ServerAddress(const TDriverInfo& driver, const TParams& params) {
   return QStringLiteral("%1:%2").arg(target.host).arg(target.port);
 }
 
+QVariant BindableValue(const QVariant& value, const TDriverInfo* driver) {
+  if (!driver || !driver->textBoundAsBytes || value.isNull() ||
+      value.metaType().id() != QMetaType::QString)
+    return value;
+  return value.toString().toUtf8();
+}
+
+QVariantList BindableValues(const QVariantList& values, const TDriverInfo* driver) {
+  if (!driver || !driver->textBoundAsBytes) return values;
+  QVariantList bound;
+  bound.reserve(values.size());
+  for (const QVariant& v : values) bound << BindableValue(v, driver);
+  return bound;
+}
+
 QStringList DriverNames() {
   QStringList names;
   for (const TDriverInfo& d : driverTable()) names << d.name;

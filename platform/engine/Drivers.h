@@ -95,7 +95,18 @@ struct TDriverInfo {
   const TDriverInfo* (*factsOfConnection)(const QSqlDatabase& db) = nullptr;
   // The user name and password as the driver's login fields take them.
   QString (*loginText)(const QString& value) = nullptr;
+  // Qt's ODBC driver passes a bound text with its terminating zero counted,
+  // which MariaDB's ODBC driver stores (and compares) as a character of the
+  // value: such a driver gets text bound as its UTF-8 bytes instead.
+  bool textBoundAsBytes = false;
+  // The statement that gives the key the server made for the row just
+  // inserted on this session, where the client library does not (ODBC).
+  QString lastInsertIdQuery{};
 };
+
+// values as driver binds them (BindableValue for each).
+QVariant BindableValue(const QVariant& value, const TDriverInfo* driver);
+QVariantList BindableValues(const QVariantList& values, const TDriverInfo* driver);
 
 // nullptr for an unknown driver name (compared without regard to case).
 const TDriverInfo* FindDriver(const QString& name);

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include "components/structure/DBStruct.h"
+#include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"
 #include "tests/common/TestConnection.h"
 
@@ -187,7 +188,7 @@ void InsertRow(TDBStruct& dbs, const QString& quotedTable, const QVariantList& v
   ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
                             .arg(quotedTable, marks.join(QStringLiteral(", ")))))
       << q.lastError().text().toStdString();
-  for (const QVariant& v : values) q.addBindValue(v);
+  for (const QVariant& v : values) q.addBindValue(BindableValue(v, dbs.Driver()));
   ASSERT_TRUE(q.exec()) << quotedTable.toStdString() << ": " << q.lastError().text().toStdString();
 }
 

@@ -32,13 +32,18 @@
 namespace strandix::testing {
 namespace {
 
-class RecordEditOnEngines : public ::testing::TestWithParam<TDbEngine> {
+class RecordEditOnEngines : public ::testing::TestWithParam<TDbTarget> {
  protected:
   void SetUp() override {
-    engine_ = GetParam();
-    STRANDIX_REQUIRE_DB_ENGINE(engine_, facts);
+    const TDbTarget target = GetParam();
+    engine_ = target.engine;
+    odbc_ = target.odbc;
+    STRANDIX_REQUIRE_DB_TARGET(target, facts);
     qputenv("STRANDIX_REGISTRY", dir_.filePath("registry.sqlite").toLocal8Bit());
-    ConnectFreshDatabase(engine_, facts, QStringLiteral("strandix_edit"), dir_.path(), dbs_);
+    ConnectFreshDatabase(
+        target, facts,
+        odbc_ ? QStringLiteral("strandix_odbc_edit") : QStringLiteral("strandix_edit"),
+        dir_.path(), dbs_);
     if (HasFatalFailure()) return;
     const QString autoKey = engine_ == TDbEngine::SQLite ? "INTEGER PRIMARY KEY AUTOINCREMENT"
                             : engine_ == TDbEngine::MariaDB
@@ -123,6 +128,7 @@ class RecordEditOnEngines : public ::testing::TestWithParam<TDbEngine> {
   }
 
   TDbEngine engine_ = TDbEngine::SQLite;
+  bool odbc_ = false;
   QTemporaryDir dir_;
   TDBStruct dbs_;
   QMenu menu_;
@@ -163,7 +169,13 @@ TEST_P(RecordEditOnEngines, InsertUpdateDeleteThroughTheForm) {
     EXPECT_EQ(customer->MasterValues(), QVariantList{3});
     Type(form, "note", QStringLiteral("third"));
     Type(form, "amount", QStringLiteral("12,5"));
-    form->findChild<QCheckBox*>(QStringLiteral("paid"))->click();
+    // MariaDB's ODBC driver describes BOOLEAN as TINYINT: a number there.
+    if (auto* paid = form->findChild<QCheckBox*>(QStringLiteral("paid")))
+      paid->click();
+    else if (engine_ == TDbEngine::MariaDB && odbc_)
+      Type(form, "paid", QStringLiteral("1"));
+    else
+      ADD_FAILURE() << "no box for the BOOLEAN field";
     return PressOk(form);
   });
   view_.InsertRecord();
@@ -246,7 +258,7 @@ TEST_P(RecordEditOnEngines, RefusedValuesKeepTheForm) {
   const qsizetype taken = said.indexOf(QStringLiteral("Inserting a row into ecust"));
   EXPECT_GE(refused, 0) << said.toStdString();
   EXPECT_GT(taken, refused) << said.toStdString();
-  EXPECT_EQ(Count(N("ecust"), " WHERE " + N("name") + " = 'Foxtrot'"), 1);
+  EXPECT_EQ(Count(N("ecust"), " WHERE " + N("name") + " = 'Foxtrot'"), 1) << said.toStdString();
   EXPECT_EQ(Value("id").toInt(), 77);
 }
 
@@ -262,7 +274,8 @@ TEST_P(RecordEditOnEngines, UpdateWritesOnlyChangedFields) {
   view_.UpdateRecord();
   const QVector<QVariant> row = Row("SELECT " + N("name") + ", " + N("city") + " FROM " +
                                     N("ecust") + " WHERE " + N("id") + " = 1");
-  EXPECT_EQ(row[0].toString(), QStringLiteral("Alpha Two"));
+  EXPECT_EQ(row[0].toString(), QStringLiteral("Alpha Two"))
+      << scope_.dialogs.texts().join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(row[1].toString(), QStringLiteral("  Town  "));
 }
 
@@ -271,7 +284,7 @@ TEST_P(RecordEditOnEngines, UpdateWritesOnlyChangedFields) {
 // menu says why.
 TEST_P(RecordEditOnEngines, DuplicateRowsWithoutKey) {
   Open("edup");
-  if (engine_ == TDbEngine::MariaDB) {
+  if (engine_ == TDbEngine::MariaDB || odbc_) {
     const QString why = view_.RecordCommandsBlocked();
     EXPECT_TRUE(why.contains(QStringLiteral("no primary or unique key"))) << why.toStdString();
     view_.PopupOpened();
@@ -485,9 +498,14 @@ TEST_P(RecordEditOnEngines, SqlPreviewOfEachChangeAndCancelEndsTheCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordEditOnEngines,
-                         ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL,
-                                           TDbEngine::MariaDB, TDbEngine::Firebird),
-                         [](const auto& info) { return std::string(DbEngineName(info.param)); });
+                         ::testing::Values(TDbTarget{TDbEngine::SQLite},
+                                           TDbTarget{TDbEngine::PostgreSQL},
+                                           TDbTarget{TDbEngine::MariaDB},
+                                           TDbTarget{TDbEngine::Firebird},
+                                           TDbTarget{TDbEngine::SQLite, true},
+                                           TDbTarget{TDbEngine::PostgreSQL, true},
+                                           TDbTarget{TDbEngine::MariaDB, true}),
+                         [](const auto& info) { return DbTargetName(info.param); });
 
 }  // namespace
 }  // namespace strandix::testing

@@ -86,7 +86,8 @@ std::unique_ptr<TCursor> OpenOdbcCursor(QSqlDatabase& db, const QString& sql,
   try {
     QSqlDatabase connection = own ? QSqlDatabase::database(name, false) : db;
     // Prepared, so that the statement has its handle before it runs.
-    QSqlQuery prepared = TQtCursor::Prepare(connection, sql, bindings, label);
+    QSqlQuery prepared =
+        TQtCursor::Prepare(connection, sql, BindableValues(bindings, facts), label);
     std::function<void()> stop = StatementStop(prepared);
     return std::make_unique<TOdbcCursor>(connection, name, std::move(prepared), label,
                                          std::move(stop));

@@ -120,6 +120,17 @@ const TDriverInfo* OdbcFactsOf(const QString& dbmsName, const QString& dbmsVersi
     facts.fieldNameCase = native.fieldNameCase;
     facts.sessionStatements = native.sessionStatements;
     facts.countsChangedRowsOnly = native.countsChangedRowsOnly;
+    // RETURNING is the server's, and psqlODBC hands its rows over; SQLite's
+    // driver describes such a statement as one without a result. A last
+    // insert id is the native client's alone.
+    facts.returnsChangedRows =
+        native.returnsChangedRows && native.engine != TEngineKind::SQLite;
+    facts.textBoundAsBytes = native.engine == TEngineKind::MariaDB;
+    // The session's own last insert id, which the native clients read.
+    if (native.engine == TEngineKind::MariaDB)
+      facts.lastInsertIdQuery = QStringLiteral("SELECT LAST_INSERT_ID()");
+    if (native.engine == TEngineKind::SQLite)
+      facts.lastInsertIdQuery = QStringLiteral("SELECT last_insert_rowid()");
     // A second connection to a database file would lock the first one's
     // changes out while it reads.
     facts.cursorsOnOwnConnection = native.engine != TEngineKind::SQLite;
