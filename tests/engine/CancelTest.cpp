@@ -22,6 +22,7 @@ struct TSlowCase {
   QStringList lockFromAnother;  // run on a second connection first, kept open
   QString slow;                 // takes far longer than the bound below
   QString quick;                // what the connection answers afterwards
+  bool odbc = false;            // through the engine's ODBC driver (SQLCancel)
 };
 
 void PrintTo(const TSlowCase& c, std::ostream* os) { *os << c.name; }
@@ -38,6 +39,19 @@ class CancelTest : public ::testing::TestWithParam<TSlowCase> {
 TEST_P(CancelTest, CancelStopsTheServerAndLeavesTheConnectionUsable) {
   const TSlowCase& c = GetParam();
   STRANDIX_OPEN_ENGINE(c.engine, db);
+  if (c.odbc) {
+    const QString driver = OdbcDriverOfTests(c.engine == Engine::PostgreSQL ? "PG" : "MY");
+    if (driver.isEmpty()) {
+      if (RunningUnderCI()) FAIL() << "the ODBC drivers are not registered (scripts/engines.sh)";
+      GTEST_SKIP() << "the ODBC drivers are not registered";
+    }
+    TParams params = db->Params();
+    params.setValue("DRIVER", driver);
+    db = std::make_unique<TDatabase>();
+    db->SetDriverName("ODBC");
+    db->Params() = params;
+    db->Open();
+  }
   // A table of each case's own: the cases of one engine may run at once.
   const QString table = QStringLiteral("slow_%1").arg(QString::fromLatin1(c.name).toLower());
   const auto own = [&table](QStringList sql) {
@@ -103,7 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "SELECT COUNT(*) FROM RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c, RDB$FIELDS d",
                   "SELECT 1 FROM RDB$DATABASE"},
-        TSlowCase{"SqliteLongCount", Engine::SQLite, {}, kCount, "SELECT 1"}),
+        TSlowCase{"SqliteLongCount", Engine::SQLite, {}, kCount, "SELECT 1"},
+        TSlowCase{"PostgreSqlSleepThroughOdbc",
+                  Engine::PostgreSQL,
+                  {},
+                  "SELECT pg_sleep(60)",
+                  "SELECT 1",
+                  true},
+        TSlowCase{"MariaDbSleepThroughOdbc", Engine::MariaDB, {}, "SELECT SLEEP(60)", "SELECT 1",
+                  true}),
     [](const ::testing::TestParamInfo<TSlowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
