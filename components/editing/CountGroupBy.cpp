@@ -64,8 +64,7 @@ void TStrandix::CountGroupBy() {
   QList<int> columns;
   for (int i = 0; i < list->count(); ++i)
     if (list->item(i)->isSelected()) columns << i;
-  QString statement = CountGroupByStatement(
-      Lists(), DialectOf(*DBStruct()), columns);
+  QString statement = CountGroupByStatement(Lists(), DialectOf(*DBStruct()), columns);
   if (statement.isEmpty()) return;
 
   auto result = std::make_unique<TCountForm>();

@@ -57,8 +57,7 @@ TRowStatements TStrandix::RowStatements() const {
   if (!dbs || !dbs->Driver())
     throw EStrandixError(
         QStringLiteral("The Strandix %1 is not connected to a DBStruct").arg(objectName()));
-  return TRowStatements(Table(), *dbs->Driver(), DialectOf(*dbs),
-                        CurrentLocaleFacts().dateOrder);
+  return TRowStatements(Table(), *dbs->Driver(), DialectOf(*dbs), CurrentLocaleFacts().dateOrder);
 }
 
 QString TStrandix::RecordCommandsBlocked() const {

@@ -167,7 +167,7 @@ class TAliasFileReader {
       QStringList names;
       for (const QString& p : driver->oneOfParams) names << quoted(p);
       leaveOut(current_.line, QStringLiteral("an alias of TYPE=%1 names %2")
-                                  .arg(driver->name, names.join(QStringLiteral(" or "))) +
+                                      .arg(driver->name, names.join(QStringLiteral(" or "))) +
                                   alsoUnknown);
       return;
     }

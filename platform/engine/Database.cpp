@@ -66,8 +66,8 @@ struct TConnectRequest {
 struct TConnectAttempt {
   QSqlDatabase db;  // open, or invalid
   bool driverMissing = false;
-  QString failure;  // the client's words when the connection did not open
-  QString refused;  // the server's words when it refused a session setting
+  QString failure;                     // the client's words when the connection did not open
+  QString refused;                     // the server's words when it refused a session setting
   const TDriverInfo* facts = nullptr;  // of the open connection
 };
 
@@ -225,9 +225,9 @@ void TDatabase::connect() {
   if (!driver->oneOfParams.isEmpty() &&
       std::none_of(driver->oneOfParams.cbegin(), driver->oneOfParams.cend(),
                    [&](const QString& p) { return !params_.value(p).isEmpty(); }))
-    throw EDatabaseError(QStringLiteral("Cannot connect to %1: a %2 connection names %3")
-                             .arg(DisplayName(), driver->name,
-                                  driver->oneOfParams.join(QStringLiteral(" or "))));
+    throw EDatabaseError(
+        QStringLiteral("Cannot connect to %1: a %2 connection names %3")
+            .arg(DisplayName(), driver->name, driver->oneOfParams.join(QStringLiteral(" or "))));
   disconnect();
   const int timeout = ConnectTimeoutSeconds(params_);
   // A client that cannot bound its connect is bounded by the wait for it,

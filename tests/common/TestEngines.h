@@ -68,7 +68,8 @@ inline void TakeDatabaseTurn(const QString& key) {
 // odbcinst.ini (scripts/engines.sh); empty when it is not registered.
 // engine: "PG", "MY" or "SQLITE".
 inline QString OdbcDriverOfTests(const char* engine) {
-  return qEnvironmentVariable(QStringLiteral("STRANDIX_ODBC_%1_DRIVER").arg(QLatin1String(engine)).toLatin1().constData());
+  return qEnvironmentVariable(
+      QStringLiteral("STRANDIX_ODBC_%1_DRIVER").arg(QLatin1String(engine)).toLatin1().constData());
 }
 
 // Empty facts (database empty) when the engine is not configured.

@@ -65,12 +65,12 @@ void InsertRow(TDBStruct& dbs, const QString& quotedTable, const QVariantList& v
   }
 
 // The same for a target: through ODBC, its driver must be registered too.
-#define STRANDIX_REQUIRE_DB_TARGET(target, facts)                                                \
-  STRANDIX_REQUIRE_DB_ENGINE(target.engine, facts)                                               \
-  if (target.odbc && ::strandix::testing::OdbcDriverOf(target.engine).isEmpty()) {               \
-    if (::strandix::testing::RunningUnderCI())                                                   \
-      FAIL() << "the ODBC driver of " << ::strandix::testing::DbEngineName(target.engine)       \
-             << " is not registered (scripts/engines.sh)";                                       \
-    GTEST_SKIP() << "the ODBC driver of " << ::strandix::testing::DbEngineName(target.engine)   \
-                 << " is not registered";                                                        \
+#define STRANDIX_REQUIRE_DB_TARGET(target, facts)                                             \
+  STRANDIX_REQUIRE_DB_ENGINE(target.engine, facts)                                            \
+  if (target.odbc && ::strandix::testing::OdbcDriverOf(target.engine).isEmpty()) {            \
+    if (::strandix::testing::RunningUnderCI())                                                \
+      FAIL() << "the ODBC driver of " << ::strandix::testing::DbEngineName(target.engine)     \
+             << " is not registered (scripts/engines.sh)";                                    \
+    GTEST_SKIP() << "the ODBC driver of " << ::strandix::testing::DbEngineName(target.engine) \
+                 << " is not registered";                                                     \
   }

@@ -1,7 +1,7 @@
 // Names a database someone else made may hold, opened through a view on
-// every engine, and through the ODBC drivers of three: each table shows its own rows, a neighbour whose name the
-// hostile one spells out keeps its rows, labels stay as the catalogue
-// spells them, and masters with such names join.
+// every engine, and through the ODBC drivers of three: each table shows its own rows, a neighbour
+// whose name the hostile one spells out keeps its rows, labels stay as the catalogue spells them,
+// and masters with such names join.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -177,15 +177,13 @@ std::string EngineCaseName(const ::testing::TestParamInfo<TDbTarget>& info) {
   return DbTargetName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, HostileNames,
-                         ::testing::Values(TDbTarget{TDbEngine::SQLite},
-                                           TDbTarget{TDbEngine::PostgreSQL},
-                                           TDbTarget{TDbEngine::MariaDB},
-                                           TDbTarget{TDbEngine::Firebird},
-                                           TDbTarget{TDbEngine::SQLite, true},
-                                           TDbTarget{TDbEngine::PostgreSQL, true},
-                                           TDbTarget{TDbEngine::MariaDB, true}),
-                         EngineCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Engines, HostileNames,
+    ::testing::Values(TDbTarget{TDbEngine::SQLite}, TDbTarget{TDbEngine::PostgreSQL},
+                      TDbTarget{TDbEngine::MariaDB}, TDbTarget{TDbEngine::Firebird},
+                      TDbTarget{TDbEngine::SQLite, true}, TDbTarget{TDbEngine::PostgreSQL, true},
+                      TDbTarget{TDbEngine::MariaDB, true}),
+    EngineCaseName);
 INSTANTIATE_TEST_SUITE_P(Engines, HostileSchemaNames,
                          ::testing::Values(TDbTarget{TDbEngine::PostgreSQL},
                                            TDbTarget{TDbEngine::PostgreSQL, true}),

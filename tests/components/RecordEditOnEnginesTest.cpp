@@ -42,8 +42,8 @@ class RecordEditOnEngines : public ::testing::TestWithParam<TDbTarget> {
     qputenv("STRANDIX_REGISTRY", dir_.filePath("registry.sqlite").toLocal8Bit());
     ConnectFreshDatabase(
         target, facts,
-        odbc_ ? QStringLiteral("strandix_odbc_edit") : QStringLiteral("strandix_edit"),
-        dir_.path(), dbs_);
+        odbc_ ? QStringLiteral("strandix_odbc_edit") : QStringLiteral("strandix_edit"), dir_.path(),
+        dbs_);
     if (HasFatalFailure()) return;
     const QString autoKey = engine_ == TDbEngine::SQLite ? "INTEGER PRIMARY KEY AUTOINCREMENT"
                             : engine_ == TDbEngine::MariaDB
@@ -497,15 +497,13 @@ TEST_P(RecordEditOnEngines, SqlPreviewOfEachChangeAndCancelEndsTheCommand) {
   EXPECT_EQ(Value("id").toInt(), 11) << "on the row that followed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RecordEditOnEngines,
-                         ::testing::Values(TDbTarget{TDbEngine::SQLite},
-                                           TDbTarget{TDbEngine::PostgreSQL},
-                                           TDbTarget{TDbEngine::MariaDB},
-                                           TDbTarget{TDbEngine::Firebird},
-                                           TDbTarget{TDbEngine::SQLite, true},
-                                           TDbTarget{TDbEngine::PostgreSQL, true},
-                                           TDbTarget{TDbEngine::MariaDB, true}),
-                         [](const auto& info) { return DbTargetName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Engines, RecordEditOnEngines,
+    ::testing::Values(TDbTarget{TDbEngine::SQLite}, TDbTarget{TDbEngine::PostgreSQL},
+                      TDbTarget{TDbEngine::MariaDB}, TDbTarget{TDbEngine::Firebird},
+                      TDbTarget{TDbEngine::SQLite, true}, TDbTarget{TDbEngine::PostgreSQL, true},
+                      TDbTarget{TDbEngine::MariaDB, true}),
+    [](const auto& info) { return DbTargetName(info.param); });
 
 }  // namespace
 }  // namespace strandix::testing

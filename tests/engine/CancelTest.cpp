@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT pg_sleep(60)",
                   "SELECT 1",
                   true},
-        TSlowCase{"MariaDbSleepThroughOdbc", Engine::MariaDB, {}, "SELECT SLEEP(60)", "SELECT 1",
-                  true}),
+        TSlowCase{
+            "MariaDbSleepThroughOdbc", Engine::MariaDB, {}, "SELECT SLEEP(60)", "SELECT 1", true}),
     [](const ::testing::TestParamInfo<TSlowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

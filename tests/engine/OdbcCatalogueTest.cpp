@@ -30,31 +30,66 @@ struct DbmsCase {
 
 TEST(OdbcDbms, ReportedNamesGiveDialectsAndFacts) {
   const DbmsCase cases[] = {
-      {"Microsoft SQL Server", "15.00.2000", "\"", "MSSQL", std::nullopt,
-       "Microsoft SQL Server through ODBC", {}},
-      {"Microsoft SQL Server", "06.50.0201", "\"", "MSSQL", std::nullopt,
-       "Microsoft SQL Server through ODBC", {}},
+      {"Microsoft SQL Server",
+       "15.00.2000",
+       "\"",
+       "MSSQL",
+       std::nullopt,
+       "Microsoft SQL Server through ODBC",
+       {}},
+      {"Microsoft SQL Server",
+       "06.50.0201",
+       "\"",
+       "MSSQL",
+       std::nullopt,
+       "Microsoft SQL Server through ODBC",
+       {}},
       {"SQL Server", "15.0.0", "\"", "SYBASE", std::nullopt, "SQL Server through ODBC", {}},
-      {"Adaptive Server Enterprise", "16.0", "\"", "SYBASE", std::nullopt,
-       "Adaptive Server Enterprise through ODBC", {}},
+      {"Adaptive Server Enterprise",
+       "16.0",
+       "\"",
+       "SYBASE",
+       std::nullopt,
+       "Adaptive Server Enterprise through ODBC",
+       {}},
       {"Oracle", "19.00.0000", "\"", "ORACLE", std::nullopt, "Oracle through ODBC", {}},
-      {"IBM Informix Dynamic Server", "14.10", "\"", "INFORMIX", std::nullopt,
-       "IBM Informix Dynamic Server through ODBC", {}},
-      {"DB2/LINUXX8664", "11.05.0800", "\"", "DB2", std::nullopt, "DB2/LINUXX8664 through ODBC",
+      {"IBM Informix Dynamic Server",
+       "14.10",
+       "\"",
+       "INFORMIX",
+       std::nullopt,
+       "IBM Informix Dynamic Server through ODBC",
+       {}},
+      {"DB2/LINUXX8664",
+       "11.05.0800",
+       "\"",
+       "DB2",
+       std::nullopt,
+       "DB2/LINUXX8664 through ODBC",
        {}},
       {"ACCESS", "04.00.0000", "`", "MSACCESS", std::nullopt, "ACCESS through ODBC", {}},
       {"MS Jet", "04.00.0000", "`", "MSACCESS", std::nullopt, "MS Jet through ODBC", {}},
-      {"PostgreSQL", "15.0.13", "\"", "POSTGRESQL", TEngineKind::PostgreSQL,
-       "PostgreSQL through ODBC", {}},
+      {"PostgreSQL",
+       "15.0.13",
+       "\"",
+       "POSTGRESQL",
+       TEngineKind::PostgreSQL,
+       "PostgreSQL through ODBC",
+       {}},
       {"MariaDB", "10.11.6", "`", "MYSQL", TEngineKind::MariaDB, "MariaDB through ODBC", {}},
       {"MySQL", "8.0.36", "`", "MYSQL", TEngineKind::MariaDB, "MariaDB through ODBC", {}},
       {"SQLite", "3.40.1", "\"", "STANDARD", TEngineKind::SQLite, "SQLite through ODBC", {}},
-      {"Firebird", "WI-V3.0.11", "\"", "INTRBASE", TEngineKind::Firebird, "Firebird through ODBC",
+      {"Firebird",
+       "WI-V3.0.11",
+       "\"",
+       "INTRBASE",
+       TEngineKind::Firebird,
+       "Firebird through ODBC",
        {}},
       // Servers no row names: the last row, quoted as their drivers say.
       {"Teradata", "17.20", "\"", "ODBC", TEngineKind::Odbc, "Teradata through ODBC", u'"'},
-      {"Vertica Database", "12.0", "`", "ODBC", TEngineKind::Odbc,
-       "Vertica Database through ODBC", u'`'},
+      {"Vertica Database", "12.0", "`", "ODBC", TEngineKind::Odbc, "Vertica Database through ODBC",
+       u'`'},
       {"Flat files", "1.0", " ", "ODBC", TEngineKind::Odbc, "Flat files through ODBC", {}},
   };
   for (const DbmsCase& c : cases) {
@@ -88,8 +123,9 @@ TEST(OdbcConnection, TheConnectionStringHoldsNoLoginAndQuotesWhatWouldEndIt) {
   byDriver.setValue("USER NAME", "clerk");
   byDriver.setValue("PASSWORD", "secret");
   const QString text = OdbcConnectionString(byDriver);
-  EXPECT_TRUE(text.startsWith("DRIVER={PostgreSQL Unicode};SERVER=db.example;PORT=5433;"
-                              "DATABASE={sales;UID=admin};"))
+  EXPECT_TRUE(
+      text.startsWith("DRIVER={PostgreSQL Unicode};SERVER=db.example;PORT=5433;"
+                      "DATABASE={sales;UID=admin};"))
       << text.toStdString();
   EXPECT_FALSE(text.contains("clerk"));
   EXPECT_FALSE(text.contains("secret"));
@@ -97,7 +133,8 @@ TEST(OdbcConnection, TheConnectionStringHoldsNoLoginAndQuotesWhatWouldEndIt) {
   TParams byDsn;
   byDsn.setValue("DSN", "sales");
   // Qt's driver puts "DSN=" in front of a string naming no driver or server.
-  EXPECT_TRUE(OdbcConnectionString(byDsn).startsWith("sales;")) << OdbcConnectionString(byDsn).toStdString();
+  EXPECT_TRUE(OdbcConnectionString(byDsn).startsWith("sales;"))
+      << OdbcConnectionString(byDsn).toStdString();
   byDsn.setValue("SERVER NAME", "replica");
   EXPECT_TRUE(OdbcConnectionString(byDsn).startsWith("DSN=sales;SERVER=replica;"));
   EXPECT_EQ(OdbcLoginText("pa;ss}"), "{pa;ss}}}");
@@ -169,9 +206,9 @@ TEST_P(OdbcDemoCatalogue, GivesTheNativeReadersStructure) {
     odbc.Params().setValue("DATABASE NAME", native->Params().value("PATH"));
   } else {
     // The data source of the run's odbc.ini; the login as the alias gives it.
-    odbc.Params().setValue("DSN", qEnvironmentVariable(
-                                      e == Engine::PostgreSQL ? "STRANDIX_ODBC_PG_DSN"
-                                                              : "STRANDIX_ODBC_MY_DSN"));
+    odbc.Params().setValue("DSN",
+                           qEnvironmentVariable(e == Engine::PostgreSQL ? "STRANDIX_ODBC_PG_DSN"
+                                                                        : "STRANDIX_ODBC_MY_DSN"));
     odbc.Params().setValue("USER NAME", nativeFacts.user);
     odbc.Params().setValue("PASSWORD", nativeFacts.password);
   }

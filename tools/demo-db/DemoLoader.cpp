@@ -67,7 +67,7 @@ void DropDemoTables(QSqlDatabase& db, TDemoEngine engine, const QStringList& exi
     switch (engine) {
       case TDemoEngine::SQLite:
       case TDemoEngine::Odbc:  // never: EngineOrThrow refuses it
-        break;  // part of the table; references are not enforced while dropping
+        break;                 // part of the table; references are not enforced while dropping
       case TDemoEngine::PostgreSQL:
         ExecOrThrow(db, engine,
                     QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2")

@@ -59,8 +59,7 @@ int RunCount(const QStringList& argsIn, TCliContext& context) {
     }
     columns << i;
   }
-  const QString statement =
-      CountGroupByStatement(view.state, DialectOf(db), columns);
+  const QString statement = CountGroupByStatement(view.state, DialectOf(db), columns);
   // The chosen columns stand in the select list last chosen first.
   for (auto it = columns.crbegin(); it != columns.crend(); ++it)
     header << view.state.ColumnKeys[*it];

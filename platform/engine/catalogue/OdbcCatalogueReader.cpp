@@ -7,8 +7,8 @@
 // those of other schemas as schema.table with the schema part kept apart.
 #include <QHash>
 #include <QMap>
-#include <QSqlQuery>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 
 #include "platform/engine/Drivers.h"
@@ -113,7 +113,8 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       // Where the driver knows schemas, every one is asked for by pattern:
       // psqlODBC reads no schema as the search path's alone.
       SQLUINTEGER usage = 0;
-      if (SQL_SUCCEEDED(SQLGetInfoW(connection_, SQL_SCHEMA_USAGE, &usage, sizeof usage, nullptr)) &&
+      if (SQL_SUCCEEDED(
+              SQLGetInfoW(connection_, SQL_SCHEMA_USAGE, &usage, sizeof usage, nullptr)) &&
           usage != 0)
         everySchema_ = QStringLiteral("%");
       schemaNames_ = !everySchema_.isEmpty();
@@ -180,7 +181,7 @@ class TOdbcCatalogueReader : public ICatalogueReader {
         byKey.insert(Key(o.schema, o.name), &t);
       }
       TOdbcStatement s = statement();
-      const QString schemaPattern = one                   ? pattern(one->schema)
+      const QString schemaPattern = one                     ? pattern(one->schema)
                                     : onlySchema_.isEmpty() ? everySchema_
                                                             : pattern(onlySchema_);
       const QString tablePattern = one ? pattern(one->name) : QStringLiteral("%");
@@ -198,7 +199,8 @@ class TOdbcCatalogueReader : public ICatalogueReader {
         TOdbcColumn column;
         column.sqlType = int(s.number(5, fields_).value_or(0));
         column.typeName = s.text(6, fields_);
-        column.size = int(qBound<qint64>(qint64(0), s.number(7, fields_).value_or(0), qint64(1) << 30));
+        column.size =
+            int(qBound<qint64>(qint64(0), s.number(7, fields_).value_or(0), qint64(1) << 30));
         column.nullable = s.number(11, fields_).value_or(SQL_NULLABLE_UNKNOWN) != SQL_NO_NULLS;
         column.defaultValue = s.text(13, fields_);
         const TOdbcFieldType type = OdbcFieldType(column, dialect_);
@@ -244,9 +246,9 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       ++counter_;
       s.check(SQLExecDirectW(s.handle(), sql.data(), sql.length()), fields_);
       SQLLEN made = SQL_FALSE;
-      s.check(SQLColAttributeW(s.handle(), 1, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr,
-                               &made),
-              fields_);
+      s.check(
+          SQLColAttributeW(s.handle(), 1, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &made),
+          fields_);
       if (made != SQL_TRUE) return;
       const int length = key->typeCode == ftSmallint ? 6 : key->typeCode == ftLargeint ? 20 : 11;
       key->typeCode = ftAutoInc;
@@ -382,10 +384,11 @@ class TOdbcCatalogueReader : public ICatalogueReader {
         while (s.fetch(references_)) {
           const QString masterSchema = s.text(2, references_);
           const QString masterName = s.text(3, references_);
-          const QString master = listed_.value(Key(masterSchema, masterName),
-                                               masterSchema.isEmpty() || masterSchema == defaultSchema_
-                                                   ? masterName
-                                                   : masterSchema + u'.' + masterName);
+          const QString master =
+              listed_.value(Key(masterSchema, masterName),
+                            masterSchema.isEmpty() || masterSchema == defaultSchema_
+                                ? masterName
+                                : masterSchema + u'.' + masterName);
           rows.append({s.text(12, references_), master, s.number(9, references_).value_or(0),
                        s.text(8, references_), s.text(4, references_)});
         }
@@ -438,11 +441,10 @@ class TOdbcCatalogueReader : public ICatalogueReader {
     QSqlDatabase& db_;
     int& counter_;
     SQLHDBC connection_ = nullptr;
-    QString label_, dialect_, escape_, quote_, catalog_, defaultSchema_, onlySchema_,
-        everySchema_;
-    bool schemaNames_ = false;  // statements may name a table's schema
-    QHash<QString, TOdbcTable> odbc_;    // listed name -> ODBC's names
-    QHash<QString, QString> listed_;     // schema, name -> listed name
+    QString label_, dialect_, escape_, quote_, catalog_, defaultSchema_, onlySchema_, everySchema_;
+    bool schemaNames_ = false;         // statements may name a table's schema
+    QHash<QString, TOdbcTable> odbc_;  // listed name -> ODBC's names
+    QHash<QString, QString> listed_;   // schema, name -> listed name
     const QString listing_ = QStringLiteral("Listing the tables");
     const QString fields_ = QStringLiteral("Reading the fields");
     const QString keys_ = QStringLiteral("Reading the primary keys");

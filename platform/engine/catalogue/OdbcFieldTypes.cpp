@@ -56,8 +56,7 @@ TOdbcFieldType OdbcFieldType(const TOdbcColumn& column, const QString& dialect) 
       return Of(ftBoolean);
     case SQL_TINYINT:
     case SQL_SMALLINT:
-      return autoIncrement ? TOdbcFieldType{ftAutoInc, DisplayWidth(ftAutoInc, 6)}
-                           : Of(ftSmallint);
+      return autoIncrement ? TOdbcFieldType{ftAutoInc, DisplayWidth(ftAutoInc, 6)} : Of(ftSmallint);
     case SQL_INTEGER:
       return autoIncrement ? Of(ftAutoInc) : Of(ftInteger);
     case SQL_BIGINT:

@@ -13,7 +13,7 @@ struct TOdbcColumn {
   QString typeName;  // TYPE_NAME, the server's own: "int4", "MONEY", "mediumtext"
   int size = 0;      // COLUMN_SIZE: characters, or digits of a number
   bool nullable = true;
-  QString defaultValue;  // COLUMN_DEF
+  QString defaultValue;        // COLUMN_DEF
   bool autoIncrement = false;  // the driver describes its values as made by the server
 };
 

@@ -37,8 +37,7 @@ class TOdbcCursor : public TQtCursor {
  public:
   TOdbcCursor(QSqlDatabase& db, const QString& ownConnection, QSqlQuery prepared,
               const QString& label, std::function<void()> stop)
-      : TQtCursor(db, std::move(prepared), label, std::move(stop)),
-        ownConnection_(ownConnection) {
+      : TQtCursor(db, std::move(prepared), label, std::move(stop)), ownConnection_(ownConnection) {
     for (int i = 0; i < columns().size(); ++i)
       if (IsFixedChar(columns()[i].nativeType)) fixedChar_.append(i);
   }

@@ -18,8 +18,7 @@ class TQtCursor : public TCursor {
   TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label);
   // As the one above, stopped on the server by stop (a driver whose way
   // of stopping belongs to the statement rather than the connection).
-  TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label,
-            std::function<void()> stop);
+  TQtCursor(QSqlDatabase& db, QSqlQuery prepared, const QString& label, std::function<void()> stop);
   // sql prepared on db, forward-only and with high precision, with bindings
   // given to its ? markers; raises EDBEngineError naming label when the
   // engine refuses it.

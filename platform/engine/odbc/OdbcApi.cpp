@@ -75,9 +75,8 @@ QString TOdbcStatement::text(SQLUSMALLINT column, const QString& what) {
     // A longer value comes in parts, each but the last filling the buffer
     // but for its terminating zero.
     const qsizetype room = qsizetype(std::size(buffer)) - 1;
-    const qsizetype got = indicator == SQL_NO_TOTAL || indicator / 2 > room
-                              ? room
-                              : qsizetype(indicator / 2);
+    const qsizetype got =
+        indicator == SQL_NO_TOTAL || indicator / 2 > room ? room : qsizetype(indicator / 2);
     value += QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), got);
     if (r == SQL_SUCCESS) break;
   }

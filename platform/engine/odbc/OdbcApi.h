@@ -27,7 +27,9 @@ QString OdbcDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
 class TOdbcText {
  public:
   explicit TOdbcText(const QString& text) : text_(text) {}
-  SQLWCHAR* data() { return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(text_.utf16())); }
+  SQLWCHAR* data() {
+    return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(text_.utf16()));
+  }
   SQLSMALLINT length() const { return SQLSMALLINT(text_.size()); }
 
  private:

@@ -62,8 +62,9 @@ QString OdbcConnectionString(const TParams& params) {
   else if (!driver.isEmpty())
     parts << QStringLiteral("DRIVER=") + Braced(driver);
   else
-    throw EDatabaseError(QStringLiteral("An ODBC alias names a data source (DSN) or a driver "
-                                        "(DRIVER); this one names neither"));
+    throw EDatabaseError(
+        QStringLiteral("An ODBC alias names a data source (DSN) or a driver "
+                       "(DRIVER); this one names neither"));
   const QString server = params.value(kServerName).trimmed();
   if (!server.isEmpty()) {
     const qsizetype colon = server.lastIndexOf(u':');
@@ -81,8 +82,9 @@ QString OdbcConnectionString(const TParams& params) {
   if (text.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
     throw EDatabaseError(QStringLiteral("The ODBC connection holds \".dsn\" (in %1), which Qt's "
                                         "ODBC driver reads as a file data source")
-                             .arg(dsn.isEmpty() ? QStringLiteral("the driver, server or database name")
-                                                : QStringLiteral("the data source name")));
+                             .arg(dsn.isEmpty()
+                                      ? QStringLiteral("the driver, server or database name")
+                                      : QStringLiteral("the data source name")));
   if (!dsn.isEmpty() && !text.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) &&
       !text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive))
     return text.mid(4);
@@ -123,8 +125,7 @@ const TDriverInfo* OdbcFactsOf(const QString& dbmsName, const QString& dbmsVersi
     // RETURNING is the server's, and psqlODBC hands its rows over; SQLite's
     // driver describes such a statement as one without a result. A last
     // insert id is the native client's alone.
-    facts.returnsChangedRows =
-        native.returnsChangedRows && native.engine != TEngineKind::SQLite;
+    facts.returnsChangedRows = native.returnsChangedRows && native.engine != TEngineKind::SQLite;
     facts.textBoundAsBytes = native.engine == TEngineKind::MariaDB;
     // The session's own last insert id, which the native clients read.
     if (native.engine == TEngineKind::MariaDB)

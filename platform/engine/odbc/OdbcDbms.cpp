@@ -54,7 +54,8 @@ bool Matches(const TDbmsRow& row, const QString& name) {
 
 TOdbcDbms OdbcDbmsOf(const QString& dbmsName) {
   const QString name = dbmsName.trimmed().toLower();
-  const QString shown = dbmsName.trimmed().isEmpty() ? QStringLiteral("a server") : dbmsName.trimmed();
+  const QString shown =
+      dbmsName.trimmed().isEmpty() ? QStringLiteral("a server") : dbmsName.trimmed();
   for (const TDbmsRow& row : kRows) {
     if (!Matches(row, name)) continue;
     const QString engine = row.native ? DriverOfEngine(*row.native).engineLabel : shown;

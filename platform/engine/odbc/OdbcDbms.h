@@ -12,9 +12,9 @@
 namespace strandix {
 
 struct TOdbcDbms {
-  QString dialect;                   // "MSSQL", ...; "ODBC" for a server no row names
+  QString dialect;                    // "MSSQL", ...; "ODBC" for a server no row names
   std::optional<TEngineKind> native;  // the engine, when it is one we know
-  QString label;                     // "Microsoft SQL Server through ODBC"
+  QString label;                      // "Microsoft SQL Server through ODBC"
 };
 
 // dbmsName as the driver reports it ("Microsoft SQL Server", "PostgreSQL",
