@@ -21,6 +21,11 @@ constexpr TMeaning kMeanings[] = {
     {"INTRBASE", "SERVER NAME",
      "host:/path/file.fdb or host/port:/path/file.fdb on a server; a plain path opens the "
      "file in this process"},
+    {"ODBC", "DSN", "A data source of unixODBC (odbc.ini); or give DRIVER instead"},
+    {"ODBC", "DRIVER",
+     "A driver by its name in unixODBC's odbcinst.ini, with SERVER NAME and DATABASE NAME"},
+    {"ODBC", "SERVER NAME", "host or host:port, passed to the driver as SERVER and PORT"},
+    {"ODBC", "DATABASE NAME", "The database, passed to the driver as DATABASE"},
     {"POSTGRESQL", "SERVER NAME", "host or host:port of the server, e.g. 127.0.0.1:5432"},
     {"MYSQL", "SERVER NAME", "host or host:port of the server, e.g. 127.0.0.1:3306"},
     {nullptr, "SERVER NAME", "host or host:port of the server"},
