@@ -241,12 +241,15 @@ TEST_P(OdbcDemoCatalogue, GivesTheNativeReadersStructure) {
     }
     EXPECT_EQ(gotFields, wantFields);
     EXPECT_EQ(got[i].keyFields, want[i].keyFields);
-    // ODBC lists a table's references by master table, not as declared.
     QStringList gotRefs, wantRefs;
     for (const auto& k : got[i].foreignKeys) gotRefs << DescribeReference(k);
     for (const auto& k : want[i].foreignKeys) wantRefs << DescribeReference(k);
-    gotRefs.sort();
-    wantRefs.sort();
+    // psqlODBC lists a table's references by master table and constraint
+    // name; the order they were declared in it does not tell.
+    if (e == Engine::PostgreSQL) {
+      gotRefs.sort();
+      wantRefs.sort();
+    }
     EXPECT_EQ(gotRefs, wantRefs);
   }
 

@@ -412,6 +412,15 @@ class TOdbcCatalogueReader : public ICatalogueReader {
           groups.last().append(r);
         }
       }
+      // ODBC orders them by master table. Where the engine's own order can be
+      // had from what the driver says, the native readers' order: SQLite's
+      // driver hands them over as SQLite numbers them, from the last declared
+      // one; MariaDB keeps no declaration order, only the constraints' names.
+      if (dialect_ == QLatin1String("STANDARD")) std::reverse(groups.begin(), groups.end());
+      if (dialect_ == QLatin1String("MYSQL"))
+        std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+          return a.first().constraint < b.first().constraint;
+        });
       for (QList<TRow>& g : groups) {
         // The master's key orders the pairs where they make it up.
         QStringList masterKey;
