@@ -15,7 +15,13 @@
 namespace strandix::testing {
 namespace {
 
-class LoginTest : public ::testing::TestWithParam<Engine> {
+// A server, reached by its own driver or through its ODBC driver.
+struct TLoginCase {
+  Engine engine;
+  bool odbc = false;
+};
+
+class LoginTest : public ::testing::TestWithParam<TLoginCase> {
  protected:
   void TearDown() override {
     qunsetenv("STRANDIX_ALIASES");
@@ -27,9 +33,13 @@ class LoginTest : public ::testing::TestWithParam<Engine> {
                   int port = 0) {
     QFile f(dir_.filePath("aliases.conf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QString type = GetParam().odbc
+                             ? QStringLiteral("ODBC\nDRIVER=%1")
+                                   .arg(OdbcDriverOfTests(e == Engine::PostgreSQL ? "PG" : "MY"))
+                             : QString::fromLatin1(DriverNameOf(e));
     f.write(QStringLiteral("[LOGINTEST]\nTYPE=%1\nSERVER NAME=%2:%3\nDATABASE NAME=%4\n"
                            "USER NAME=%5\n")
-                .arg(DriverNameOf(e), facts.host)
+                .arg(type, facts.host)
                 .arg(port ? port : facts.port)
                 .arg(facts.database, facts.user)
                 .toUtf8());
@@ -50,7 +60,11 @@ class LoginTest : public ::testing::TestWithParam<Engine> {
 };
 
 TEST_P(LoginTest, AskedPasswordConnectsAndIsKeptForTheSession) {
-  const Engine e = GetParam();
+  const Engine e = GetParam().engine;
+  if (GetParam().odbc && OdbcDriverOfTests("PG").isEmpty()) {
+    if (RunningUnderCI()) FAIL() << "the ODBC drivers are not registered (scripts/engines.sh)";
+    GTEST_SKIP() << "the ODBC drivers are not registered";
+  }
   STRANDIX_OPEN_ENGINE(e, server);  // the engine is there, reachable with the known password
   writeAlias(e, serverFacts);
   dialogs_.answerLogin(serverFacts.user, serverFacts.password);
@@ -73,7 +87,11 @@ TEST_P(LoginTest, AskedPasswordConnectsAndIsKeptForTheSession) {
 }
 
 TEST_P(LoginTest, CancelAbortsSilently) {
-  const Engine e = GetParam();
+  const Engine e = GetParam().engine;
+  if (GetParam().odbc && OdbcDriverOfTests("PG").isEmpty()) {
+    if (RunningUnderCI()) FAIL() << "the ODBC drivers are not registered (scripts/engines.sh)";
+    GTEST_SKIP() << "the ODBC drivers are not registered";
+  }
   STRANDIX_OPEN_ENGINE(e, server);
   writeAlias(e, serverFacts);
   dialogs_.cancelLogin();
@@ -84,7 +102,11 @@ TEST_P(LoginTest, CancelAbortsSilently) {
 }
 
 TEST_P(LoginTest, AWrongPasswordIsReportedWithoutIt) {
-  const Engine e = GetParam();
+  const Engine e = GetParam().engine;
+  if (GetParam().odbc && OdbcDriverOfTests("PG").isEmpty()) {
+    if (RunningUnderCI()) FAIL() << "the ODBC drivers are not registered (scripts/engines.sh)";
+    GTEST_SKIP() << "the ODBC drivers are not registered";
+  }
   STRANDIX_OPEN_ENGINE(e, server);
   writeAlias(e, serverFacts);
   dialogs_.answerLogin(serverFacts.user, "Wrong-Pass-4711");
@@ -102,7 +124,11 @@ TEST_P(LoginTest, AWrongPasswordIsReportedWithoutIt) {
 }
 
 TEST_P(LoginTest, NoPromptWhenLoginPromptIsOff) {
-  const Engine e = GetParam();
+  const Engine e = GetParam().engine;
+  if (GetParam().odbc && OdbcDriverOfTests("PG").isEmpty()) {
+    if (RunningUnderCI()) FAIL() << "the ODBC drivers are not registered (scripts/engines.sh)";
+    GTEST_SKIP() << "the ODBC drivers are not registered";
+  }
   STRANDIX_OPEN_ENGINE(e, server);
   writeAlias(e, serverFacts);
   TDatabase db;
@@ -113,7 +139,11 @@ TEST_P(LoginTest, NoPromptWhenLoginPromptIsOff) {
 }
 
 TEST_P(LoginTest, APasswordInAPrivateAliasFileConnectsWithoutAsking) {
-  const Engine e = GetParam();
+  const Engine e = GetParam().engine;
+  if (GetParam().odbc && OdbcDriverOfTests("PG").isEmpty()) {
+    if (RunningUnderCI()) FAIL() << "the ODBC drivers are not registered (scripts/engines.sh)";
+    GTEST_SKIP() << "the ODBC drivers are not registered";
+  }
   STRANDIX_OPEN_ENGINE(e, server);
   writeAlias(e, serverFacts, serverFacts.password);
   TDatabase db;
@@ -123,7 +153,11 @@ TEST_P(LoginTest, APasswordInAPrivateAliasFileConnectsWithoutAsking) {
 }
 
 TEST_P(LoginTest, AnUnreachableServerIsNotAPasswordQuestion) {
-  const Engine e = GetParam();
+  const Engine e = GetParam().engine;
+  if (GetParam().odbc && OdbcDriverOfTests("PG").isEmpty()) {
+    if (RunningUnderCI()) FAIL() << "the ODBC drivers are not registered (scripts/engines.sh)";
+    GTEST_SKIP() << "the ODBC drivers are not registered";
+  }
   STRANDIX_OPEN_ENGINE(e, server);
   writeAlias(e, serverFacts, {}, 1);  // nothing listens on port 1
   TDatabase db;
@@ -138,8 +172,13 @@ TEST_P(LoginTest, AnUnreachableServerIsNotAPasswordQuestion) {
   EXPECT_TRUE(dialogs_.asked().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, LoginTest, ::testing::Values(Engine::PostgreSQL, Engine::MariaDB),
-                         [](const auto& info) { return std::string(EngineName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, LoginTest,
+    ::testing::Values(TLoginCase{Engine::PostgreSQL}, TLoginCase{Engine::MariaDB},
+                      TLoginCase{Engine::PostgreSQL, true}, TLoginCase{Engine::MariaDB, true}),
+    [](const auto& info) {
+      return std::string(EngineName(info.param.engine)) + (info.param.odbc ? "ThroughOdbc" : "");
+    });
 
 }  // namespace
 }  // namespace strandix::testing
