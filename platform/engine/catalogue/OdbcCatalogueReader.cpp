@@ -244,12 +244,14 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       TOdbcStatement s = statement();
       TOdbcText sql(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(quoted(key->name), from));
       ++counter_;
-      s.check(SQLExecDirectW(s.handle(), sql.data(), sql.length()), fields_);
+      // A table the user may list but not read has no result to describe:
+      // its key stays the integer the catalogue says it is.
+      if (!SQL_SUCCEEDED(SQLExecDirectW(s.handle(), sql.data(), sql.length()))) return;
       SQLLEN made = SQL_FALSE;
-      s.check(
-          SQLColAttributeW(s.handle(), 1, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &made),
-          fields_);
-      if (made != SQL_TRUE) return;
+      if (!SQL_SUCCEEDED(SQLColAttributeW(s.handle(), 1, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0,
+                                          nullptr, &made)) ||
+          made != SQL_TRUE)
+        return;
       const int length = key->typeCode == ftSmallint ? 6 : key->typeCode == ftLargeint ? 20 : 11;
       key->typeCode = ftAutoInc;
       key->width = DisplayWidth(ftAutoInc, length);
