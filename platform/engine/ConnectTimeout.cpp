@@ -47,6 +47,12 @@ void ApplyConnectTimeout(QSqlDatabase& db, int seconds) {
         WithOption(db.connectOptions(), QStringLiteral("connect_timeout"), seconds));
   else if (db.driverName() == QLatin1String("QMYSQL"))
     db.setConnectOptions(WithOption(db.connectOptions(), kMariaDbOption, seconds));
+  // ODBC drivers may honour a login timeout, or not: the wait around the
+  // connect bounds it either way (ClientBoundsConnect), and the attempt it
+  // leaves ends by itself where the driver does.
+  else if (db.driverName() == QLatin1String("QODBC"))
+    db.setConnectOptions(
+        WithOption(db.connectOptions(), QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT"), seconds));
 }
 
 int MariaDbConnectTimeout(const QString& connectOptions) {

@@ -45,12 +45,23 @@ TEST_F(ConnectTimeoutTest, SilentServerTimesOutNamingAliasAndWait) {
       {"POSTGRESQL", QStringLiteral("127.0.0.1:%1")},
       {"MYSQL", QStringLiteral("127.0.0.1:%1")},
       {"INTRBASE", QStringLiteral("127.0.0.1/%1:/x.fdb")},
+      {"ODBC", QStringLiteral("127.0.0.1:%1")},
   };
+  int tried = 0;
   for (const auto& [driver, server] : kServers) {
     SCOPED_TRACE(driver);
-    writeAliases(QStringLiteral("[SILENT]\nTYPE=%1\nSERVER NAME=%2\nDATABASE NAME=x\n"
-                                "USER NAME=u\nPASSWORD=p\nCONNECT TIMEOUT=2\n")
-                     .arg(driver, server.arg(silent.port())));
+    // Through ODBC: PostgreSQL's driver, when the run registered it.
+    const QString odbc = OdbcDriverOfTests("PG");
+    if (QLatin1String(driver) == QLatin1String("ODBC") && odbc.isEmpty()) {
+      if (RunningUnderCI()) ADD_FAILURE() << "the ODBC drivers are not registered";
+      continue;
+    }
+    writeAliases(
+        QStringLiteral("[SILENT]\nTYPE=%1\nSERVER NAME=%2\nDATABASE NAME=x\n"
+                       "USER NAME=u\nPASSWORD=p\nCONNECT TIMEOUT=2\n")
+            .arg(driver, server.arg(silent.port())) +
+        (QLatin1String(driver) == QLatin1String("ODBC") ? "DRIVER=" + odbc + "\n" : QString()));
+    ++tried;
     TDatabase db;
     db.SetAliasName("SILENT");
     QElapsedTimer clock;
@@ -70,7 +81,7 @@ TEST_F(ConnectTimeoutTest, SilentServerTimesOutNamingAliasAndWait) {
     EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_FALSE(db.Connected());
   }
-  EXPECT_GE(silent.accepted(), 3) << "the clients reached the silent server";
+  EXPECT_GE(silent.accepted(), tried) << "the clients reached the silent server";
 }
 
 TEST_F(ConnectTimeoutTest, AliasWithUnusableTimeoutIsLeftOut) {
