@@ -9,6 +9,10 @@ namespace strandix {
 TPagedStatement TView::ComposedPagedStatement() const {
   TPagedStatement paged;
   if (lists_.QueryText.isEmpty() || !dbStruct_) return paged;
+  TDatabase* db = dbStruct_.data();
+  const TDriverInfo* driver = db ? db->Driver() : nullptr;
+  // Rows let go could not be read again: they are all kept.
+  if (driver && !driver->readsRowRanges) return paged;
   const TDialect dialect = ComposeSettings().Dialect;
   // The result column of a column key: the select list follows ColumnKeys.
   auto columnOf = [&](const QString& quoted) {

@@ -99,6 +99,10 @@ struct TDriverInfo {
   // which MariaDB's ODBC driver stores (and compares) as a character of the
   // value: such a driver gets text bound as its UTF-8 bytes instead.
   bool textBoundAsBytes = false;
+  // The engine reads a range of an ordered result (LIMIT/OFFSET, or the
+  // standard's OFFSET..FETCH), so that a view may let rows go and fetch
+  // them again; without, a view keeps every row it fetched.
+  bool readsRowRanges = true;
   // The statement that gives the key the server made for the row just
   // inserted on this session, where the client library does not (ODBC).
   QString lastInsertIdQuery{};

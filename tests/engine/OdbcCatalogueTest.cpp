@@ -25,7 +25,8 @@ struct DbmsCase {
   const char* dialect;
   std::optional<TEngineKind> engine;  // the native engine whose facts hold
   const char* label;
-  QChar keptQuote;  // the identifier quote kept for the dialect table's last row
+  QChar keptQuote;        // the identifier quote kept for the dialect table's last row
+  bool rowRanges = true;  // OFFSET..FETCH or LIMIT: a view may let rows go
 };
 
 TEST(OdbcDbms, ReportedNamesGiveDialectsAndFacts) {
@@ -36,61 +37,77 @@ TEST(OdbcDbms, ReportedNamesGiveDialectsAndFacts) {
        "MSSQL",
        std::nullopt,
        "Microsoft SQL Server through ODBC",
-       {}},
+       {},
+       true},
+      {"Microsoft SQL Server",
+       "10.50.1600",
+       "\"",
+       "MSSQL",
+       std::nullopt,
+       "Microsoft SQL Server through ODBC",
+       {},
+       false},
       {"Microsoft SQL Server",
        "06.50.0201",
        "\"",
        "MSSQL",
        std::nullopt,
        "Microsoft SQL Server through ODBC",
-       {}},
-      {"SQL Server", "15.0.0", "\"", "SYBASE", std::nullopt, "SQL Server through ODBC", {}},
+       {},
+       false},
+      {"SQL Server", "15.0.0", "\"", "SYBASE", std::nullopt, "SQL Server through ODBC", {}, false},
       {"Adaptive Server Enterprise",
        "16.0",
        "\"",
        "SYBASE",
        std::nullopt,
        "Adaptive Server Enterprise through ODBC",
-       {}},
-      {"Oracle", "19.00.0000", "\"", "ORACLE", std::nullopt, "Oracle through ODBC", {}},
+       {},
+       false},
+      {"Oracle", "19.00.0000", "\"", "ORACLE", std::nullopt, "Oracle through ODBC", {}, true},
+      {"Oracle", "11.02.0000", "\"", "ORACLE", std::nullopt, "Oracle through ODBC", {}, false},
       {"IBM Informix Dynamic Server",
        "14.10",
        "\"",
        "INFORMIX",
        std::nullopt,
        "IBM Informix Dynamic Server through ODBC",
-       {}},
+       {},
+       false},
       {"DB2/LINUXX8664",
        "11.05.0800",
        "\"",
        "DB2",
        std::nullopt,
        "DB2/LINUXX8664 through ODBC",
-       {}},
-      {"ACCESS", "04.00.0000", "`", "MSACCESS", std::nullopt, "ACCESS through ODBC", {}},
-      {"MS Jet", "04.00.0000", "`", "MSACCESS", std::nullopt, "MS Jet through ODBC", {}},
+       {},
+       true},
+      {"ACCESS", "04.00.0000", "`", "MSACCESS", std::nullopt, "ACCESS through ODBC", {}, false},
+      {"MS Jet", "04.00.0000", "`", "MSACCESS", std::nullopt, "MS Jet through ODBC", {}, false},
       {"PostgreSQL",
        "15.0.13",
        "\"",
        "POSTGRESQL",
        TEngineKind::PostgreSQL,
        "PostgreSQL through ODBC",
-       {}},
-      {"MariaDB", "10.11.6", "`", "MYSQL", TEngineKind::MariaDB, "MariaDB through ODBC", {}},
-      {"MySQL", "8.0.36", "`", "MYSQL", TEngineKind::MariaDB, "MariaDB through ODBC", {}},
-      {"SQLite", "3.40.1", "\"", "STANDARD", TEngineKind::SQLite, "SQLite through ODBC", {}},
+       {},
+       true},
+      {"MariaDB", "10.11.6", "`", "MYSQL", TEngineKind::MariaDB, "MariaDB through ODBC", {}, true},
+      {"MySQL", "8.0.36", "`", "MYSQL", TEngineKind::MariaDB, "MariaDB through ODBC", {}, true},
+      {"SQLite", "3.40.1", "\"", "STANDARD", TEngineKind::SQLite, "SQLite through ODBC", {}, true},
       {"Firebird",
        "WI-V3.0.11",
        "\"",
        "INTRBASE",
        TEngineKind::Firebird,
        "Firebird through ODBC",
-       {}},
+       {},
+       true},
       // Servers no row names: the last row, quoted as their drivers say.
-      {"Teradata", "17.20", "\"", "ODBC", TEngineKind::Odbc, "Teradata through ODBC", u'"'},
+      {"Teradata", "17.20", "\"", "ODBC", TEngineKind::Odbc, "Teradata through ODBC", u'"', true},
       {"Vertica Database", "12.0", "`", "ODBC", TEngineKind::Odbc, "Vertica Database through ODBC",
-       u'`'},
-      {"Flat files", "1.0", " ", "ODBC", TEngineKind::Odbc, "Flat files through ODBC", {}},
+       u'`', true},
+      {"Flat files", "1.0", " ", "ODBC", TEngineKind::Odbc, "Flat files through ODBC", {}, true},
   };
   for (const DbmsCase& c : cases) {
     SCOPED_TRACE(c.reported);
@@ -104,6 +121,7 @@ TEST(OdbcDbms, ReportedNamesGiveDialectsAndFacts) {
     EXPECT_EQ(facts->engine, c.engine.value_or(TEngineKind::Odbc));
     // Keys or nothing: no engine's row identity holds through ODBC.
     EXPECT_EQ(facts->rowIdentity, TRowIdentity::None);
+    EXPECT_EQ(facts->readsRowRanges, c.rowRanges);
     if (c.engine && *c.engine != TEngineKind::Odbc) {
       const TDriverInfo& native = DriverOfEngine(*c.engine);
       EXPECT_EQ(facts->sessionStatements, native.sessionStatements);

@@ -49,6 +49,18 @@ QString InfoText(SQLHDBC connection, SQLUSMALLINT what) {
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), chars);
 }
 
+// OFFSET..FETCH came with SQL Server 2012 (11), Oracle 12c and DB2 11.1;
+// Sybase, Informix and Access read no such range.
+bool ReadsStandardRowRanges(const QString& dialect, const QString& version) {
+  const int major = version.section(u'.', 0, 0).trimmed().toInt();
+  if (dialect == QLatin1String("MSSQL")) return major >= 11;
+  if (dialect == QLatin1String("ORACLE")) return major >= 12;
+  if (dialect == QLatin1String("DB2")) return major >= 11;
+  // A server nothing is known of: the standard's form, which newer
+  // servers read.
+  return dialect == QLatin1String("ODBC");
+}
+
 }  // namespace
 
 QString OdbcLoginText(const QString& value) { return NeedsBraces(value) ? Braced(value) : value; }
@@ -114,8 +126,10 @@ const TDriverInfo* OdbcFactsOf(const QString& dbmsName, const QString& dbmsVersi
   const QString quote = identifierQuote.trimmed();
   if (dbms.dialect == QLatin1String("ODBC") && quote.size() == 1)
     facts.identifierQuote = quote.front();
+  facts.readsRowRanges = ReadsStandardRowRanges(dbms.dialect, facts.serverVersion);
   if (dbms.native) {
     const TDriverInfo& native = DriverOfEngine(*dbms.native);
+    facts.readsRowRanges = native.readsRowRanges;
     facts.engine = native.engine;
     facts.maxJoinTables = native.maxJoinTables;
     facts.tableNameCase = native.tableNameCase;
