@@ -80,8 +80,7 @@ bool KeyIsNull(const TDepTableNode* table, const QList<TRowValue>& row) {
 TRowStatements StatementsOf(const TDBStruct& dbs, const TDepTableNode* table) {
   if (!dbs.Driver())
     throw EStrandixError(QStringLiteral("Database %1 is not connected").arg(dbs.DisplayName()));
-  return TRowStatements(table, *dbs.Driver(), TDialect(dbs.Dialect(), dbs.ServerVersion()),
-                        CurrentLocaleFacts().dateOrder);
+  return TRowStatements(table, *dbs.Driver(), DialectOf(dbs), CurrentLocaleFacts().dateOrder);
 }
 
 }  // namespace

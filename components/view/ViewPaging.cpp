@@ -9,7 +9,7 @@ namespace strandix {
 TPagedStatement TView::ComposedPagedStatement() const {
   TPagedStatement paged;
   if (lists_.QueryText.isEmpty() || !dbStruct_) return paged;
-  TDatabase* db = dbStruct_.data();
+  const TDatabase* db = dbStruct_.data();
   const TDriverInfo* driver = db ? db->Driver() : nullptr;
   // Rows let go could not be read again: they are all kept.
   if (driver && !driver->readsRowRanges) return paged;
@@ -23,8 +23,6 @@ TPagedStatement TView::ComposedPagedStatement() const {
   // The root's fields that never hold NULL: its required fields, and its
   // key but on SQLite, whose keys may hold NULL unless declared NOT NULL.
   const QString root = AliasText(1 + lists_.AliasOffset);
-  const TDatabase* db = dbStruct_.data();
-  const TDriverInfo* driver = db ? db->Driver() : nullptr;
   const bool keysHoldValues = driver && driver->engine != TEngineKind::SQLite;
   QStringList notNull;
   for (const TDepFieldNode* f = Table()->Fields; f; f = f->Next)

@@ -461,7 +461,7 @@ QVariant TDatabase::ReadValue(const QString& sql, const QVariantList& bindings,
         failed = !query.exec(sql);
       } else {
         failed = !query.prepare(sql);
-        for (const QVariant& v : bindings) query.addBindValue(v);
+        for (const QVariant& v : bindings) query.addBindValue(BindableValue(v, Driver()));
         failed = failed || !query.exec();
       }
       if (!failed && query.next()) value = query.value(0);
