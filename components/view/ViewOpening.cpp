@@ -94,7 +94,8 @@ void TView::OpenCursor() {
     try {
       TDBDataSet::OpenCursor();
     } catch (const EDBEngineError& e) {
-      if (!NamesAMissingTableOrColumn(e.ServerText())) throw;
+      // A name typed into the preview is the person's own: the structure is not to blame.
+      if (statementEdited_ || !NamesAMissingTableOrColumn(e.ServerText())) throw;
       throw EDBEngineError(e.Message() + LineBreak + kStructureChanged, e.ServerText());
     }
   };
