@@ -70,6 +70,22 @@ TEST(QtDialogs, InputQueryReturnsTheTypedTextOrKeepsTheValue) {
   EXPECT_EQ(value, QStringLiteral("new"));
 }
 
+TEST(QtDialogs, InputQueryBoxIsNamedByItsPromptOrWithoutOneByItsCaption) {
+  QtDialogs d;
+  for (const auto& [prompt, name] :
+       {std::pair{QStringLiteral("New name"), QStringLiteral("New name")},
+        std::pair{QString(), QStringLiteral("Value")}}) {
+    QString named;
+    WhenModal([&named](QWidget* w) {
+      named = w->findChild<QLineEdit*>()->accessibleName();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    QString value;
+    d.inputQuery(QStringLiteral("Value"), prompt, value);
+    EXPECT_EQ(named, name);
+  }
+}
+
 TEST(QtDialogs, LoginAsksUserAndHiddenPassword) {
   QtDialogs d;
   WhenModal([](QWidget* w) {

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QVariant>
@@ -106,11 +107,16 @@ int QtDialogs::messageDlg(const QString& text, TMsgDlgType type, unsigned button
 }
 
 bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(DialogParent(), caption, DisplayText(prompt),
-                                             QLineEdit::Normal, value, &ok);
-  if (ok) value = text;
-  return ok;
+  QInputDialog dialog(DialogParent());
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(DisplayText(prompt));
+  dialog.setTextValue(value);
+  // A box asked without a prompt still needs a name a screen reader can say.
+  if (auto* edit = dialog.findChild<QLineEdit*>())
+    edit->setAccessibleName(prompt.isEmpty() ? caption : DisplayText(prompt));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = dialog.textValue();
+  return true;
 }
 
 bool QtDialogs::login(const QString& databaseName, QString& userName, QString& password) {
