@@ -21,6 +21,8 @@ QString UnsavedMemoQuestion(const QString& fieldName, const QString& why) {
 TMemoWindow::TMemoWindow(QWidget* over, const QString& caption, int fieldIndex)
     : TContentWindow(over, caption, fieldIndex), editor_(new QPlainTextEdit(this)) {
   editor_->setObjectName(QStringLiteral("MemoEditor"));
+  // A screen reader names the text by its field, as the caption does.
+  editor_->setAccessibleName(caption);
   Layout()->insertWidget(0, editor_, 1);
   resize(480, 360);
 }

@@ -43,6 +43,7 @@ TPictureWindow::TPictureWindow(QWidget* over, const QString& caption, int fieldI
       picture_(new QLabel(this)),
       save_(new QPushButton(QStringLiteral("&Save to file..."), this)) {
   picture_->setObjectName(QStringLiteral("Picture"));
+  picture_->setAccessibleName(caption);
   picture_->setAlignment(Qt::AlignCenter);
   picture_->setMinimumSize(64, 64);
   picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

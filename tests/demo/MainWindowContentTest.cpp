@@ -79,6 +79,7 @@ TEST_F(MainWindowContent, CellClicksOpenTheMemoAndThePictureOfTheirRow) {
   auto* memo = WindowOf<TMemoWindow>("t1.NOTES");
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(memo->windowTitle(), QStringLiteral("NOTES"));
+  EXPECT_EQ(memo->Editor()->accessibleName(), QStringLiteral("NOTES"));
   EXPECT_EQ(memo->parentWidget(), w_.get());
   EXPECT_TRUE(memo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   const QString key = View().FieldByName(QStringLiteral("CUST_NO"))->AsString();
@@ -102,6 +103,8 @@ TEST_F(MainWindowContent, CellClicksOpenTheMemoAndThePictureOfTheirRow) {
   auto* picture = WindowOf<TPictureWindow>("t1.PHOTO");
   ASSERT_NE(picture, nullptr);
   EXPECT_FALSE(picture->Image().isNull()) << picture->NoteLabel()->text().toStdString();
+  EXPECT_EQ(picture->findChild<QLabel*>(QStringLiteral("Picture"))->accessibleName(),
+            QStringLiteral("PHOTO"));
   for (int next = first + 1; next < first + 4; ++next) {
     ClickCell("t1.LAST_NAME", next);
     const QString emp = View().FieldByName(QStringLiteral("EMP_NO"))->AsString();
