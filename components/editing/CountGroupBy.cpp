@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "components/compose/CountStatement.h"
+#include "components/model/StrandixError.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/SqlPreview.h"
 #include "components/view/Strandix.h"
+#include "components/view/ViewRowCount.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
@@ -24,6 +26,10 @@
 namespace strandix {
 
 namespace {
+
+const QString kEditedStatementBlocksGroups = QStringLiteral(
+    "The grid shows a statement edited in the SQL preview: its columns are its own, so its rows "
+    "can be counted only as a whole. Open the table again to count them by columns.");
 
 // Escape and the window's close button give Cancel, as the seam expects.
 class TCountForm : public QDialog {
@@ -64,11 +70,24 @@ void TStrandix::CountGroupBy() {
   QList<int> columns;
   for (int i = 0; i < list->count(); ++i)
     if (list->item(i)->isSelected()) columns << i;
-  QString statement = CountGroupByStatement(Lists(), DialectOf(*DBStruct()), columns);
+  // A statement edited in the SQL preview selects rows of its own: the
+  // composed FROM and WHERE would count other rows than the grid shows.
+  // Its rows are counted whole; its columns are its own, so they are not
+  // grouped.
+  QString statement;
+  QVariantList bindings = Lists().QueryBindings;
+  if (StatementEdited()) {
+    if (!columns.isEmpty()) throw EStrandixError(kEditedStatementBlocksGroups);
+    statement = TViewRowCount::CountStatement(*this);
+    bindings = SentBindings();
+  } else {
+    statement = CountGroupByStatement(Lists(), DialectOf(*DBStruct()), columns);
+  }
   if (statement.isEmpty()) return;
 
   auto result = std::make_unique<TCountForm>();
   result->setObjectName(QStringLiteral("CountResultForm"));
+  result->setAccessibleName(QStringLiteral("Count"));
   auto* resultLayout = new QVBoxLayout(result.get());
   resultLayout->setContentsMargins(0, 0, 0, 0);
   auto* query = new TQuery(result.get());
@@ -86,7 +105,7 @@ void TStrandix::CountGroupBy() {
     TWaitCursor wait;
     if (ShowSQL() && !ShowSQLQuery(statement)) return;
     query->SetSQLText(statement);
-    query->SetBindings(Lists().QueryBindings);
+    query->SetBindings(bindings);
     query->Open();
   }
   // Wide enough for the counted columns, within reason.

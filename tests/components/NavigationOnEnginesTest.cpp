@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "components/compose/NodeKeys.h"
+#include "components/model/StrandixError.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
 #include "platform/data/Field.h"
@@ -359,6 +360,55 @@ TEST_P(NavigationOnEngines, CountGroupsTheRowsOfTheNavigationOnly) {
   // Nothing of the view changed.
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(view_.HistoryDepth(), 1);
+}
+
+TEST_P(NavigationOnEngines, CountOfAnEditedStatementCountsTheRowsItSelects) {
+  // The person narrows the rows in the SQL preview; the composed FROM and
+  // WHERE would count all 3,000 orders.
+  view_.SetShowSQL(true);
+  const QString edited = QStringLiteral("select * from ORDERS where CUST_NO < 10");
+  scope_.dialogs.answerModal([&edited](QObject* form) {
+    form->findChild<QPlainTextEdit*>()->setPlainText(edited);
+    return int(mrOk);
+  });
+  Open("ORDERS");
+  ASSERT_TRUE(view_.StatementEdited());
+  const qint64 expected = CountOf(QStringLiteral("select count(*) from ORDERS where CUST_NO < 10"));
+  ASSERT_GT(expected, 0);
+  ASSERT_LT(expected, CountOf(QStringLiteral("select count(*) from ORDERS")));
+
+  QString shown;
+  QString total;
+  scope_.dialogs
+      .answerModal(int(mrOk))  // no column picked: one total
+      .answerModal([&shown](QObject* form) {
+        shown = form->findChild<QPlainTextEdit*>()->toPlainText();
+        return int(mrOk);
+      })
+      .answerModal([&total](QObject* form) {
+        auto* query = form->findChild<TQuery*>(QStringLiteral("CountQuery"));
+        query->First();
+        total = query->Fields(0)->AsString();
+        return int(mrOk);
+      });
+  view_.CountGroupBy();
+  EXPECT_TRUE(shown.contains(edited)) << shown.toStdString();
+  EXPECT_EQ(total, QString::number(expected));
+
+  // Grouped by a column of a statement whose columns are its own: refused,
+  // with what to do instead.
+  scope_.dialogs.answerModal([](QObject* form) {
+    form->findChild<QListWidget*>(QStringLiteral("GroupByList"))->item(0)->setSelected(true);
+    return int(mrOk);
+  });
+  try {
+    view_.CountGroupBy();
+    ADD_FAILURE() << "grouped an edited statement";
+  } catch (const EStrandixError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Open the table again")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(scope_.dialogs.unanswered(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NavigationOnEngines,
