@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/data/ChainedCursor.h"
 #include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
@@ -132,12 +133,58 @@ std::optional<QStringList> TDBDataSet::Markers(const QList<TOrderTerm>& terms,
   return markers;
 }
 
+std::optional<qint64> TDBDataSet::CountOf(const TBoundSQL& sql) {
+  // On the database's own connection: a cursor would need one of its own
+  // beside the rows' cursor, and making it costs more than the count.
+  const QVariant value = Database()->ReadValue(
+      sql.sql, sql.bindings, QStringLiteral("Finding a row of %1").arg(RowsCaption()));
+  bool ok = false;
+  const qint64 count = value.toLongLong(&ok);
+  return ok ? std::optional<qint64>(count) : std::nullopt;
+}
+
+std::unique_ptr<TCursor> TDBDataSet::OpenSplitSeek(bool reversed,
+                                                   const QVector<QVariant>& orderValues,
+                                                   const QStringList& markers, qint64 skip,
+                                                   qint64 rows, bool keysOnly) {
+  const TEngineKind engine = Engine();
+  const TBoundSQL valued =
+      keysOnly ? OrderValuesSQL(engine, paged_, orderValues, markers, reversed, skip, true)
+               : SeekSQL(engine, paged_, orderValues, markers, reversed, skip, rows, true);
+  std::unique_ptr<TCursor> first = Database()->OpenCursor(
+      valued.sql, valued.bindings, QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
+  const qint64 wanted = keysOnly ? 1 : rows;
+  // The rows whose first term is NULL follow every row holding a value:
+  // the skip goes on into them by what the first part held.
+  auto then = [this, engine, reversed, orderValues, markers, skip, wanted,
+               keysOnly](qint64 firstRows) -> std::unique_ptr<TCursor> {
+    if (wanted >= 0 && firstRows >= wanted) return nullptr;
+    qint64 skipped = skip;
+    if (firstRows > 0) {
+      skipped = 0;
+    } else if (skip > 0) {
+      const std::optional<qint64> held =
+          CountOf(SeekCountSQL(engine, paged_, orderValues, markers, reversed));
+      if (!held) return nullptr;
+      skipped = qMax<qint64>(0, skip - *held);
+    }
+    const TBoundSQL nulls = NullFirstTermSQL(engine, paged_, keysOnly, reversed, skipped,
+                                             wanted < 0 ? -1 : wanted - firstRows);
+    return Database()->OpenCursor(nulls.sql, nulls.bindings,
+                                  QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
+  };
+  return std::make_unique<TChainedCursor>(std::move(first), then);
+}
+
 std::unique_ptr<TCursor> TDBDataSet::OpenRowSeek(bool reversed,
                                                  const QVector<QVariant>& orderValues, qint64 skip,
                                                  qint64 rows) {
   if (!paged_.IsValid() || paged_.conditionJoin.isEmpty()) return nullptr;
   const std::optional<QStringList> markers = Markers(paged_.order, orderValues);
   if (!markers) return nullptr;
+  if (SeekSplitsAtNulls(Engine(), paged_.order, orderValues, reversed) &&
+      !paged_.countSql.isEmpty())
+    return OpenSplitSeek(reversed, orderValues, *markers, skip, rows, false);
   const TBoundSQL sql = SeekSQL(Engine(), paged_, orderValues, *markers, reversed, skip, rows);
   return Database()->OpenCursor(sql.sql, sql.bindings,
                                 QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
@@ -147,14 +194,17 @@ std::optional<qint64> TDBDataSet::CountRowsBefore(const QVector<QVariant>& order
   if (paged_.countSql.isEmpty() || paged_.conditionJoin.isEmpty()) return std::nullopt;
   const std::optional<QStringList> markers = Markers(paged_.order, orderValues);
   if (!markers) return std::nullopt;
-  const TBoundSQL sql = CountBeforeSQL(Engine(), paged_, orderValues, *markers);
-  // On the database's own connection: a cursor would need one of its own
-  // beside the rows' cursor, and making it costs more than the count.
-  const QVariant value = Database()->ReadValue(
-      sql.sql, sql.bindings, QStringLiteral("Finding a row of %1").arg(RowsCaption()));
-  bool ok = false;
-  const qint64 before = value.toLongLong(&ok);
-  return ok ? std::optional<qint64>(before) : std::nullopt;
+  const TEngineKind engine = Engine();
+  if (!SeekSplitsAtNulls(engine, paged_.order, orderValues, true))
+    return CountOf(CountBeforeSQL(engine, paged_, orderValues, *markers));
+  // Every row whose first term is NULL comes before this one: two counts
+  // that an index can each answer by a range.
+  const std::optional<qint64> valued =
+      CountOf(CountBeforeSQL(engine, paged_, orderValues, *markers, true));
+  if (!valued) return std::nullopt;
+  const std::optional<qint64> nulls = CountOf(NullFirstTermCountSQL(paged_));
+  if (!nulls) return std::nullopt;
+  return *valued + *nulls;
 }
 
 std::optional<QVector<QVariant>> TDBDataSet::OrderValuesAt(bool reversed,
@@ -167,9 +217,14 @@ std::optional<QVector<QVariant>> TDBDataSet::OrderValuesAt(bool reversed,
     if (!m) return std::nullopt;
     markers = *m;
   }
-  const TBoundSQL sql = OrderValuesSQL(Engine(), paged_, from, markers, reversed, skip);
-  std::unique_ptr<TCursor> cursor = Database()->OpenCursor(
-      sql.sql, sql.bindings, QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
+  std::unique_ptr<TCursor> cursor;
+  if (SeekSplitsAtNulls(Engine(), paged_.order, from, reversed) && !paged_.countSql.isEmpty()) {
+    cursor = OpenSplitSeek(reversed, from, markers, skip, 1, true);
+  } else {
+    const TBoundSQL sql = OrderValuesSQL(Engine(), paged_, from, markers, reversed, skip);
+    cursor = Database()->OpenCursor(sql.sql, sql.bindings,
+                                    QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
+  }
   QVector<QVariant> row;
   const bool got = cursor->fetch(row) && row.size() == paged_.order.size();
   cursor->close();

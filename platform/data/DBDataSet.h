@@ -56,6 +56,14 @@ class TDBDataSet : public TDataSet {
   std::optional<QStringList> Markers(const QList<TOrderTerm>& terms,
                                      const QVector<QVariant>& values);
   TEngineKind Engine();
+  // The number a count statement gives; nothing when it gives none.
+  std::optional<qint64> CountOf(const TBoundSQL& sql);
+  // A seek that SeekSplitsAtNulls says to read in two parts, as one cursor:
+  // rows rows from orderValues on, skip left out; with keysOnly, the order's
+  // values of the one row skip rows on (keysSql).
+  std::unique_ptr<TCursor> OpenSplitSeek(bool reversed, const QVector<QVariant>& orderValues,
+                                         const QStringList& markers, qint64 skip, qint64 rows,
+                                         bool keysOnly);
 
   QString databaseName_;
   QPointer<TDatabase> database_;

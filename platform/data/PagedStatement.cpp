@@ -211,53 +211,101 @@ TPagedStatement WithCondition(const TPagedStatement& statement, const TBoundSQL&
 
 TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
                         const QVector<QVariant>& key, const QStringList& markers, bool reversed,
-                        bool inclusive) {
+                        bool inclusive, bool valuedFirstTerm) {
   const bool nullsHigh = engine == TEngineKind::PostgreSQL;
   const int n = int(order.size());
   auto up = [&](int i) { return order[i].descending == reversed; };
+  // The rows whose first term holds a value only (valuedFirstTerm): as if
+  // it were never NULL.
+  auto beyond = [&](int i, bool orEqual) {
+    return Beyond(order[i].expression, markers[i], key[i], up(i), nullsHigh, orEqual,
+                  order[i].notNull || (i == 0 && valuedFirstTerm));
+  };
   // From the last term to the first: beyond it, or equal in it and
   // beyond in the terms after it.
-  TPart rest = Beyond(order[n - 1].expression, markers[n - 1], key[n - 1], up(n - 1), nullsHigh,
-                      inclusive, order[n - 1].notNull);
+  TPart rest = beyond(n - 1, inclusive);
   for (int i = n - 2; i >= 0; --i)
-    rest = Or(
-        Beyond(order[i].expression, markers[i], key[i], up(i), nullsHigh, false, order[i].notNull),
-        Bracketed(And(Equal(order[i].expression, markers[i], key[i]), rest)));
+    rest =
+        Or(beyond(i, false), Bracketed(And(Equal(order[i].expression, markers[i], key[i]), rest)));
   // The first term alone again, which an engine can start an index range
   // with; the whole condition above is no such range.
-  if (n > 1)
-    rest = And(
-        Beyond(order[0].expression, markers[0], key[0], up(0), nullsHigh, true, order[0].notNull),
-        rest);
+  if (n > 1) rest = And(beyond(0, true), rest);
   return Written(rest);
 }
 
+bool SeekSplitsAtNulls(TEngineKind engine, const QList<TOrderTerm>& order,
+                       const QVector<QVariant>& key, bool reversed) {
+  if (order.isEmpty() || order[0].notNull || key.isEmpty() || IsNull(key[0])) return false;
+  const bool nullsHigh = engine == TEngineKind::PostgreSQL;
+  return (order[0].descending == reversed) == nullsHigh;
+}
+
+namespace {
+
+qint64 RowsOrAll(qint64 rows) { return rows < 0 ? std::numeric_limits<qint64>::max() : rows; }
+
+TBoundSQL Counted(const TPagedStatement& statement, const TBoundSQL& condition) {
+  return {statement.countSql + statement.conditionJoin + QLatin1Char('(') + condition.sql +
+              QLatin1Char(')'),
+          statement.bindings + condition.bindings};
+}
+
+TPagedStatement KeysOf(const TPagedStatement& statement) {
+  TPagedStatement keys = statement;
+  keys.select = statement.keysSql;
+  return keys;
+}
+
+TBoundSQL FirstTermNull(const TPagedStatement& statement) {
+  return {statement.order.first().expression + QStringLiteral(" IS NULL"), {}};
+}
+
+}  // namespace
+
 TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
                   const QVector<QVariant>& key, const QStringList& markers, bool reversed,
-                  qint64 skip, qint64 rows) {
-  const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, reversed, true);
-  return {RangeSQL(engine, WithCondition(statement, condition), reversed, skip,
-                   rows < 0 ? std::numeric_limits<qint64>::max() : rows),
+                  qint64 skip, qint64 rows, bool valuedFirstTerm) {
+  const TBoundSQL condition =
+      SeekCondition(engine, statement.order, key, markers, reversed, true, valuedFirstTerm);
+  return {RangeSQL(engine, WithCondition(statement, condition), reversed, skip, RowsOrAll(rows)),
           statement.bindings + condition.bindings};
 }
 
 TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
                          const QVector<QVariant>& key, const QStringList& markers, bool reversed,
-                         qint64 skip) {
-  TPagedStatement keys = statement;
-  keys.select = statement.keysSql;
+                         qint64 skip, bool valuedFirstTerm) {
+  const TPagedStatement keys = KeysOf(statement);
   if (key.isEmpty()) return {RangeSQL(engine, keys, reversed, skip, 1), statement.bindings};
-  const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, reversed, true);
+  const TBoundSQL condition =
+      SeekCondition(engine, statement.order, key, markers, reversed, true, valuedFirstTerm);
   return {RangeSQL(engine, WithCondition(keys, condition), reversed, skip, 1),
           statement.bindings + condition.bindings};
 }
 
+TBoundSQL SeekCountSQL(TEngineKind engine, const TPagedStatement& statement,
+                       const QVector<QVariant>& key, const QStringList& markers, bool reversed) {
+  return Counted(statement,
+                 SeekCondition(engine, statement.order, key, markers, reversed, true, true));
+}
+
+TBoundSQL NullFirstTermSQL(TEngineKind engine, const TPagedStatement& statement, bool keysOnly,
+                           bool reversed, qint64 skip, qint64 rows) {
+  return {
+      RangeSQL(engine,
+               WithCondition(keysOnly ? KeysOf(statement) : statement, FirstTermNull(statement)),
+               reversed, skip, RowsOrAll(rows)),
+      statement.bindings};
+}
+
 TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
-                         const QVector<QVariant>& key, const QStringList& markers) {
-  const TBoundSQL condition = SeekCondition(engine, statement.order, key, markers, true, false);
-  return {statement.countSql + statement.conditionJoin + QLatin1Char('(') + condition.sql +
-              QLatin1Char(')'),
-          statement.bindings + condition.bindings};
+                         const QVector<QVariant>& key, const QStringList& markers,
+                         bool valuedFirstTerm) {
+  return Counted(statement, SeekCondition(engine, statement.order, key, markers, true, false,
+                                          valuedFirstTerm));
+}
+
+TBoundSQL NullFirstTermCountSQL(const TPagedStatement& statement) {
+  return Counted(statement, FirstTermNull(statement));
 }
 
 TBoundSQL KeyLookupSQL(const TPagedStatement& statement, const QVector<QVariant>& values,

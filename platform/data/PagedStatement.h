@@ -91,24 +91,47 @@ std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& colum
 // The rows at or after key (after it when not inclusive) in the order, or
 // in the reversed order: key holds the value of every term, markers the
 // marker of each (SeekMarker). NULLs are placed where engine sorts them:
-// below every value, above them on PostgreSQL.
+// below every value, above them on PostgreSQL. valuedFirstTerm leaves out
+// the rows whose first term is NULL (see SeekSplitsAtNulls).
 TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
                         const QVector<QVariant>& key, const QStringList& markers, bool reversed,
-                        bool inclusive);
+                        bool inclusive, bool valuedFirstTerm = false);
+// Whether a seek from key, in the order or reversed, heads from a value of
+// the first term towards the rows where it is NULL. Its condition then
+// reads "e >= ? OR e IS NULL", where no engine starts an index range: each
+// read would step over every row from the end it starts at. Such a seek is
+// read in two parts instead: the rows holding a value (valuedFirstTerm, a
+// range), then those whose first term is NULL, which all follow them. A
+// term that is never NULL (TOrderTerm::notNull) has none to split off.
+bool SeekSplitsAtNulls(TEngineKind engine, const QList<TOrderTerm>& order,
+                       const QVector<QVariant>& key, bool reversed);
 // rows rows of the order (or reversed) from the row of key on, the first
 // skip of them left out.
 TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
                   const QVector<QVariant>& key, const QStringList& markers, bool reversed,
-                  qint64 skip, qint64 rows);
+                  qint64 skip, qint64 rows, bool valuedFirstTerm = false);
 // The order's values of one row of keysSql: the row skip rows after the
 // row of key (from the first row when key is empty), in the order or
 // reversed.
 TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
                          const QVector<QVariant>& key, const QStringList& markers, bool reversed,
-                         qint64 skip);
-// The number of rows before the row of key (its position from 0).
+                         qint64 skip, bool valuedFirstTerm = false);
+// The number of rows of the first part of a split seek (SeekSplitsAtNulls)
+// from the row of key on: what its skip steps over when it holds fewer.
+TBoundSQL SeekCountSQL(TEngineKind engine, const TPagedStatement& statement,
+                       const QVector<QVariant>& key, const QStringList& markers, bool reversed);
+// The second part of a split seek: rows rows whose first term is NULL, in
+// the order or reversed, the first skip of them left out; of keysSql when
+// keysOnly.
+TBoundSQL NullFirstTermSQL(TEngineKind engine, const TPagedStatement& statement, bool keysOnly,
+                           bool reversed, qint64 skip, qint64 rows);
+// The number of rows before the row of key (its position from 0); with
+// valuedFirstTerm, of those whose first term holds a value.
 TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
-                         const QVector<QVariant>& key, const QStringList& markers);
+                         const QVector<QVariant>& key, const QStringList& markers,
+                         bool valuedFirstTerm = false);
+// The number of rows whose first term is NULL.
+TBoundSQL NullFirstTermCountSQL(const TPagedStatement& statement);
 // The rows whose key (KeyTerms) holds values, in the order.
 TBoundSQL KeyLookupSQL(const TPagedStatement& statement, const QVector<QVariant>& values,
                        const QStringList& markers);

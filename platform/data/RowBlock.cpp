@@ -275,10 +275,25 @@ void TRowBlock::Remove(int row) {
 }
 
 void TRowBlock::Reverse() {
-  if (columns_ <= 0) return;
-  std::vector<QVector<QVariant>> rows;
-  for (int r = RowCount() - 1; r >= 0; --r) rows.push_back(Row(r));
-  Rewrite(rows);
+  const int n = RowCount();
+  if (columns_ <= 0 || n < 2) return;
+  // A row's values lie one after the other: rows move as whole byte runs,
+  // without decoding a value.
+  const size_t columns = size_t(columns_);
+  QByteArray bytes;
+  bytes.reserve(bytes_.size());
+  std::vector<quint32> offsets;
+  offsets.reserve(offsets_.size());
+  for (int r = n - 1; r >= 0; --r) {
+    const size_t first = size_t(r) * columns;
+    const quint32 begin = offsets_[first];
+    const quint32 end = r + 1 < n ? offsets_[first + columns] : quint32(bytes_.size());
+    const quint32 at = quint32(bytes.size());
+    for (size_t c = 0; c < columns; ++c) offsets.push_back(offsets_[first + c] - begin + at);
+    bytes.append(bytes_.constData() + begin, qsizetype(end - begin));
+  }
+  bytes_.swap(bytes);
+  offsets_.swap(offsets);
 }
 
 void TRowBlock::Squeeze() {

@@ -178,6 +178,57 @@ TEST_P(DataSetSeekTest, ReadingOnFromAJumpToTheLastBlockFindsTheEnd) {
   EXPECT_EQ(model.rowCount(), kRows);
 }
 
+// Heading from a value of the sort column towards its NULLs, rows are read
+// in two parts (an index range, then the NULLs, which all follow): a jump
+// whose skip reaches past the rows with values goes on into the NULLs, and
+// a row found by its key counts the NULLs before it. Every tenth row of
+// dseek has NULL in grp: each engine puts them last in one of these two
+// orders and first in the other.
+TEST_P(DataSetSeekTest, RowsAcrossTheNullsOfTheSortColumnComeInTheEngineOrder) {
+  auto nullRow = [](const QString& entry) { return Bare(entry).mid(1).toInt() % 10 == 0; };
+  for (const TOrderCase& c : {Orders()[0], Orders()[1]}) {
+    SCOPED_TRACE(c.name);
+    const QStringList expected = EngineOrder(c.terms);
+    ASSERT_EQ(expected.size(), kRows);
+    const int nulls = kRows / 10;
+    if (nullRow(expected.last())) {
+      ASSERT_FALSE(nullRow(expected[kRows - nulls - 1]));
+      // From the first row, far: the order's values of the row wanted.
+      TQuery far;
+      OpenSeeking(far, c.terms);
+      far.SetRecNo(kRows - nulls / 2);
+      EXPECT_EQ(Label(far), expected[kRows - nulls / 2 - 1]);
+      for (far.Next(); !far.Eof(); far.Next())
+        EXPECT_EQ(Label(far), expected[far.RecNo() - 1]) << "row " << far.RecNo();
+      // From the last rows with values read, near: a seek that skips them.
+      TQuery near;
+      OpenSeeking(near, c.terms);
+      const int valuedEnd = kRows - nulls;
+      near.SetRecNo(valuedEnd - kBlock / 2);
+      near.SetRecNo(kBlock * 2);
+      ASSERT_FALSE(near.RowAtHand(valuedEnd + kBlock / 2));
+      near.SetRecNo(valuedEnd + kBlock / 2 + 1);
+      EXPECT_EQ(near.RecNo(), valuedEnd + kBlock / 2 + 1);
+      for (; !near.Eof(); near.Next())
+        EXPECT_EQ(Label(near), expected[near.RecNo() - 1]) << "row " << near.RecNo();
+      EXPECT_GT(near.RowSeeks(), 0);
+    } else {
+      ASSERT_TRUE(nullRow(expected.first()));
+      ASSERT_FALSE(nullRow(expected[nulls]));
+      TQuery q;
+      OpenSeeking(q, c.terms);
+      QHash<QString, QVariantList> keys;
+      for (; !q.Eof(); q.Next()) keys.insert(Label(q), Key(q));
+      for (const int row : {nulls, nulls + 1, kRows / 2, nulls - 1}) {
+        q.First();
+        ASSERT_TRUE(q.Locate(QStringLiteral("k1;k2"), keys.value(expected[row])));
+        EXPECT_EQ(q.RecNo(), row + 1);
+        EXPECT_EQ(Label(q), expected[row]);
+      }
+    }
+  }
+}
+
 TEST_P(DataSetSeekTest, LocateFindsAnEvictedRowByItsKey) {
   const QList<TOrderTerm> terms = Orders()[2].terms;
   const QStringList expected = EngineOrder(terms);

@@ -89,6 +89,17 @@ TEST(RowBlock, EveryValueTypeComesBackAsItWent) {
   }
   EXPECT_FALSE(block.Value(0, int(wide.size())).isValid());
   EXPECT_FALSE(block.Value(-1, 0).isValid());
+
+  // Reversed (as a block read from the end is), each value reads as
+  // written in the mirrored row, whatever the lengths of the rows.
+  block.Reverse();
+  const int last = block.RowCount() - 1;
+  i = 0;
+  for (const auto& c : cases) {
+    ExpectSame(block.Value(last, i), c.value, c.what);
+    ExpectSame(block.Value(last - 1 - i, 0), c.value, c.what);
+    ++i;
+  }
 }
 
 TEST(RowBlock, ShortRowsArePaddedAndRowsChangeInPlace) {
