@@ -95,6 +95,7 @@ TPagedStatement TView::ComposedPagedStatement() const {
     QStringList terms;
     for (const TOrderTerm& t : order) terms << t.expression;
     paged.keysSql = QStringLiteral("select ") + terms.join(QStringLiteral(", ")) + from;
+    paged.fromSql = from;
   }
   // The composition adds its conditions in parentheses, after a WHERE
   // that ends the statement: a seek adds its own the same way.

@@ -119,16 +119,35 @@ TEngineKind TDBDataSet::Engine() {
   return driver ? driver->engine : TEngineKind::SQLite;
 }
 
-std::optional<QStringList> TDBDataSet::Markers(const QList<TOrderTerm>& terms,
-                                               const QVector<QVariant>& values) {
+std::optional<TMarkers> TDBDataSet::Markers(const QList<TOrderTerm>& terms,
+                                            const QVector<QVariant>& values, bool fromKeyRow) {
   const std::optional<QList<int>> columns = TermColumns(terms);
   if (!columns || values.size() != columns->size()) return std::nullopt;
   const TEngineKind engine = Engine();
-  QStringList markers;
+  TMarkers markers;
+  std::optional<TMarkers> keyMarkers;
   for (int i = 0; i < values.size(); ++i) {
-    const std::optional<QString> marker = SeekMarker(engine, Columns()[(*columns)[i]], values[i]);
-    if (!marker) return std::nullopt;
-    markers << *marker;
+    if (const std::optional<QString> marker =
+            SeekMarker(engine, Columns()[(*columns)[i]], values[i])) {
+      markers.append({*marker, {values[i]}});
+      continue;
+    }
+    // A float, say: the engine reads it from the row of the key, exactly as
+    // it stores it. Only the order's own terms carry the key's values.
+    if (!fromKeyRow || paged_.fromSql.isEmpty() || terms.size() != paged_.order.size())
+      return std::nullopt;
+    if (!keyMarkers) {
+      if (paged_.keyTerms.isEmpty()) return std::nullopt;
+      QVector<QVariant> keyValues;
+      for (int k : paged_.keyTerms) {
+        const QVariant v = values.value(k);
+        if (!v.isValid() || v.isNull()) return std::nullopt;
+        keyValues.append(v);
+      }
+      keyMarkers = Markers(paged_.KeyTerms(), keyValues, false);
+      if (!keyMarkers) return std::nullopt;
+    }
+    markers.append(RowValueSQL(paged_, terms[i], *keyMarkers));
   }
   return markers;
 }
@@ -145,7 +164,7 @@ std::optional<qint64> TDBDataSet::CountOf(const TBoundSQL& sql) {
 
 std::unique_ptr<TCursor> TDBDataSet::OpenSplitSeek(bool reversed,
                                                    const QVector<QVariant>& orderValues,
-                                                   const QStringList& markers, qint64 skip,
+                                                   const TMarkers& markers, qint64 skip,
                                                    qint64 rows, bool keysOnly) {
   const TEngineKind engine = Engine();
   const TBoundSQL valued =
@@ -180,7 +199,7 @@ std::unique_ptr<TCursor> TDBDataSet::OpenRowSeek(bool reversed,
                                                  const QVector<QVariant>& orderValues, qint64 skip,
                                                  qint64 rows) {
   if (!paged_.IsValid() || paged_.conditionJoin.isEmpty()) return nullptr;
-  const std::optional<QStringList> markers = Markers(paged_.order, orderValues);
+  const std::optional<TMarkers> markers = Markers(paged_.order, orderValues);
   if (!markers) return nullptr;
   if (SeekSplitsAtNulls(Engine(), paged_.order, orderValues, reversed) &&
       !paged_.countSql.isEmpty())
@@ -192,7 +211,7 @@ std::unique_ptr<TCursor> TDBDataSet::OpenRowSeek(bool reversed,
 
 std::optional<qint64> TDBDataSet::CountRowsBefore(const QVector<QVariant>& orderValues) {
   if (paged_.countSql.isEmpty() || paged_.conditionJoin.isEmpty()) return std::nullopt;
-  const std::optional<QStringList> markers = Markers(paged_.order, orderValues);
+  const std::optional<TMarkers> markers = Markers(paged_.order, orderValues, true);
   if (!markers) return std::nullopt;
   const TEngineKind engine = Engine();
   if (!SeekSplitsAtNulls(engine, paged_.order, orderValues, true))
@@ -211,9 +230,9 @@ std::optional<QVector<QVariant>> TDBDataSet::OrderValuesAt(bool reversed,
                                                            const QVector<QVariant>& from,
                                                            qint64 skip) {
   if (paged_.keysSql.isEmpty() || paged_.conditionJoin.isEmpty()) return std::nullopt;
-  QStringList markers;
+  TMarkers markers;
   if (!from.isEmpty()) {
-    const std::optional<QStringList> m = Markers(paged_.order, from);
+    const std::optional<TMarkers> m = Markers(paged_.order, from);
     if (!m) return std::nullopt;
     markers = *m;
   }
@@ -234,7 +253,7 @@ std::optional<QVector<QVariant>> TDBDataSet::OrderValuesAt(bool reversed,
 
 std::unique_ptr<TCursor> TDBDataSet::OpenKeyLookup(const QVector<QVariant>& keyValues) {
   if (!paged_.IsValid() || paged_.conditionJoin.isEmpty()) return nullptr;
-  const std::optional<QStringList> markers = Markers(paged_.KeyTerms(), keyValues);
+  const std::optional<TMarkers> markers = Markers(paged_.KeyTerms(), keyValues);
   if (!markers) return nullptr;
   const TBoundSQL sql = KeyLookupSQL(paged_, keyValues, *markers);
   return Database()->OpenCursor(sql.sql, sql.bindings,

@@ -53,8 +53,10 @@ class TDBDataSet : public TDataSet {
   std::optional<QList<int>> TermColumns(const QList<TOrderTerm>& terms) const;
   // The marker of each value of terms (SeekMarker); nothing when a value
   // cannot be sought exactly.
-  std::optional<QStringList> Markers(const QList<TOrderTerm>& terms,
-                                     const QVector<QVariant>& values);
+  // fromKeyRow: a value of the order's terms that cannot be bound is read
+  // from the row of the key the values hold (RowValueSQL).
+  std::optional<TMarkers> Markers(const QList<TOrderTerm>& terms, const QVector<QVariant>& values,
+                                  bool fromKeyRow = false);
   TEngineKind Engine();
   // The number a count statement gives; nothing when it gives none.
   std::optional<qint64> CountOf(const TBoundSQL& sql);
@@ -62,7 +64,7 @@ class TDBDataSet : public TDataSet {
   // rows rows from orderValues on, skip left out; with keysOnly, the order's
   // values of the one row skip rows on (keysSql).
   std::unique_ptr<TCursor> OpenSplitSeek(bool reversed, const QVector<QVariant>& orderValues,
-                                         const QStringList& markers, qint64 skip, qint64 rows,
+                                         const TMarkers& markers, qint64 skip, qint64 rows,
                                          bool keysOnly);
 
   QString databaseName_;

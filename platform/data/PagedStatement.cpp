@@ -147,7 +147,7 @@ TPart Never() { return {TPart::Never, {}, {}}; }
 
 // e beyond v: above it (up) or below it, v itself too when orEqual; NULLs
 // sit above every value (nullsHigh) or below.
-TPart Beyond(const QString& e, const QString& marker, const QVariant& v, bool up, bool nullsHigh,
+TPart Beyond(const QString& e, const TBoundSQL& marker, const QVariant& v, bool up, bool nullsHigh,
              bool orEqual, bool notNull) {
   const bool towardsNulls = up == nullsHigh;
   if (IsNull(v)) {
@@ -158,15 +158,15 @@ TPart Beyond(const QString& e, const QString& marker, const QVariant& v, bool up
   }
   const QString op = up ? (orEqual ? QStringLiteral(" >= ") : QStringLiteral(" > "))
                         : (orEqual ? QStringLiteral(" <= ") : QStringLiteral(" < "));
-  QString sql = e + op + marker;
+  QString sql = e + op + marker.sql;
   if (towardsNulls && !notNull)
     sql = QLatin1Char('(') + sql + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
-  return {TPart::Some, sql, {v}};
+  return {TPart::Some, sql, marker.bindings};
 }
 
-TPart Equal(const QString& e, const QString& marker, const QVariant& v) {
+TPart Equal(const QString& e, const TBoundSQL& marker, const QVariant& v) {
   if (IsNull(v)) return {TPart::Some, e + QStringLiteral(" IS NULL"), {}};
-  return {TPart::Some, e + QStringLiteral(" = ") + marker, {v}};
+  return {TPart::Some, e + QStringLiteral(" = ") + marker.sql, marker.bindings};
 }
 
 TPart And(const TPart& a, const TPart& b) {
@@ -210,7 +210,7 @@ TPagedStatement WithCondition(const TPagedStatement& statement, const TBoundSQL&
 }  // namespace
 
 TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
-                        const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                        const QVector<QVariant>& key, const TMarkers& markers, bool reversed,
                         bool inclusive, bool valuedFirstTerm) {
   const bool nullsHigh = engine == TEngineKind::PostgreSQL;
   const int n = int(order.size());
@@ -263,8 +263,8 @@ TBoundSQL FirstTermNull(const TPagedStatement& statement) {
 }  // namespace
 
 TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
-                  const QVector<QVariant>& key, const QStringList& markers, bool reversed,
-                  qint64 skip, qint64 rows, bool valuedFirstTerm) {
+                  const QVector<QVariant>& key, const TMarkers& markers, bool reversed, qint64 skip,
+                  qint64 rows, bool valuedFirstTerm) {
   const TBoundSQL condition =
       SeekCondition(engine, statement.order, key, markers, reversed, true, valuedFirstTerm);
   return {RangeSQL(engine, WithCondition(statement, condition), reversed, skip, RowsOrAll(rows)),
@@ -272,7 +272,7 @@ TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
 }
 
 TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
-                         const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                         const QVector<QVariant>& key, const TMarkers& markers, bool reversed,
                          qint64 skip, bool valuedFirstTerm) {
   const TPagedStatement keys = KeysOf(statement);
   if (key.isEmpty()) return {RangeSQL(engine, keys, reversed, skip, 1), statement.bindings};
@@ -283,7 +283,7 @@ TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
 }
 
 TBoundSQL SeekCountSQL(TEngineKind engine, const TPagedStatement& statement,
-                       const QVector<QVariant>& key, const QStringList& markers, bool reversed) {
+                       const QVector<QVariant>& key, const TMarkers& markers, bool reversed) {
   return Counted(statement,
                  SeekCondition(engine, statement.order, key, markers, reversed, true, true));
 }
@@ -298,7 +298,7 @@ TBoundSQL NullFirstTermSQL(TEngineKind engine, const TPagedStatement& statement,
 }
 
 TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
-                         const QVector<QVariant>& key, const QStringList& markers,
+                         const QVector<QVariant>& key, const TMarkers& markers,
                          bool valuedFirstTerm) {
   return Counted(statement, SeekCondition(engine, statement.order, key, markers, true, false,
                                           valuedFirstTerm));
@@ -309,13 +309,26 @@ TBoundSQL NullFirstTermCountSQL(const TPagedStatement& statement) {
 }
 
 TBoundSQL KeyLookupSQL(const TPagedStatement& statement, const QVector<QVariant>& values,
-                       const QStringList& markers) {
+                       const TMarkers& markers) {
   const QList<TOrderTerm> terms = statement.KeyTerms();
   TPart all{TPart::Always, {}, {}};
   for (int i = 0; i < terms.size(); ++i)
     all = And(all, Equal(terms[i].expression, markers[i], values[i]));
   const TBoundSQL condition = Written(all);
   return {OrderedSQL(WithCondition(statement, condition), false),
+          statement.bindings + condition.bindings};
+}
+
+TBoundSQL RowValueSQL(const TPagedStatement& statement, const TOrderTerm& term,
+                      const TMarkers& keyMarkers) {
+  const QList<TOrderTerm> keys = statement.KeyTerms();
+  TPart all{TPart::Always, {}, {}};
+  for (int i = 0; i < keys.size() && i < keyMarkers.size(); ++i)
+    all = And(all, Equal(keys[i].expression, keyMarkers[i], keyMarkers[i].bindings.value(0)));
+  const TBoundSQL condition = Written(all);
+  // The FROM and WHERE bring the statement's own markers first.
+  return {QStringLiteral("(select ") + term.expression + statement.fromSql +
+              statement.conditionJoin + QLatin1Char('(') + condition.sql + QStringLiteral("))"),
           statement.bindings + condition.bindings};
 }
 

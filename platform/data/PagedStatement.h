@@ -30,6 +30,17 @@ struct TOrderTerm {
   bool notNull = false;
 };
 
+// A statement with values for its ? markers, in order.
+struct TBoundSQL {
+  QString sql;
+  QVariantList bindings;
+};
+
+// How each value of a seek's key is written into its statement: "?" or a
+// cast of it bound to the value (SeekMarker), or a statement of its own
+// that reads the value from its row.
+using TMarkers = QList<TBoundSQL>;
+
 struct TPagedStatement {
   QString select;           // the SELECT without ORDER BY
   QList<TOrderTerm> order;  // no two rows of the result compare equal in it
@@ -39,6 +50,10 @@ struct TPagedStatement {
   // engine less there than in the whole SELECT (no joined columns to read,
   // often no joins at all), so far jumps find their row's values in it.
   QString keysSql;
+  // The statement from its FROM on (its WHERE included), as select and
+  // keysSql end; empty when unknown. A count of the rows before a row whose
+  // key is known reads there the values that cannot be bound exactly.
+  QString fromSql;
   // How a condition joins select and countSql at their end: " where " when
   // they have no WHERE, " and " when a WHERE whose conditions stand in
   // parentheses ends them; empty when nothing may follow them.
@@ -60,12 +75,6 @@ struct TPagedStatement {
   QList<TOrderTerm> KeyTerms() const;
 };
 
-// A statement with values for its ? markers, in order.
-struct TBoundSQL {
-  QString sql;
-  QVariantList bindings;
-};
-
 // "ORDER BY a, b DESC", each term's direction turned around when reversed:
 // on each engine this also turns around where NULLs sort.
 QString OrderByClause(const QList<TOrderTerm>& order, bool reversed);
@@ -82,7 +91,7 @@ TBoundSQL RangeBound(TEngineKind engine, const TPagedStatement& statement, bool 
 
 // How a value read from column is written into a seek on engine so that
 // the engine compares it exactly as it compares the stored value: "?", or
-// a cast of it; nothing when it cannot be (a float, whose text need not
+// a cast of it (bound to the value); nothing when it cannot be (a float, whose text need not
 // read back as the same number; a time the driver would round). A null
 // needs no marker and always has one.
 std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& column,
@@ -94,7 +103,7 @@ std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& colum
 // below every value, above them on PostgreSQL. valuedFirstTerm leaves out
 // the rows whose first term is NULL (see SeekSplitsAtNulls).
 TBoundSQL SeekCondition(TEngineKind engine, const QList<TOrderTerm>& order,
-                        const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                        const QVector<QVariant>& key, const TMarkers& markers, bool reversed,
                         bool inclusive, bool valuedFirstTerm = false);
 // Whether a seek from key, in the order or reversed, heads from a value of
 // the first term towards the rows where it is NULL. Its condition then
@@ -108,18 +117,18 @@ bool SeekSplitsAtNulls(TEngineKind engine, const QList<TOrderTerm>& order,
 // rows rows of the order (or reversed) from the row of key on, the first
 // skip of them left out.
 TBoundSQL SeekSQL(TEngineKind engine, const TPagedStatement& statement,
-                  const QVector<QVariant>& key, const QStringList& markers, bool reversed,
-                  qint64 skip, qint64 rows, bool valuedFirstTerm = false);
+                  const QVector<QVariant>& key, const TMarkers& markers, bool reversed, qint64 skip,
+                  qint64 rows, bool valuedFirstTerm = false);
 // The order's values of one row of keysSql: the row skip rows after the
 // row of key (from the first row when key is empty), in the order or
 // reversed.
 TBoundSQL OrderValuesSQL(TEngineKind engine, const TPagedStatement& statement,
-                         const QVector<QVariant>& key, const QStringList& markers, bool reversed,
+                         const QVector<QVariant>& key, const TMarkers& markers, bool reversed,
                          qint64 skip, bool valuedFirstTerm = false);
 // The number of rows of the first part of a split seek (SeekSplitsAtNulls)
 // from the row of key on: what its skip steps over when it holds fewer.
 TBoundSQL SeekCountSQL(TEngineKind engine, const TPagedStatement& statement,
-                       const QVector<QVariant>& key, const QStringList& markers, bool reversed);
+                       const QVector<QVariant>& key, const TMarkers& markers, bool reversed);
 // The second part of a split seek: rows rows whose first term is NULL, in
 // the order or reversed, the first skip of them left out; of keysSql when
 // keysOnly.
@@ -128,12 +137,18 @@ TBoundSQL NullFirstTermSQL(TEngineKind engine, const TPagedStatement& statement,
 // The number of rows before the row of key (its position from 0); with
 // valuedFirstTerm, of those whose first term holds a value.
 TBoundSQL CountBeforeSQL(TEngineKind engine, const TPagedStatement& statement,
-                         const QVector<QVariant>& key, const QStringList& markers,
+                         const QVector<QVariant>& key, const TMarkers& markers,
                          bool valuedFirstTerm = false);
 // The number of rows whose first term is NULL.
 TBoundSQL NullFirstTermCountSQL(const TPagedStatement& statement);
+// The value of term in the row whose key (KeyTerms) keyMarkers bind, as a
+// statement of its own for a marker: the engine reads it as it stores it.
+// Its FROM names the tables by the same aliases as the statement around
+// it, whose names it hides.
+TBoundSQL RowValueSQL(const TPagedStatement& statement, const TOrderTerm& term,
+                      const TMarkers& keyMarkers);
 // The rows whose key (KeyTerms) holds values, in the order.
 TBoundSQL KeyLookupSQL(const TPagedStatement& statement, const QVector<QVariant>& values,
-                       const QStringList& markers);
+                       const TMarkers& markers);
 
 }  // namespace strandix

@@ -57,18 +57,20 @@ QString OrderText(const QList<TOrderTerm>& terms) {
 class DataSetSeekTest : public DataEngineTest {
  protected:
   // dseek: key (k1, k2) with k2 in mixed case; grp NULL for every tenth
-  // row; name from kWords, so that many rows tie in it.
+  // row; name from kWords, so that many rows tie in it; weight a float no
+  // text of 15 digits gives back exactly, NULL in every tenth row too.
   void SetUp() override {
     DataEngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     DropLater(QStringLiteral("dseek"));
     Exec({QStringLiteral(
         "CREATE TABLE dseek (k1 INTEGER NOT NULL, k2 VARCHAR(4) NOT NULL, grp "
-        "INTEGER, name VARCHAR(40), label VARCHAR(20), sold_on DATE, PRIMARY KEY (k1, k2))")});
+        "INTEGER, name VARCHAR(40), label VARCHAR(20), sold_on DATE, weight DOUBLE PRECISION, "
+        "PRIMARY KEY (k1, k2))")});
     // One transaction: a commit for each row costs seconds.
     ASSERT_TRUE(db_->Connection().transaction());
     QSqlQuery insert(db_->Connection());
-    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO dseek VALUES (?, ?, ?, ?, ?, ?)")));
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO dseek VALUES (?, ?, ?, ?, ?, ?, ?)")));
     const QStringList k2s{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")};
     for (int i = 1; i <= kRows; ++i) {
       insert.addBindValue(i / 3);
@@ -77,6 +79,8 @@ class DataSetSeekTest : public DataEngineTest {
       insert.addBindValue(kWords[i % kWords.size()]);
       insert.addBindValue(QStringLiteral("r%1").arg(i));
       insert.addBindValue(QDate(2020, 1, 1).addDays(i));
+      insert.addBindValue(i % 10 == 5 ? QVariant(QMetaType(QMetaType::Double))
+                                      : QVariant((i % 40) / 7.0));
       ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
     }
     insert.finish();
@@ -101,7 +105,7 @@ class DataSetSeekTest : public DataEngineTest {
     q.SetDatabase(db_.get());
     q.SetBlockRows(kBlock);
     q.SetWindowRows(kWindow);
-    q.SetSQLText(QStringLiteral("SELECT k1, k2, grp, name, label, sold_on FROM dseek"));
+    q.SetSQLText(QStringLiteral("SELECT k1, k2, grp, name, label, sold_on, weight FROM dseek"));
     TPagedStatement order;
     order.order = terms;
     order.countSql = QStringLiteral("SELECT count(*) FROM dseek");
@@ -229,6 +233,51 @@ TEST_P(DataSetSeekTest, RowsAcrossTheNullsOfTheSortColumnComeInTheEngineOrder) {
   }
 }
 
+// A float read from a row need not be bound back as the same number: the
+// rows before a row are counted with its float read by the engine from the
+// row of its key, as the statement's own FROM names it.
+TEST_P(DataSetSeekTest, RowsBeforeARowAreCountedWithItsFloatReadFromItsKeyRow) {
+  const TOrderTerm k1{QStringLiteral("k1"), false}, k2{QStringLiteral("k2"), false};
+  const TEngineKind engine = db_->Driver()->engine;
+  for (const bool descending : {false, true}) {
+    const QList<TOrderTerm> terms{{QStringLiteral("weight"), descending}, k1, k2};
+    const QStringList expected = EngineOrder(terms);
+    TPagedStatement order;
+    order.order = terms;
+    order.countSql = QStringLiteral("SELECT count(*) FROM dseek");
+    order.fromSql = QStringLiteral(" FROM dseek");
+    order.conditionJoin = QStringLiteral(" WHERE ");
+    order.keyTerms = {1, 2};
+    const QStringList k2s{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")};
+    for (const int at : {0, 1, 137, 300, kRows - 2, kRows - 1}) {
+      const int i = Bare(expected[at]).mid(1).toInt();
+      const TMarkers key{{QStringLiteral("?"), {i / 3}}, {QStringLiteral("?"), {k2s[i % 3]}}};
+      const QVariant weight = i % 10 == 5 ? QVariant() : QVariant((i % 40) / 7.0);
+      const TMarkers markers{RowValueSQL(order, terms[0], key), key[0], key[1]};
+      for (const bool valuedFirst : {false, true}) {
+        const TBoundSQL sql =
+            CountBeforeSQL(engine, order, {weight, i / 3, k2s[i % 3]}, markers, valuedFirst);
+        std::unique_ptr<TCursor> count = db_->OpenCursor(sql.sql, sql.bindings, QString());
+        QVector<QVariant> row;
+        ASSERT_TRUE(count->fetch(row)) << sql.sql.toStdString();
+        count->close();
+        qint64 before = row.value(0).toLongLong();
+        if (valuedFirst) {
+          std::unique_ptr<TCursor> nulls = db_->OpenCursor(NullFirstTermCountSQL(order).sql);
+          ASSERT_TRUE(nulls->fetch(row));
+          nulls->close();
+          before += row.value(0).toLongLong();
+        }
+        // The split count holds only where every NULL comes before the row.
+        if (!valuedFirst || SeekSplitsAtNulls(engine, terms, {weight, 0, 0}, true)) {
+          EXPECT_EQ(before, at) << "row " << at << (descending ? " descending" : "")
+                                << (valuedFirst ? ", split" : "");
+        }
+      }
+    }
+  }
+}
+
 TEST_P(DataSetSeekTest, LocateFindsAnEvictedRowByItsKey) {
   const QList<TOrderTerm> terms = Orders()[2].terms;
   const QStringList expected = EngineOrder(terms);
@@ -311,7 +360,7 @@ TEST_P(DataSetSeekTest, RefreshFindsItsRecordAgainByItsKey) {
 // range at the value. A term that is never NULL goes without it.
 TEST(SeekCondition, ATermNeverNullNeedsNoNullBranch) {
   const QVector<QVariant> key{QVariant(5)};
-  const QStringList markers{QStringLiteral("?")};
+  const TMarkers markers{{QStringLiteral("?"), {QVariant(5)}}};
   const TOrderTerm nullable{QStringLiteral("t1.k"), false, 0, false};
   const TOrderTerm never{QStringLiteral("t1.k"), false, 0, true};
   EXPECT_EQ(SeekCondition(TEngineKind::PostgreSQL, {nullable}, key, markers, false, true).sql,
