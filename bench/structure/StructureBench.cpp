@@ -6,7 +6,11 @@
 // nothing.
 //
 //   strandix_structure_bench [--engine sqlite|postgresql|all] [--tables 1000,25000]
-//                            [--pg-database NAME] [--pg-schema NAME]
+//                            [--pg-database NAME] [--pg-schema NAME] [--repeat N]
+//
+// --repeat: rounds of the engine's shell, a fresh read and a load, each in a
+// fresh process, taken in turn (default 5); their minimum and median are
+// printed, with each ratio taken pair by pair.
 //
 // Data go to $STRANDIX_BENCH_DIR (default /tmp/strandix-structure-bench).
 // PostgreSQL (source build/engines/env first) uses the database and schema
@@ -23,7 +27,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "SchemaScript.h"
 #include "components/structure/DBStruct.h"
@@ -177,7 +183,7 @@ void EnsureSchema(const TTarget& t) {
   if (r.exitCode) out << r.output;
 }
 
-qint64 BareCatalogueMs(const TTarget& t) {
+qint64 BareCatalogueMs(const TTarget& t, int runs = 2) {
   const QString sql =
       QStringLiteral(STRANDIX_BENCH_SQL_DIR) +
       (t.engine == TBenchEngine::SQLite ? "/catalogue-sqlite.sql" : "/catalogue-postgresql.sql");
@@ -185,7 +191,7 @@ qint64 BareCatalogueMs(const TTarget& t) {
   f.open(QIODevice::ReadOnly);
   const QByteArray text = f.readAll();
   qint64 best = -1;
-  for (int i = 0; i < 2; ++i) {  // the first run warms the caches
+  for (int i = 0; i < runs; ++i) {  // a first run warms the caches
     const TShell r = t.engine == TBenchEngine::SQLite ? RunShell("sqlite3", {t.sqlitePath()}, text)
                                                       : Psql({"-f", sql});
     if (r.exitCode) out << r.output;
@@ -281,7 +287,7 @@ QString WholeRunFigures(const TTarget& t) {
       .arg(QString::fromUtf8(f[0]), QString::fromUtf8(f[2]), QString::fromUtf8(f[1]));
 }
 
-void RunTarget(const TTarget& t) {
+void RunTarget(const TTarget& t, int repeats) {
   const char* label = t.engine == TBenchEngine::SQLite ? "SQLite" : "PostgreSQL";
   out << QStringLiteral("\n%1, %2 tables\n").arg(label).arg(t.tables);
   out.flush();
@@ -347,43 +353,69 @@ void RunTarget(const TTarget& t) {
   out.flush();
   s.FreeTables();
 
-  // The same fresh process on a store without the entry reads the catalogue
-  // instead: the figure a load is compared with.
+  // The engine's shell, a fresh read and a load, each a fresh process, in
+  // turn and again: the machine is shared, so each ratio is taken pair by
+  // pair and its minimum and median quoted. The fresh read runs on a store
+  // without the entry, which makes it read the catalogue.
   const QString emptyStore = registry + QStringLiteral(".empty");
-  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(emptyStore + suffix);
-  qputenv("STRANDIX_REGISTRY", emptyStore.toUtf8());
-  const TShell read = RunShell(QCoreApplication::applicationFilePath(), {"--load-only", t.alias});
-  qputenv("STRANDIX_REGISTRY", registry.toUtf8());
-  const QList<QByteArray> r = read.output.trimmed().split(' ');
-  const TShell load = RunShell(QCoreApplication::applicationFilePath(), {"--load-only", t.alias});
-  const QList<QByteArray> f = load.output.trimmed().split(' ');
-  if (r.size() >= 6)
+  struct TRun {
+    qint64 ms = 0, cpuMs = 0, peakKb = 0;
+  };
+  auto freshProcess = [&](const QString& store) -> std::optional<TRun> {
+    if (store == emptyStore)
+      for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(emptyStore + suffix);
+    qputenv("STRANDIX_REGISTRY", store.toUtf8());
+    const TShell run = RunShell(QCoreApplication::applicationFilePath(), {"--load-only", t.alias});
+    qputenv("STRANDIX_REGISTRY", registry.toUtf8());
+    const QList<QByteArray> f = run.output.trimmed().split(' ');
+    if (f.size() < 6 || f[3] != (store == emptyStore ? "database" : "cache")) {
+      out << "  fresh process failed: " << run.output << "\n";
+      return std::nullopt;
+    }
+    return TRun{f[0].toLong(), f[5].toLong(), f[1].toLong()};
+  };
+  QList<double> shellMs, freshReadMs, loadMs, readCpu, loadCpu, readKb, loadKb, readPerShell,
+      loadPerRead, loadPerReadCpu;
+  for (int i = 0; i < repeats; ++i) {
+    const qint64 shell = BareCatalogueMs(t, 1);
+    const std::optional<TRun> read = freshProcess(emptyStore);
+    const std::optional<TRun> load = freshProcess(registry);
+    if (!read || !load || shell <= 0 || read->ms <= 0 || read->cpuMs <= 0) break;
+    shellMs << shell;
+    freshReadMs << read->ms;
+    loadMs << load->ms;
+    readCpu << read->cpuMs;
+    loadCpu << load->cpuMs;
+    readKb << read->peakKb;
+    loadKb << load->peakKb;
+    readPerShell << double(read->ms) / double(shell);
+    loadPerRead << double(load->ms) / double(read->ms);
+    loadPerReadCpu << double(load->cpuMs) / double(read->cpuMs);
+  }
+  auto minMedian = [](QList<double> v, int decimals) {
+    if (v.isEmpty()) return QStringLiteral("?");
+    std::sort(v.begin(), v.end());
+    return QStringLiteral("%1 / %2")
+        .arg(v.first(), 0, 'f', decimals)
+        .arg(v[v.size() / 2], 0, 'f', decimals);
+  };
+  out << QStringLiteral("  %1 rounds of shell, fresh read, load (fresh processes), min / median:\n")
+             .arg(shellMs.size());
+  out << "    engine shell, set-based catalogue queries: " << minMedian(shellMs, 0) << " ms\n";
+  out << "    fresh read (connect, ReadStructure, MarkLinkKeys): " << minMedian(freshReadMs, 0)
+      << " ms, processor " << minMedian(readCpu, 0) << " ms, peak RSS " << minMedian(readKb, 0)
+      << " kB\n";
+  out << "    LoadStructure: " << minMedian(loadMs, 0) << " ms, processor " << minMedian(loadCpu, 0)
+      << " ms, peak RSS " << minMedian(loadKb, 0) << " kB\n";
+  out << "    fresh read / shell: " << minMedian(readPerShell, 2) << " (target at most 1.5)\n";
+  out << "    load / fresh read: " << minMedian(loadPerRead, 2) << " elapsed, "
+      << minMedian(loadPerReadCpu, 2) << " processor (target at most 0.33)\n";
+  if (!loadKb.isEmpty())
     out << QStringLiteral(
-               "  fresh read (fresh process, from %1): %2 ms, processor %3 ms; peak RSS %4 MB\n")
-               .arg(QString::fromUtf8(r[3]), QString::fromUtf8(r[0]), QString::fromUtf8(r[5]))
-               .arg(r[1].toLong() / 1024);
-  else
-    out << "  fresh read failed: " << read.output << "\n";
-  if (f.size() >= 6)
-    out << QStringLiteral(
-               "  LoadStructure (fresh process, from %1): %2 ms, processor %6 ms, %3 tables; "
-               "peak RSS %4 MB; the store alone takes %5 ms to read the entry (measured after "
-               "it)\n")
-               .arg(QString::fromUtf8(f[3]))
-               .arg(QString::fromUtf8(f[0]))
-               .arg(QString::fromUtf8(f[2]))
-               .arg(f[1].toLong() / 1024)
-               .arg(QString::fromUtf8(f[4]), QString::fromUtf8(f[5]));
-  else
-    out << "  LoadStructure failed: " << load.output << "\n";
-  if (r.size() >= 6 && f.size() >= 6 && r[0].toLong() > 0 && r[5].toLong() > 0)
-    out << QStringLiteral(
-               "  load / fresh read: %1 elapsed, %2 processor (target at most 0.33); peak RSS "
-               "%3 MB / %4 MB (target: load no higher)\n")
-               .arg(double(f[0].toLong()) / double(r[0].toLong()), 0, 'f', 2)
-               .arg(double(f[5].toLong()) / double(r[5].toLong()), 0, 'f', 2)
-               .arg(f[1].toLong() / 1024)
-               .arg(r[1].toLong() / 1024);
+               "    peak RSS, load against fresh read: at most %1 kB against at least "
+               "%2 kB (target: load no higher)\n")
+               .arg(*std::max_element(loadKb.begin(), loadKb.end()), 0, 'f', 0)
+               .arg(*std::min_element(readKb.begin(), readKb.end()), 0, 'f', 0);
   out.flush();
 
   // Whole runs, as a person starts and quits the program: the first reads
@@ -407,10 +439,12 @@ int main(int argc, char** argv) {
   pgPlace = {qEnvironmentVariable("STRANDIX_BENCH_PG_DATABASE", "strandix_structure_bench"),
              qEnvironmentVariable("STRANDIX_BENCH_PG_SCHEMA", "strandix_bench")};
   QList<int> sizes{1000, 25000};
+  int repeats = 5;
   for (int i = 0; i + 1 < args.size(); i += 2) {
     if (args[i] == "--engine") engines = args[i + 1];
     if (args[i] == "--pg-database") pgPlace.database = args[i + 1];
     if (args[i] == "--pg-schema") pgPlace.schema = args[i + 1];
+    if (args[i] == "--repeat") repeats = qMax(1, args[i + 1].toInt());
     if (args[i] == "--tables") {
       sizes.clear();
       for (const QString& n : args[i + 1].split(',')) sizes << n.toInt();
@@ -428,6 +462,6 @@ int main(int argc, char** argv) {
       targets << TTarget{TBenchEngine::PostgreSQL, n, QStringLiteral("BENCH_PG_%1").arg(n), dir};
   }
   WriteAliases(dir, targets);
-  for (const TTarget& t : targets) RunTarget(t);
+  for (const TTarget& t : targets) RunTarget(t, repeats);
   return 0;
 }

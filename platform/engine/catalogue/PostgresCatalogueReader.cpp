@@ -3,7 +3,9 @@
 // schema the user may use; those of the first schema of the search path go
 // by their bare name, the others as schema.table with the schema part kept
 // apart (either part may hold full stops of its own).
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "platform/engine/catalogue/CatalogueQuery.h"
 #include "platform/engine/catalogue/CatalogueReaders.h"
@@ -85,25 +87,31 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
  protected:
   QList<TCatalogueTable> readTables(QSqlDatabase& db, const TTableFilter& filter) override {
     QList<TCatalogueTable> tables;
+    listedByOid_.clear();
     QSqlQuery q = RunCatalogueQuery(
         db,
-        Tables(filter) + QStringLiteral("SELECT t.listed, t.schema FROM tabs t ORDER BY ") +
+        Tables(filter) + QStringLiteral("SELECT t.listed, t.schema, t.oid FROM tabs t ORDER BY ") +
             kTableOrder,
         queriesRun_, filter.bound());
     while (q.next()) {
       tables.append({q.value(0).toString(), {}, {}, {}, {}});
       tables.last().schema = q.value(1).toString();
+      listedByOid_.insert(q.value(2).toLongLong(), tables.last().name);
     }
     return tables;
   }
 
+  // The columns come by their table's oid and unsorted: a sort of every
+  // column of every table by the table's name costs the server more than
+  // the rest of the statement. Each table's columns are put in their order
+  // here.
   void readFields(QSqlDatabase& db, const TTableLookup& tables,
                   const TTableFilter& filter) override {
     QSqlQuery q = RunCatalogueQuery(
         db,
         Tables(filter) +
             QStringLiteral(
-                "SELECT t.listed, a.attname, COALESCE(bt.typname, ty.typname),"
+                "SELECT t.oid, a.attnum, a.attname, COALESCE(bt.typname, ty.typname),"
                 " COALESCE(bt.typtype, ty.typtype),"
                 " CASE WHEN bt.oid IS NULL THEN a.atttypmod ELSE ty.typtypmod END,"
                 " a.attnotnull,"
@@ -114,18 +122,35 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
                 "a.attisdropped"
                 " JOIN pg_type ty ON ty.oid = a.atttypid"
                 " LEFT JOIN pg_type bt ON ty.typtype = 'd' AND bt.oid = ty.typbasetype"
-                " LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"
-                " ORDER BY ") +
-            kTableOrder + QStringLiteral(", a.attnum"),
+                " LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum"),
         queriesRun_, filter.bound());
+    struct TColumns {
+      TCatalogueTable* table = nullptr;
+      QList<QPair<int, TCatalogueField>> fields;  // with their attnum
+    };
+    QHash<qint64, TColumns> byOid;
+    byOid.reserve(listedByOid_.size());
     while (q.next()) {
-      TCatalogueTable* t = tables.find(q.value(0).toString());
-      if (!t) continue;
-      const QString kind = q.value(3).toString();
+      const qint64 oid = q.value(0).toLongLong();
+      auto it = byOid.find(oid);
+      if (it == byOid.end()) {
+        const auto listed = listedByOid_.constFind(oid);
+        TCatalogueTable* t = listed == listedByOid_.constEnd() ? nullptr : tables.find(*listed);
+        if (!t) continue;
+        it = byOid.insert(oid, {t, {}});
+      }
+      const QString kind = q.value(4).toString();
       const TPgType type =
-          fieldType(q.value(2).toString(), kind.isEmpty() ? ' ' : kind[0].toLatin1(),
-                    q.value(4).toInt(), q.value(6).toBool());
-      t->fields.append({q.value(1).toString(), type.code, q.value(5).toBool(), type.width});
+          fieldType(q.value(3).toString(), kind.isEmpty() ? ' ' : kind[0].toLatin1(),
+                    q.value(5).toInt(), q.value(7).toBool());
+      it->fields.append({q.value(1).toInt(),
+                         {q.value(2).toString(), type.code, q.value(6).toBool(), type.width}});
+    }
+    for (TColumns& c : byOid) {
+      std::stable_sort(c.fields.begin(), c.fields.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      c.table->fields.reserve(c.fields.size());
+      for (auto& f : c.fields) c.table->fields.append(std::move(f.second));
     }
   }
 
@@ -197,6 +222,10 @@ class TPostgresCatalogueReader : public TSetBasedCatalogueReader {
         queriesRun_, filter.bound());
     AppendForeignKeys(q, tables);
   }
+
+ private:
+  // The tables of the last readTables, by oid: the name each is listed under.
+  QHash<qint64, QString> listedByOid_;
 };
 
 }  // namespace
