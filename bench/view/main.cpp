@@ -77,14 +77,38 @@ void CreateData(QSqlDatabase& db, bool sqlite) {
 }
 
 // The engine's own client, timing the statement itself.
+// The SQLite shell's timer counts whole milliseconds, and the statement
+// takes less: the shell runs it many times in one process, and the same
+// shell without it is taken away; the best of a few tries of each.
+QString SqliteClientTime(const QString& file, const QString& sql) {
+  constexpr int kTimes = 200;
+  auto run = [&](int times) {
+    QByteArray script = ".output /dev/null\n";
+    for (int i = 0; i < times; ++i) script += (sql + QStringLiteral(" LIMIT 100;\n")).toUtf8();
+    qint64 best = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      QProcess p;
+      QElapsedTimer t;
+      t.start();
+      p.start(QStringLiteral("sqlite3"), {file});
+      p.write(script);
+      p.closeWriteChannel();
+      if (!p.waitForFinished(120000) || p.exitCode() != 0) return qint64(-1);
+      const qint64 ns = t.nsecsElapsed();
+      best = best < 0 ? ns : qMin(best, ns);
+    }
+    return best;
+  };
+  const qint64 with = run(kTimes), without = run(0);
+  if (with < 0 || without < 0) return QStringLiteral("(client failed)");
+  return QString::number(qMax<qint64>(0, with - without) / kTimes / 1000) +
+         QStringLiteral(" us (shell running it %1 times, its start taken away)").arg(kTimes);
+}
+
 QString ClientTime(const QString& engine, const QString& target, const QString& sql) {
   QProcess p;
-  if (engine == QLatin1String("sqlite")) {
-    // Through standard input: the client times statements read that way.
-    p.start(QStringLiteral("sqlite3"), {target});
-    p.write((QStringLiteral(".timer on\n") + sql + QStringLiteral(" LIMIT 100;\n")).toUtf8());
-    p.closeWriteChannel();
-  } else {
+  if (engine == QLatin1String("sqlite")) return SqliteClientTime(target, sql);
+  {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("STRANDIX_PG_PASSWORD"));
     p.setProcessEnvironment(env);
