@@ -3,7 +3,8 @@
 // with the counts that give the keys their shape; nothing else.
 #include "components/structure/StoredEntry.h"
 
-#include <QHashFunctions>
+#include <QStringView>
+#include <cstring>
 
 #include "components/structure/CacheTableKeys.h"
 
@@ -11,20 +12,38 @@ namespace strandix {
 
 namespace {
 
+// A 64-bit digest, never stored: only its equality between a load or save
+// and the next save matters. Each text goes in with its length, eight
+// bytes at a time; one multiply per word keeps it cheap (a whole entry of
+// 25,000 tables is some millions of texts).
 class TDigest {
  public:
   TDigest& operator<<(QStringView text) {
-    h_ = qHash(text, qHashMulti(h_, text.size()));
+    mix(quint64(text.size()) ^ 0x5bd1e9955bd1e995ull);
+    const char16_t* p = text.utf16();
+    qsizetype n = text.size();
+    for (; n >= 4; p += 4, n -= 4) {
+      quint64 word;
+      std::memcpy(&word, p, sizeof word);
+      mix(word);
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p, size_t(n) * sizeof(char16_t));
+    mix(tail);
     return *this;
   }
   TDigest& operator<<(qint64 number) {
-    h_ = qHashMulti(h_, number);
+    mix(quint64(number));
     return *this;
   }
   quint64 value() const { return h_; }
 
  private:
-  size_t h_ = 0;
+  void mix(quint64 v) {
+    h_ = (h_ ^ v) * 0x9e3779b97f4a7c15ull;
+    h_ ^= h_ >> 29;
+  }
+  quint64 h_ = 0x243f6a8885a308d3ull;
 };
 
 void NodeValues(TDigest& d, const TTVNode* n) { d << n->name << n->InternalName << n->StateIndex; }
