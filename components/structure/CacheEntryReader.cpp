@@ -54,14 +54,14 @@ std::vector<int> TEntryReader::entries(int listKey) const {
 }
 
 QString TEntryReader::text(int key, const TName& name) const {
-  const TFlatSubtree::TValue* v = flat_.value(key, name.id());
+  const std::optional<TFlatSubtree::TValue> v = flat_.value(key, name.id());
   if (!v) return QString();
   if (!v->isText) fail(QStringLiteral("the value is a number"), key, name);
   return flat_.text(v->data);
 }
 
 int TEntryReader::number(int key, const TName& name) const {
-  const TFlatSubtree::TValue* v = flat_.value(key, name.id());
+  const std::optional<TFlatSubtree::TValue> v = flat_.value(key, name.id());
   if (!v) fail(QStringLiteral("there is no such value"), key, name);
   if (v->isText) fail(QStringLiteral("the value is text"), key, name);
   return v->data;

@@ -41,7 +41,7 @@ class TEntryReader {
   std::vector<int> entries(int listKey) const;
   const QString& keyName(int key) const { return flat_.keyName(key); }
 
-  bool has(int key, const TName& name) const { return flat_.value(key, name.id()) != nullptr; }
+  bool has(int key, const TName& name) const { return flat_.value(key, name.id()).has_value(); }
   // A missing text reads as empty.
   QString text(int key, const TName& name) const;
   int number(int key, const TName& name) const;

@@ -72,12 +72,16 @@ int TFlatSubtree::nameOf(QStringView valueName) const {
   return -1;
 }
 
-const TFlatSubtree::TValue* TFlatSubtree::value(int k, int name) const {
-  if (name < 0) return nullptr;
+std::optional<TFlatSubtree::TValue> TFlatSubtree::value(int k, int name) const {
+  if (name < 0) return std::nullopt;
   const TKey& owner = key(k);
-  for (int v = owner.firstValue; v < owner.firstValue + owner.valueCount; ++v)
-    if (values_[static_cast<size_t>(v)].name == name) return &values_[static_cast<size_t>(v)];
-  return nullptr;
+  for (int v = owner.firstValue; v < owner.firstValue + owner.valueCount; ++v) {
+    const std::int16_t tag = valueTags_[static_cast<size_t>(v)];
+    const bool isText = tag < 0;
+    if ((isText ? ~tag : tag) == name)
+      return TValue{valueData_[static_cast<size_t>(v)], static_cast<std::int16_t>(name), isText};
+  }
+  return std::nullopt;
 }
 
 }  // namespace strandix

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -73,13 +74,22 @@ class TFlatSubtree {
   // spelling that differs in case only; -1 when no value of the subtree has
   // that name.
   int nameOf(QStringView valueName) const;
-  // The key's value of that name number; nullptr when it has none.
-  const TValue* value(int k, int name) const;
+  // The key's value of that name number; nothing when it has none.
+  std::optional<TValue> value(int k, int name) const;
 
  private:
   friend class store::TRegistryFile;  // fills it
   std::vector<TKey> keys_;
-  std::vector<TValue> values_;
+  // The values, key by key: the number or text atom of each, and its name
+  // number (see nameOf), as ~name for a text. Two arrays of 4 and 2 bytes
+  // instead of one of 8: an entry of 25,000 tables holds some millions.
+  std::vector<std::int32_t> valueData_;
+  std::vector<std::int16_t> valueTags_;
+
+  void appendValue(int name, bool isText, std::int32_t data) {
+    valueData_.push_back(data);
+    valueTags_.push_back(static_cast<std::int16_t>(isText ? ~name : name));
+  }
   TTextPool texts_;
   // Value names as the store folds them, and their numbers.
   std::vector<std::pair<QString, int>> valueNames_;

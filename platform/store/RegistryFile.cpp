@@ -502,7 +502,8 @@ void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree&
     nameAtoms = {};
     order = {};
     // About six values a key in a cache entry; reserved, not touched.
-    into.values_.reserve(count * 8);
+    into.valueData_.reserve(count * 8);
+    into.valueTags_.reserve(count * 8);
 
     // Values arrive by key id: each key's values are a run of their own.
     // A run of keys is read from its first key on until a key beyond it
@@ -521,7 +522,7 @@ void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree&
           owner = id;
           while (ids[at] < id) ++at;
           k = &into.keys_[static_cast<size_t>(position[at])];
-          k->firstValue = static_cast<std::int32_t>(into.values_.size());
+          k->firstValue = static_cast<std::int32_t>(into.valueData_.size());
         }
         ++k->valueCount;
         const int nameId = static_cast<int>(vals.int64(1));
@@ -531,14 +532,10 @@ void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree&
           throw ERegistryException(
               QStringLiteral("Settings store '%1': a value below '%2' has no name in the store")
                   .arg(path_, keyName));
-        TFlatSubtree::TValue& v = into.values_.emplace_back();
-        v.name = static_cast<std::int16_t>(folded);
-        if (vals.type(2) == SQLITE_INTEGER) {
-          v.data = static_cast<std::int32_t>(vals.int64(2));
-        } else {
-          v.isText = true;
-          v.data = into.texts_.intern(vals.utf8(2));
-        }
+        if (vals.type(2) == SQLITE_INTEGER)
+          into.appendValue(folded, false, static_cast<std::int32_t>(vals.int64(2)));
+        else
+          into.appendValue(folded, true, into.texts_.intern(vals.utf8(2)));
       }
       vals.reset();
     }

@@ -48,7 +48,7 @@ QStringList DumpFlat(const TFlatSubtree& flat) {
   std::function<void(int, const QString&)> walk = [&](int k, const QString& relative) {
     QString line = relative + ":";
     for (const QString& name : kValueNames) {
-      const TFlatSubtree::TValue* v = flat.value(k, flat.nameOf(name));
+      const std::optional<TFlatSubtree::TValue> v = flat.value(k, flat.nameOf(name));
       if (!v) continue;
       line += " " + name + "=" +
               (v->isText ? "'" + flat.text(v->data) + "'" : "#" + QString::number(v->data));
@@ -129,9 +129,9 @@ TEST_F(FlatSubtree, NamesWithoutCaseTextsStoredOnce) {
   const int text = flat.nameOf(u"text");
   EXPECT_EQ(text, flat.nameOf(u"TEXT"));
   EXPECT_EQ(flat.nameOf(u"Unheard"), -1);
-  EXPECT_EQ(flat.value(a, flat.nameOf(u"Unheard")), nullptr);
-  const TFlatSubtree::TValue* va = flat.value(a, text);
-  const TFlatSubtree::TValue* vb = flat.value(b, text);
+  EXPECT_FALSE(flat.value(a, flat.nameOf(u"Unheard")));
+  const std::optional<TFlatSubtree::TValue> va = flat.value(a, text);
+  const std::optional<TFlatSubtree::TValue> vb = flat.value(b, text);
   ASSERT_TRUE(va && vb && va->isText && vb->isText);
   EXPECT_EQ(va->data, vb->data) << "one text for both";
   EXPECT_EQ(flat.text(va->data), "ID");
