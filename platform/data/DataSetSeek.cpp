@@ -101,11 +101,15 @@ bool TDataSet::OpenRangeFor(int first, int end, bool theseAlone) {
     if (cost(a) != cost(b)) return cost(a) < cost(b);
     return a.from > b.from;  // a seek before a position, at the same cost
   });
+  // Set once a seek was refused for values this opening holds (a float,
+  // say): the values a far jump would look up first are of the same
+  // columns, so the statement that finds them would be spent for nothing.
+  bool unseekable = false;
   for (const TStart& s : starts) {
     // Far from every row known: the values of the first row wanted are
     // found by stepping over the order's values alone, and the rows are
     // sought from them.
-    if (s.skip > kFarBlocks * blockRows_) {
+    if (s.skip > kFarBlocks * blockRows_ && !unseekable) {
       const int target = s.reversed ? end - 1 : first;
       const std::optional<QVector<QVariant>> values = OrderValuesAt(
           s.reversed, s.from < 0 ? QVector<QVariant>() : orderValues_[s.from], s.skip);
@@ -123,7 +127,10 @@ bool TDataSet::OpenRangeFor(int first, int end, bool theseAlone) {
     } else {
       range_.cursor = OpenRowSeek(s.reversed, orderValues_[s.from], s.skip, span);
       // Values that cannot be sought exactly: a start without them.
-      if (!range_.cursor) continue;
+      if (!range_.cursor) {
+        unseekable = true;
+        continue;
+      }
       ++rowSeeks_;
     }
     if (!range_.cursor) return false;
