@@ -145,11 +145,19 @@ bool TDataSet::FetchRange(int first, int end, bool theseAlone) {
                          range_.next == (range_.reversed ? end - 1 : first);
   if (!continues && !OpenRangeFor(first, end, theseAlone)) return false;
   const bool reversed = range_.reversed;
+  // Rows fetched alone (a row found by its key) with nothing known past
+  // them: one row more says whether the result ends there, where the
+  // grid's next look past them would cost the engine the whole statement
+  // again (a sort of every row, say) to learn that.
+  const int wanted =
+      theseAlone && !reversed && !endKnown_ && !cache_.Has(end) && range_.remaining > rows
+          ? rows + 1
+          : rows;
   TRowBlock block;
   QVector<QVariant> row;
   int got = 0;
-  range_.cursor->expect(rows);
-  while (got < rows && range_.cursor->fetch(row)) {
+  range_.cursor->expect(wanted);
+  while (got < wanted && range_.cursor->fetch(row)) {
     block.Append(row);
     ++got;
   }
@@ -172,7 +180,7 @@ bool TDataSet::FetchRange(int first, int end, bool theseAlone) {
   // A short answer read forwards ends the result (or the rows changed
   // since they were counted). No row at all just past the rows known ends
   // it there: otherwise a grid asking for more rows would ask for ever.
-  if (got < rows && !reversed && (got > 0 || (first == known_ && !endKnown_))) EndAt(first + got);
+  if (got < wanted && !reversed && (got > 0 || (first == known_ && !endKnown_))) EndAt(first + got);
   return got > 0;
 }
 

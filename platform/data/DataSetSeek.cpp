@@ -69,7 +69,9 @@ bool TDataSet::OpenRangeByPosition(int first, int end, int span) {
 
 bool TDataSet::OpenRangeFor(int first, int end, bool theseAlone) {
   CloseRange();
-  const int span = theseAlone ? end - first : qMax(end - first, kRangeBlocks * blockRows_);
+  // These rows alone, and one more: a read forwards tells by it whether
+  // the result ends with them (see FetchRange).
+  const int span = theseAlone ? end - first + 1 : qMax(end - first, kRangeBlocks * blockRows_);
   if (!rowSeek_ || orderColumns_.isEmpty() || orderValues_.empty())
     return OpenRangeByPosition(first, end, span);
   // Where a read can start: from either end by position, or from a row

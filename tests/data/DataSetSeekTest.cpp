@@ -317,6 +317,40 @@ TEST_P(DataSetSeekTest, LocateFindsAnEvictedRowByItsKey) {
   EXPECT_EQ(q.RecNo(), 10);
 }
 
+// A row found by its key comes with one row more where nothing past it is
+// known: the last row so found tells that the rows end with it, with no
+// statement more (a grid would otherwise look past it at the cost of the
+// whole ordered statement).
+TEST_P(DataSetSeekTest, TheLastRowFoundByItsKeyTellsWhereTheRowsEnd) {
+  const QList<TOrderTerm> terms = Orders()[2].terms;
+  const QStringList expected = EngineOrder(terms);
+  const QStringList k2s{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")};
+  auto keyOf = [&](int at) {
+    const int i = Bare(expected[at]).mid(1).toInt();
+    return QVariantList{i / 3, k2s[i % 3]};
+  };
+  TQuery q;
+  OpenSeeking(q, terms);
+  ASSERT_TRUE(q.Locate(QStringLiteral("k1;k2"), keyOf(kRows / 2)));
+  EXPECT_EQ(Label(q), expected[kRows / 2]);
+  EXPECT_FALSE(q.KnownRecordCount()) << "a row in the middle says nothing of the end";
+  ASSERT_TRUE(q.Locate(QStringLiteral("k1;k2"), keyOf(kRows - 1)));
+  EXPECT_EQ(q.RecNo(), kRows);
+  EXPECT_EQ(q.KnownRecordCount(), std::optional<qint64>(kRows));
+  const int seeks = q.RowSeeks();
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.RowSeeks(), seeks);
+  // One before the last: the row after it comes along and stands where it is.
+  TQuery other;
+  OpenSeeking(other, terms);
+  ASSERT_TRUE(other.Locate(QStringLiteral("k1;k2"), keyOf(kRows - 2)));
+  EXPECT_EQ(other.RecNo(), kRows - 1);
+  ASSERT_TRUE(other.RowAtHand(kRows - 1));
+  other.Next();
+  EXPECT_EQ(Label(other), expected[kRows - 1]);
+}
+
 TEST_P(DataSetSeekTest, RefreshFindsItsRecordAgainByItsKey) {
   const QList<TOrderTerm> terms = Orders()[2].terms;
   TQuery q;
