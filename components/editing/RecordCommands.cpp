@@ -94,6 +94,19 @@ void TStrandix::SetLocateTarget(const QVariantList& values) {
   LocateValues = values.size() == 1 ? values.first() : QVariant(values);
 }
 
+bool TStrandix::RanFromForm(TRan ran, TEditForm& form) {
+  switch (ran) {
+    case TRan::Ran:
+      return true;
+    case TRan::Refused:
+      return false;
+    case TRan::Cancelled:
+      form.done(mrCancel);  // the command ends; nothing ran
+      return false;
+  }
+  return false;
+}
+
 TStrandix::TRan TStrandix::RunRowStatement(TRowStatement& s, const QString& what,
                                            QVariantList& returned, QVariant* insertId) {
   if (ShowSQL()) {
@@ -184,16 +197,10 @@ bool TStrandix::AcceptInsert(TEditForm& form, QVariantList& locate) {
   TRowStatement s = RowStatements().Insert(values, KeyFields());
   QVariantList returned;
   QVariant insertId;
-  switch (RunRowStatement(s, QStringLiteral("Inserting a row into %1").arg(TableName()), returned,
-                          &insertId)) {
-    case TRan::Ran:
-      break;
-    case TRan::Refused:
-      return false;
-    case TRan::Cancelled:
-      form.done(mrCancel);  // the command ends; nothing ran
-      return false;
-  }
+  if (!RanFromForm(RunRowStatement(s, QStringLiteral("Inserting a row into %1").arg(TableName()),
+                                   returned, &insertId),
+                   form))
+    return false;
   locate = returned;
   if (s.returnedFields.isEmpty()) {
     // The key as given, and the one field the engine numbered itself.
@@ -241,15 +248,10 @@ bool TStrandix::AcceptUpdate(TEditForm& form, const QList<TRowValue>& row, QVari
   if (changes.isEmpty()) return true;  // nothing changed, nothing written
   TRowStatement s = RowStatements().Update(changes, row, KeyFields());
   QVariantList returned;
-  switch (RunRowStatement(s, QStringLiteral("Updating a row of %1").arg(TableName()), returned)) {
-    case TRan::Ran:
-      break;
-    case TRan::Refused:
-      return false;
-    case TRan::Cancelled:
-      form.done(mrCancel);  // the command ends; nothing ran
-      return false;
-  }
+  if (!RanFromForm(
+          RunRowStatement(s, QStringLiteral("Updating a row of %1").arg(TableName()), returned),
+          form))
+    return false;
   if (!s.returnedFields.isEmpty() && returned.size() == KeyFields().size()) {
     locate = returned;
   } else {

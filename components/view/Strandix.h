@@ -144,6 +144,9 @@ class TStrandix : public TView {
   enum class TRan { Ran, Refused, Cancelled };
   TRan RunRowStatement(TRowStatement& s, const QString& what, QVariantList& returned,
                        QVariant* insertId = nullptr);
+  // Whether a statement of the form's ran; a refused one keeps the form
+  // open, a cancelled preview ends the command with the form.
+  static bool RanFromForm(TRan ran, TEditForm& form);
   void SetLocateTarget(const QVariantList& values);
   void RefreshAfterChange(const QString& change, bool located);
   void AddNavigationItems(QMenu* target, const QList<TMenuSQL>& entries);

@@ -17,8 +17,6 @@ const QString kType = QStringLiteral("TYPE");
 const QString kPassword = QStringLiteral("PASSWORD");
 const QString kUserName = QStringLiteral("USER NAME");
 
-QString quoted(const QString& text) { return QLatin1Char('\'') + EscapeControls(text) + '\''; }
-
 // Reads the file line by line. Every alias name seen is kept in a hash, so
 // that a duplicate is found without walking the aliases read before.
 class TAliasFileReader {
@@ -76,7 +74,8 @@ class TAliasFileReader {
     }
     if (HasControls(name)) {
       report({}, lineNo, true,
-             QStringLiteral("the alias name %1 holds a control character").arg(quoted(name)) +
+             QStringLiteral("the alias name %1 holds a control character")
+                     .arg(QuotedForMessage(name)) +
                  skipped);
       return;
     }
@@ -114,7 +113,7 @@ class TAliasFileReader {
     const auto first = keyLines_.constFind(key);
     if (first != keyLines_.cend()) {
       leaveOut(lineNo, QStringLiteral("parameter %1 given twice (first on line %2)")
-                           .arg(quoted(key), QString::number(*first)));
+                           .arg(QuotedForMessage(key), QString::number(*first)));
       return;
     }
     keyLines_.insert(key, lineNo);
@@ -135,8 +134,9 @@ class TAliasFileReader {
     }
     const TDriverInfo* driver = FindDriver(current_.driver);
     if (!driver) {
-      leaveOut(keyLines_.value(kType), QStringLiteral("unknown TYPE %1 (known: %2)")
-                                           .arg(quoted(current_.driver), DriverNames().join(", ")));
+      leaveOut(keyLines_.value(kType),
+               QStringLiteral("unknown TYPE %1 (known: %2)")
+                   .arg(QuotedForMessage(current_.driver), DriverNames().join(", ")));
       return;
     }
     const QStringList accepted = AcceptedAliasParams(*driver);
@@ -147,7 +147,7 @@ class TAliasFileReader {
         params.setValue(key, value);
       else
         unknown << QStringLiteral("%1 (line %2)")
-                       .arg(quoted(key), QString::number(keyLines_.value(key)));
+                       .arg(QuotedForMessage(key), QString::number(keyLines_.value(key)));
     }
     const QString takes =
         QStringLiteral("a %1 alias takes %2").arg(driver->name, accepted.join(", "));
@@ -157,15 +157,16 @@ class TAliasFileReader {
             : QStringLiteral(" (also unknown: %1; %2)").arg(unknown.join(", "), takes);
     for (const QString& p : driver->requiredParams)
       if (params.value(p).isEmpty()) {
-        leaveOut(current_.line,
-                 QStringLiteral("missing required parameter %1").arg(quoted(p)) + alsoUnknown);
+        leaveOut(
+            current_.line,
+            QStringLiteral("missing required parameter %1").arg(QuotedForMessage(p)) + alsoUnknown);
         return;
       }
     if (!driver->oneOfParams.isEmpty() &&
         std::none_of(driver->oneOfParams.cbegin(), driver->oneOfParams.cend(),
                      [&](const QString& p) { return !params.value(p).isEmpty(); })) {
       QStringList names;
-      for (const QString& p : driver->oneOfParams) names << quoted(p);
+      for (const QString& p : driver->oneOfParams) names << QuotedForMessage(p);
       leaveOut(current_.line, QStringLiteral("an alias of TYPE=%1 names %2")
                                       .arg(driver->name, names.join(QStringLiteral(" or "))) +
                                   alsoUnknown);
@@ -175,8 +176,8 @@ class TAliasFileReader {
         ConnectTimeoutSeconds(params.value(kConnectTimeoutParam)) < 0) {
       leaveOut(keyLines_.value(kConnectTimeoutParam),
                QStringLiteral("%1 takes a whole number of seconds from 1 to %2, not %3")
-                   .arg(quoted(kConnectTimeoutParam), QString::number(kMaxConnectTimeout),
-                        quoted(params.value(kConnectTimeoutParam))));
+                   .arg(QuotedForMessage(kConnectTimeoutParam), QString::number(kMaxConnectTimeout),
+                        QuotedForMessage(params.value(kConnectTimeoutParam))));
       return;
     }
     if (shared_ && params.contains(kPassword)) {
@@ -190,7 +191,8 @@ class TAliasFileReader {
     for (const auto& [key, value] : current_.params.items())
       if (!accepted.contains(key))
         report(current_.name, keyLines_.value(key), false,
-               QStringLiteral("unknown parameter %1 is ignored (%2)").arg(quoted(key), takes));
+               QStringLiteral("unknown parameter %1 is ignored (%2)")
+                   .arg(QuotedForMessage(key), takes));
     current_.params = params;
     result_.entries.append(std::move(current_));
   }

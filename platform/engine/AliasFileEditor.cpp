@@ -17,8 +17,6 @@ const QString kType = QStringLiteral("TYPE");
 const QString kPassword = QStringLiteral("PASSWORD");
 const QString kDemo = QStringLiteral("DEMO");
 
-QString Quoted(const QString& text) { return QLatin1Char('\'') + EscapeControls(text) + '\''; }
-
 QString Trimmed(const QByteArray& line) { return QString::fromUtf8(line).trimmed(); }
 
 bool IsHeader(const QString& text) { return text.startsWith(QLatin1Char('[')); }
@@ -62,7 +60,7 @@ TParams WritableOrWhy(const QString& driverName, const TParams& params, QString&
   const TDriverInfo* driver = FindDriver(driverName);
   if (!driver) {
     why = QStringLiteral("unknown TYPE %1 (known: %2)")
-              .arg(Quoted(driverName), DriverNames().join(QStringLiteral(", ")));
+              .arg(QuotedForMessage(driverName), DriverNames().join(QStringLiteral(", ")));
     return {};
   }
   const QStringList accepted = AcceptedAliasParams(*driver);
@@ -76,12 +74,12 @@ TParams WritableOrWhy(const QString& driverName, const TParams& params, QString&
           "connecting");
     else if (!accepted.contains(key))
       why = QStringLiteral("a %1 alias takes %2, not %3")
-                .arg(driver->name, accepted.join(QStringLiteral(", ")), Quoted(key));
+                .arg(driver->name, accepted.join(QStringLiteral(", ")), QuotedForMessage(key));
     else if (HasControls(value))
       why = QStringLiteral(
                 "the value of %1 holds a control character (%2), which an alias file line cannot "
                 "hold")
-                .arg(Quoted(key), Quoted(value));
+                .arg(QuotedForMessage(key), QuotedForMessage(value));
     if (!why.isEmpty()) return {};
     if (!value.isEmpty()) writable.setValue(key, value);
   }
@@ -117,12 +115,13 @@ QString AliasNameProblem(const QString& name, const QStringList& taken) {
   if (trimmed.isEmpty()) return QStringLiteral("An alias needs a name.");
   if (HasControls(name))
     return QStringLiteral("The alias name %1 holds a control character (a line break or tab).")
-        .arg(Quoted(name));
+        .arg(QuotedForMessage(name));
   if (trimmed != name)
-    return QStringLiteral("The alias name %1 begins or ends with a space.").arg(Quoted(name));
+    return QStringLiteral("The alias name %1 begins or ends with a space.")
+        .arg(QuotedForMessage(name));
   if (name.contains(QLatin1Char(']')))
     return QStringLiteral("The alias name %1 holds a \"]\", which ends a section header.")
-        .arg(Quoted(name));
+        .arg(QuotedForMessage(name));
   if (name.compare(kDemo, Qt::CaseInsensitive) == 0)
     return QStringLiteral("DEMO is the built-in alias; choose another name.");
   for (const QString& other : taken)
@@ -130,7 +129,7 @@ QString AliasNameProblem(const QString& name, const QStringList& taken) {
       return QStringLiteral(
                  "There is already an alias %1 (names are compared without regard "
                  "to case).")
-          .arg(Quoted(other));
+          .arg(QuotedForMessage(other));
   return {};
 }
 

@@ -31,4 +31,8 @@ QString EscapeControls(const QString& text) {
   return out;
 }
 
+QString QuotedForMessage(const QString& text) {
+  return QLatin1Char('\'') + EscapeControls(text) + QLatin1Char('\'');
+}
+
 }  // namespace strandix

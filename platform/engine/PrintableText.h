@@ -10,5 +10,8 @@ namespace strandix {
 // text with each control character written as \t, \n, \r or \xHH.
 QString EscapeControls(const QString& text);
 bool HasControls(const QString& text);
+// text in single quotes, its control characters escaped: a name or value
+// from outside as a message shows it.
+QString QuotedForMessage(const QString& text);
 
 }  // namespace strandix
