@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "demo/MainWindow.h"
+#include "demo/TerminationSignals.h"
 #include "platform/engine/InstalledFiles.h"
 #include "platform/seam/Busy.h"
 #include "platform/seam/Dialogs.h"
@@ -32,6 +33,7 @@ QIcon ProgramIcon() {
 
 int main(int argc, char** argv) {
   strandix::TApplication app(argc, argv);
+  strandix::CloseOnTerminationSignals();
   app.setApplicationName(QStringLiteral("DemoStrandix"));
   app.setApplicationVersion(QString::fromLatin1(strandix::kStrandixVersion));
   app.setDesktopFileName(QStringLiteral("strandix"));
