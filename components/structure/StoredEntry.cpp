@@ -27,8 +27,10 @@ class TDigest {
       std::memcpy(&word, p, sizeof word);
       mix(word);
     }
+    // An empty text may have no characters at all (a null pointer), which
+    // memcpy may not be given even for no bytes.
     quint64 tail = 0;
-    std::memcpy(&tail, p, size_t(n) * sizeof(char16_t));
+    if (n > 0) std::memcpy(&tail, p, size_t(n) * sizeof(char16_t));
     mix(tail);
     return *this;
   }

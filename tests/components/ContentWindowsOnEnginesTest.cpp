@@ -335,6 +335,7 @@ TEST_P(ContentWindowsOnEngines, ClosingTheViewSavesOrAsksFirst) {
     window = OpenMemo(FieldOf("cmast", "note", true));
     ASSERT_NE(window, nullptr);
     watched = window;
+    const int fieldIndex = window->FieldIndex();  // the window may be gone below
     TypeInto(window, Memo("nowhere to go"));
     RunDdl(dbs_, {"DELETE FROM " + N("cmast") + " WHERE " + N("id") + " = " +
                   QString::number(40 + answer)});
@@ -345,7 +346,7 @@ TEST_P(ContentWindowsOnEngines, ClosingTheViewSavesOrAsksFirst) {
     const QString asked = scope_.dialogs.asked().last().text;
     EXPECT_TRUE(asked.startsWith(QStringLiteral("The change to note could not be saved:")))
         << asked.toStdString();
-    EXPECT_EQ(view_.ContentWindowOf(window ? window->FieldIndex() : 0), nullptr);
+    EXPECT_EQ(view_.ContentWindowOf(fieldIndex), nullptr);
     if (answer == mrNo) {
       ASSERT_FALSE(watched.isNull());
       EXPECT_TRUE(watched->Detached());
