@@ -245,6 +245,16 @@ QList<QCheckBox*> TFMain::OptionBoxes() const {
           CBxShowSQL, CBxOuter,   CBxLock,        CBxExtend};
 }
 
+void TFMain::RefillAliasList() {
+  // The alias connected stays chosen; it is never renamed or deleted while
+  // it is (the manager refuses).
+  const QString chosen = ComboBox2->currentText();
+  QStringList aliases;
+  Session().GetAliasNames(aliases);
+  FillSorted(ComboBox2, aliases);
+  ComboBox2->setCurrentIndex(chosen.isEmpty() ? -1 : ComboBox2->findText(chosen, Qt::MatchExactly));
+}
+
 void TFMain::FormCreate() {
   for (QWidget* w : std::initializer_list<QWidget*>{DBGrid1, CBxPrimary, CBxForeign, CBxPrefiltered,
                                                     CBxSelection, CBxShowTree, CBxShowSQL, CBxOuter,

@@ -17,16 +17,4 @@ void TFMain::BDEAdmin1Click() {
   Dialogs().showModal(&manager);
 }
 
-void TFMain::RefillAliasList() {
-  // The alias connected stays chosen; it is never renamed or deleted while
-  // it is (the manager refuses).
-  const QString chosen = ComboBox2->currentText();
-  QStringList aliases;
-  Session().GetAliasNames(aliases);
-  aliases.sort(Qt::CaseInsensitive);
-  ComboBox2->clear();
-  ComboBox2->addItems(aliases);
-  ComboBox2->setCurrentIndex(chosen.isEmpty() ? -1 : ComboBox2->findText(chosen, Qt::MatchExactly));
-}
-
 }  // namespace strandix

@@ -57,7 +57,7 @@ TRowStatements TStrandix::RowStatements() const {
   if (!dbs || !dbs->Driver())
     throw EStrandixError(
         QStringLiteral("The Strandix %1 is not connected to a DBStruct").arg(objectName()));
-  return TRowStatements(Table(), *dbs->Driver(), DialectOf(*dbs), CurrentLocaleFacts().dateOrder);
+  return RowStatementsOf(*dbs, Table());
 }
 
 QString TStrandix::RecordCommandsBlocked() const {
@@ -70,17 +70,8 @@ QString TStrandix::RecordCommandsBlocked() const {
 }
 
 QList<TRowValue> TStrandix::CurrentRowValues() const {
-  QList<TRowValue> row;
-  if (!Active() || IsEmpty()) return row;
-  const QString root = AliasText(1 + Lists().AliasOffset);
-  for (const TDepFieldNode* f = Table()->Fields; f; f = f->Next) {
-    const int column = ColumnPosition(FieldKey(root, f->FieldName));
-    if (column < 0) continue;
-    const TField* field = Fields(column);
-    row << TRowValue{f->FieldName, RowValue(f->FieldType, field->AsVariant(),
-                                            field->IsNull() ? QString() : field->AsString())};
-  }
-  return row;
+  if (!Active() || IsEmpty()) return {};
+  return RowValuesOf(AliasText(1 + Lists().AliasOffset), Table());
 }
 
 void TStrandix::SetLocateTarget(const QVariantList& values) {

@@ -34,6 +34,8 @@ class QWidget;
 namespace strandix {
 
 class TContentWindow;
+class TRowStatements;
+struct TRowValue;
 class TDBGrid;
 class TDBStruct;
 class TField;
@@ -46,6 +48,9 @@ using TFieldStateEvent = std::function<void(QObject* sender, int fieldIndex, boo
 // What closing the tree window does; the handler may change it.
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(QObject* window, TCloseAction& action)>;
+
+// The statements that change one row of table in dbs's dialect and locale.
+TRowStatements RowStatementsOf(const TDBStruct& dbs, const TDepTableNode* table);
 
 class TView : public TDBDataSet, public IStructureView {
   Q_OBJECT
@@ -291,6 +296,9 @@ class TView : public TDBDataSet, public IStructureView {
   void ClearTreeItems() override;
 
  protected:
+  // The current row's values of table's fields under alias: the row of
+  // that table which the columns of alias show.
+  QList<TRowValue> RowValuesOf(const QString& alias, const TDepTableNode* table) const;
   // The opening: compose, preview, run, label and hide (ViewOpening.cpp).
   void OpenCursor() override;
   std::unique_ptr<TCursor> CreateHandle() override;
@@ -334,6 +342,8 @@ class TView : public TDBDataSet, public IStructureView {
   static TTVNode* NodeOfField(const TField* field);
   // Lets go of a window: its field's node no longer says it is open.
   void ForgetContentWindow(TContentWindow* window);
+  // The field's node no longer says a window of it is open.
+  void ClearContentOpen(int fieldIndex);
   void Raise(const TNotifyEvent& event) {
     if (event) event(this);
   }

@@ -19,6 +19,7 @@
 #include "components/structure/DBStruct.h"
 #include "components/view/View.h"
 #include "platform/data/Field.h"
+#include "platform/data/ValueText.h"
 #include "platform/engine/Drivers.h"
 #include "platform/seam/LocaleFacts.h"
 #include "platform/seam/ShowException.h"
@@ -27,7 +28,6 @@ namespace strandix {
 
 namespace {
 
-bool IsMemoField(int type) { return type == ftMemo || type == ftFmtMemo; }
 // Pictures, and large objects that may hold one: the engines that declare
 // no picture type keep pictures in plain binary columns.
 bool IsPictureField(int type) { return type == ftGraphic || type == ftBlob; }
@@ -36,20 +36,6 @@ QString MemoText(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QString();
   if (value.metaType().id() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
   return value.toString();
-}
-
-// The row's values of table's fields under alias, as the view's current
-// row holds them: the row of that table which the column shows.
-QList<TRowValue> RowValuesOf(const TView& view, const QString& alias, const TDepTableNode* table) {
-  QList<TRowValue> row;
-  for (const TDepFieldNode* f = table->Fields; f; f = f->Next) {
-    const int column = view.ColumnPosition(FieldKey(alias, f->FieldName));
-    if (column < 0) continue;
-    const TField* field = view.Fields(column);
-    row << TRowValue{f->FieldName, RowValue(f->FieldType, field->AsVariant(),
-                                            field->IsNull() ? QString() : field->AsString())};
-  }
-  return row;
 }
 
 // "CUST_NO = 1005": the key of the row, for the window's note; empty for a
@@ -77,13 +63,25 @@ bool KeyIsNull(const TDepTableNode* table, const QList<TRowValue>& row) {
   return any;
 }
 
-TRowStatements StatementsOf(const TDBStruct& dbs, const TDepTableNode* table) {
+}  // namespace
+
+TRowStatements RowStatementsOf(const TDBStruct& dbs, const TDepTableNode* table) {
   if (!dbs.Driver())
     throw EStrandixError(QStringLiteral("Database %1 is not connected").arg(dbs.DisplayName()));
   return TRowStatements(table, *dbs.Driver(), DialectOf(dbs), CurrentLocaleFacts().dateOrder);
 }
 
-}  // namespace
+QList<TRowValue> TView::RowValuesOf(const QString& alias, const TDepTableNode* table) const {
+  QList<TRowValue> row;
+  for (const TDepFieldNode* f = table->Fields; f; f = f->Next) {
+    const int column = ColumnPosition(FieldKey(alias, f->FieldName));
+    if (column < 0) continue;
+    const TField* field = Fields(column);
+    row << TRowValue{f->FieldName, RowValue(f->FieldType, field->AsVariant(),
+                                            field->IsNull() ? QString() : field->AsString())};
+  }
+  return row;
+}
 
 TTVNode* TView::NodeOfField(const TField* field) {
   const auto* item = field->Tag().value<QTreeWidgetItem*>();
@@ -99,19 +97,18 @@ TContentWindow* TView::ContentWindowOf(int fieldIndex) const {
 void TView::OpenContentWindow(TField* column, QWidget* over) {
   if (!column || column->DataSet() != this || !Active()) return;
   const int type = column->DataType();
-  if (!IsMemoField(type) && !IsPictureField(type)) return;
+  if (!IsMemoType(quint8(type)) && !IsPictureField(type)) return;
   TTVNode* node = NodeOfField(column);
   if ((node && node->ContentOpen) || ContentWindowOf(column->Index())) return;
   TContentWindow* window =
-      IsMemoField(type) ? MakeMemoWindow(column, over) : MakePictureWindow(column, over);
+      IsMemoType(quint8(type)) ? MakeMemoWindow(column, over) : MakePictureWindow(column, over);
   contentWindows_ << window;
   if (node) node->ContentOpen = true;
   connect(window, &TContentWindow::closed, this,
           Guarded([this, window] { ForgetContentWindow(window); }));
   connect(window, &QObject::destroyed, this, Guarded([this, index = column->Index()] {
             contentWindows_.removeAll(nullptr);
-            if (Active() && index < FieldCount())
-              if (TTVNode* n = NodeOfField(Fields(index))) n->ContentOpen = false;
+            ClearContentOpen(index);
           }));
   window->show();
 }
@@ -146,8 +143,8 @@ TContentWindow* TView::MakeMemoWindow(TField* column, QWidget* over) {
   TDBStruct& dbs = RequireDBStruct();
   const QString alias = AliasOfColumn(lists_.ColumnKeys[index]);
   const QString field = FieldOfColumn(lists_.ColumnKeys[index]);
-  const QList<TRowValue> row = RowValuesOf(*this, alias, table);
-  const TRowStatements statements = StatementsOf(dbs, table);
+  const QList<TRowValue> row = RowValuesOf(alias, table);
+  const TRowStatements statements = RowStatementsOf(dbs, table);
   const QString readOnly = statements.ReadOnlyReason();
   if (!readOnly.isEmpty()) {
     window->SetText(rowValue, readOnly);
@@ -190,7 +187,7 @@ TContentWindow* TView::MakeMemoWindow(TField* column, QWidget* over) {
                                           "structure read again since the text was read.")
                                .arg(what));
     const TRowStatement update =
-        StatementsOf(*dbsKept, table).Update({TRowValue{field, text}}, row, {});
+        RowStatementsOf(*dbsKept, table).Update({TRowValue{field, text}}, row, {});
     dbsKept->ExecChange(update.change, QStringLiteral("Saving ") + what);
   };
   return window.release();
@@ -201,9 +198,12 @@ void TView::ForgetContentWindow(TContentWindow* window) {
   disconnect(this, nullptr, window, nullptr);
   contentWindows_.removeAll(window);
   contentWindows_.removeAll(nullptr);
-  const int index = window->FieldIndex();
-  if (Active() && index < FieldCount())
-    if (TTVNode* n = NodeOfField(Fields(index))) n->ContentOpen = false;
+  ClearContentOpen(window->FieldIndex());
+}
+
+void TView::ClearContentOpen(int fieldIndex) {
+  if (Active() && fieldIndex < FieldCount())
+    if (TTVNode* n = NodeOfField(Fields(fieldIndex))) n->ContentOpen = false;
 }
 
 bool TView::CloseContentWindows() {

@@ -57,10 +57,9 @@ std::unique_ptr<TCursor> TDBDataSet::OpenRowRange(bool reversed, qint64 offset, 
   if (rows < 0 && offset == 0)
     return db->OpenCursor(OrderedSQL(paged_, reversed), paged_.bindings,
                           QStringLiteral("Reading the rows of %1").arg(RowsCaption()));
-  const TBoundSQL range = RangeBound(driver->engine, paged_, reversed, offset,
-                                     rows < 0 ? std::numeric_limits<qint64>::max() : rows);
-  return db->OpenCursor(range.sql, range.bindings,
-                        QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
+  return db->OpenCursor(RangeSQL(driver->engine, paged_, reversed, offset,
+                                 rows < 0 ? std::numeric_limits<qint64>::max() : rows),
+                        paged_.bindings, QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
 }
 
 std::optional<qint64> TDBDataSet::CountRows() {

@@ -50,11 +50,6 @@ QString RangeSQL(TEngineKind engine, const TPagedStatement& statement, bool reve
   return ordered + QStringLiteral(" LIMIT %1 OFFSET %2").arg(rows).arg(offset);
 }
 
-TBoundSQL RangeBound(TEngineKind engine, const TPagedStatement& statement, bool reversed,
-                     qint64 offset, qint64 rows) {
-  return {RangeSQL(engine, statement, reversed, offset, rows), statement.bindings};
-}
-
 namespace {
 
 bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }

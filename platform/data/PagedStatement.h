@@ -82,12 +82,9 @@ QString OrderByClause(const QList<TOrderTerm>& order, bool reversed);
 QString OrderedSQL(const TPagedStatement& statement, bool reversed);
 // rows rows from position offset (from 0) of the order, or of the reversed
 // order, written as engine reads a row range; the statement's own bindings
-// go with it (RangeBound).
+// go with it.
 QString RangeSQL(TEngineKind engine, const TPagedStatement& statement, bool reversed, qint64 offset,
                  qint64 rows);
-
-TBoundSQL RangeBound(TEngineKind engine, const TPagedStatement& statement, bool reversed,
-                     qint64 offset, qint64 rows);
 
 // How a value read from column is written into a seek on engine so that
 // the engine compares it exactly as it compares the stored value: "?", or

@@ -24,9 +24,8 @@ class TAliasFileReader {
   TAliasFileReader(const QString& path, bool shared) : path_(path), shared_(shared) {}
 
   void readLine(int lineNo, const QString& line) {
-    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-      return;
-    if (line.startsWith(QLatin1Char('[')))
+    if (IsAliasCommentOrBlank(line)) return;
+    if (IsAliasHeader(line))
       startSection(lineNo, line);
     else
       parameterLine(lineNo, line);
@@ -64,8 +63,7 @@ class TAliasFileReader {
     state_ = State::Skipping;
     current_ = TAliasEntry();
     keyLines_.clear();
-    const QString name =
-        line.endsWith(QLatin1Char(']')) ? line.mid(1, line.size() - 2).trimmed() : QString();
+    const QString name = AliasHeaderName(line);
     const QString skipped = QStringLiteral("; the lines up to the next section are left out");
     if (name.isEmpty()) {
       report({}, lineNo, true,
@@ -103,13 +101,11 @@ class TAliasFileReader {
       state_ = State::Skipping;
       return;
     }
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (eq <= 0) {
+    QString key, value;
+    if (!SplitAliasParam(line, key, value)) {
       leaveOut(lineNo, QStringLiteral("malformed line, expected NAME=value"));
       return;
     }
-    const QString key = line.left(eq).trimmed().toUpper();
-    const QString value = line.mid(eq + 1).trimmed();
     const auto first = keyLines_.constFind(key);
     if (first != keyLines_.cend()) {
       leaveOut(lineNo, QStringLiteral("parameter %1 given twice (first on line %2)")
@@ -207,6 +203,26 @@ class TAliasFileReader {
 };
 
 }  // namespace
+
+bool IsAliasCommentOrBlank(const QString& line) {
+  return line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'));
+}
+
+bool IsAliasHeader(const QString& line) { return line.startsWith(QLatin1Char('[')); }
+
+QString AliasHeaderName(const QString& line) {
+  if (!IsAliasHeader(line) || !line.endsWith(QLatin1Char(']'))) return {};
+  return line.mid(1, line.size() - 2).trimmed();
+}
+
+bool SplitAliasParam(const QString& line, QString& key, QString& value) {
+  if (IsAliasCommentOrBlank(line) || IsAliasHeader(line)) return false;
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  if (eq <= 0) return false;
+  key = line.left(eq).trimmed().toUpper();
+  value = line.mid(eq + 1).trimmed();
+  return true;
+}
 
 QStringList AcceptedAliasParams(const TDriverInfo& driver) {
   QStringList accepted = driver.requiredParams + driver.oneOfParams + driver.optionalParams;

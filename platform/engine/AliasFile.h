@@ -46,6 +46,15 @@ TAliasFile ReadAliasFile(const QString& path);
 // messages); sharedWithOthers: whether others may read it.
 TAliasFile ReadAliasText(const QByteArray& text, const QString& path, bool sharedWithOthers);
 
+// How the file's lines read, each line trimmed: the one place the reader
+// and the editor (AliasFileEditor.h) take them from.
+bool IsAliasCommentOrBlank(const QString& line);
+bool IsAliasHeader(const QString& line);
+// The name a header gives; empty for a header that cannot be read.
+QString AliasHeaderName(const QString& line);
+// "KEY" (upper case) and "value" of a NAME=value line; false for any other.
+bool SplitAliasParam(const QString& line, QString& key, QString& value);
+
 // The parameters an alias of the driver may carry: its required ones, a
 // user name and password on a server, and the connect timeout.
 QStringList AcceptedAliasParams(const TDriverInfo& driver);

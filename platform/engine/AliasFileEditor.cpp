@@ -19,29 +19,6 @@ const QString kDemo = QStringLiteral("DEMO");
 
 QString Trimmed(const QByteArray& line) { return QString::fromUtf8(line).trimmed(); }
 
-bool IsHeader(const QString& text) { return text.startsWith(QLatin1Char('[')); }
-
-bool IsCommentOrBlank(const QString& text) {
-  return text.isEmpty() || text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('#'));
-}
-
-// The name a header gives, as the reader reads it; empty for a header it
-// cannot read.
-QString HeaderName(const QString& text) {
-  if (!text.endsWith(QLatin1Char(']'))) return {};
-  return text.mid(1, text.size() - 2).trimmed();
-}
-
-// "KEY", "value" of a NAME=value line; false for any other line.
-bool SplitParam(const QString& text, QString& key, QString& value) {
-  if (IsCommentOrBlank(text) || IsHeader(text)) return false;
-  const qsizetype eq = text.indexOf(QLatin1Char('='));
-  if (eq <= 0) return false;
-  key = text.left(eq).trimmed().toUpper();
-  value = text.mid(eq + 1).trimmed();
-  return true;
-}
-
 // The line end a line has: "\r\n", "\n", or none for a last line.
 QByteArray LineEnding(const QByteArray& line) {
   if (line.endsWith("\r\n")) return QByteArrayLiteral("\r\n");
@@ -159,11 +136,19 @@ QByteArray TAliasFileEditor::Text() const {
 QList<TAliasFileEditor::TRange> TAliasFileEditor::ranges() const {
   QList<TRange> result;
   for (int i = 0; i < lines_.size(); ++i) {
-    if (!IsHeader(Trimmed(lines_[i]))) continue;
+    if (!IsAliasHeader(Trimmed(lines_[i]))) continue;
     if (!result.isEmpty()) result.last().end = i;
     result.append({i, int(lines_.size())});
   }
   return result;
+}
+
+QString TAliasFileEditor::driverIn(const TRange& range) const {
+  for (int i = range.header + 1; i < range.end; ++i) {
+    QString key, value;
+    if (SplitAliasParam(Trimmed(lines_[i]), key, value) && key == kType) return value;
+  }
+  return {};
 }
 
 QList<TAliasSection> TAliasFileEditor::Sections() const {
@@ -171,17 +156,14 @@ QList<TAliasSection> TAliasFileEditor::Sections() const {
   QList<TAliasSection> sections;
   for (const TRange& r : ranges()) {
     TAliasSection s;
-    s.name = HeaderName(Trimmed(lines_[r.header]));
+    s.name = AliasHeaderName(Trimmed(lines_[r.header]));
     if (s.name.isEmpty()) continue;
     s.line = r.header + 1;
+    s.driver = driverIn(r);
     for (int i = r.header + 1; i < r.end; ++i) {
       QString key, value;
-      if (!SplitParam(Trimmed(lines_[i]), key, value)) continue;
-      if (key == kType) {
-        if (s.driver.isEmpty()) s.driver = value;
-      } else if (!s.params.contains(key)) {
-        s.params.setValue(key, value);
-      }
+      if (!SplitAliasParam(Trimmed(lines_[i]), key, value)) continue;
+      if (key != kType && !s.params.contains(key)) s.params.setValue(key, value);
     }
     for (const TAliasProblem& p : read.problems)
       if (p.leftOut && p.line > r.header && p.line <= r.end) {
@@ -196,7 +178,7 @@ QList<TAliasSection> TAliasFileEditor::Sections() const {
 TAliasFileEditor::TRange TAliasFileEditor::rangeOf(int section) const {
   int named = 0;
   for (const TRange& r : ranges()) {
-    if (HeaderName(Trimmed(lines_[r.header])).isEmpty()) continue;
+    if (AliasHeaderName(Trimmed(lines_[r.header])).isEmpty()) continue;
     if (named++ == section) return r;
   }
   throw EAliasEditError(
@@ -266,15 +248,13 @@ void TAliasFileEditor::Add(const QString& name, const QString& driver, const TPa
 
 void TAliasFileEditor::Edit(int section, const QString& driver, const TParams& params) {
   const TRange range = rangeOf(section);
-  const QString name = HeaderName(Trimmed(lines_[range.header]));
+  const QString name = AliasHeaderName(Trimmed(lines_[range.header]));
   const TParams writable = Writable(name, driver, params);
   const TDriverInfo* newDriver = FindDriver(driver);
   // Lines of parameters either driver takes are this editor's to change;
   // any other key is someone's own and stays.
   QStringList owned = AcceptedAliasParams(*newDriver);
-  for (const TAliasSection& s : Sections())
-    if (s.line == range.header + 1)
-      if (const TDriverInfo* old = FindDriver(s.driver)) owned << AcceptedAliasParams(*old);
+  if (const TDriverInfo* old = FindDriver(driverIn(range))) owned << AcceptedAliasParams(*old);
   owned.removeAll(kPassword);
 
   const QList<QByteArray> before = lines_;
@@ -287,7 +267,7 @@ void TAliasFileEditor::Edit(int section, const QString& driver, const TParams& p
   for (int i = range.header + 1; i < range.end; ++i) {
     QByteArray line = lines_[i];
     QString key, value;
-    if (!SplitParam(Trimmed(line), key, value) || written.contains(key)) {
+    if (!SplitAliasParam(Trimmed(line), key, value) || written.contains(key)) {
       kept.append(line);
       continue;
     }
@@ -343,7 +323,7 @@ void TAliasFileEditor::Remove(int section) {
   const TRange range = rangeOf(section);
   QList<QByteArray> kept;
   for (int i = range.header + 1; i < range.end; ++i)
-    if (IsCommentOrBlank(Trimmed(lines_[i]))) kept.append(lines_[i]);
+    if (IsAliasCommentOrBlank(Trimmed(lines_[i]))) kept.append(lines_[i]);
   lines_ = lines_.mid(0, range.header) + kept + lines_.mid(range.end);
 }
 
@@ -362,14 +342,14 @@ void TAliasFileEditor::Save() {
     for (const TRange& r : ranges())
       for (int i = r.header + 1; i < r.end; ++i) {
         QString key, value;
-        if (!SplitParam(Trimmed(lines_[i]), key, value) || key != kPassword) continue;
+        if (!SplitAliasParam(Trimmed(lines_[i]), key, value) || key != kPassword) continue;
         throw EAliasEditError(
             QStringLiteral("Alias file %1 is not saved: line %2 (alias %3) holds a PASSWORD and "
                            "others may read the file. Remove that line, or make the file "
                            "private with chmod 600 %1; without it the login prompt asks for the "
                            "password when connecting.")
                 .arg(where, QString::number(i + 1),
-                     EscapeControls(HeaderName(Trimmed(lines_[r.header])))));
+                     EscapeControls(AliasHeaderName(Trimmed(lines_[r.header])))));
       }
   }
   const QString folder = QFileInfo(path_).absolutePath();

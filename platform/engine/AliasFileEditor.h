@@ -46,7 +46,6 @@ class TAliasFileEditor {
   // EAliasEditError when it cannot be read.
   explicit TAliasFileEditor(const QString& path);
 
-  const QString& Path() const { return path_; }
   // The file as Save would write it.
   QByteArray Text() const;
   // Sections with a readable header, in file order; a change names its
@@ -82,6 +81,8 @@ class TAliasFileEditor {
   };
   QList<TRange> ranges() const;
   TRange rangeOf(int section) const;
+  // The driver a section names: its first TYPE line's value.
+  QString driverIn(const TRange& range) const;
   QByteArray lineEnd() const;
   void ensureLastLineEnded();
   // Throws unless the section whose header is at index header is usable;

@@ -17,6 +17,7 @@
 #include "platform/engine/PrintableText.h"
 #include "platform/engine/Session.h"
 #include "platform/engine/SessionSettings.h"
+#include "platform/engine/cursors/CursorConnections.h"
 #include "platform/engine/cursors/Cursors.h"
 #include "platform/engine/cursors/WorkerCursor.h"
 #include "platform/seam/Dialogs.h"

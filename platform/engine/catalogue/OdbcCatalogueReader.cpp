@@ -252,9 +252,8 @@ class TOdbcCatalogueReader : public ICatalogueReader {
                                           nullptr, &made)) ||
           made != SQL_TRUE)
         return;
-      const int length = key->typeCode == ftSmallint ? 6 : key->typeCode == ftLargeint ? 20 : 11;
       key->typeCode = ftAutoInc;
-      key->width = DisplayWidth(ftAutoInc, length);
+      key->width = DisplayWidth(ftAutoInc);
     }
 
     QString info(SQLUSMALLINT what) {

@@ -56,12 +56,11 @@ TOdbcFieldType OdbcFieldType(const TOdbcColumn& column, const QString& dialect) 
       return Of(ftBoolean);
     case SQL_TINYINT:
     case SQL_SMALLINT:
-      return autoIncrement ? TOdbcFieldType{ftAutoInc, DisplayWidth(ftAutoInc, 6)} : Of(ftSmallint);
+      return autoIncrement ? Of(ftAutoInc) : Of(ftSmallint);
     case SQL_INTEGER:
       return autoIncrement ? Of(ftAutoInc) : Of(ftInteger);
     case SQL_BIGINT:
-      return autoIncrement ? TOdbcFieldType{ftAutoInc, DisplayWidth(ftAutoInc, 20)}
-                           : Of(ftLargeint);
+      return autoIncrement ? Of(ftAutoInc) : Of(ftLargeint);
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE:

@@ -17,5 +17,11 @@ QString TakeCursorConnection(const QSqlDatabase& main, const QString& label);
 // Back into the pool while its database is open and the pool is small;
 // else closed.
 void GiveBackCursorConnection(const QString& name);
+// Opens the connection the first cursor of db will stream on, so
+// that its login is paid while connecting, not before the first screen.
+void PrepareCursorConnection(QSqlDatabase& db, const QString& label);
+// Closes the connections that finished cursors of the connection
+// named connectionName keep for the next cursor (when it disconnects).
+void CloseIdleCursorConnections(const QString& connectionName);
 
 }  // namespace strandix

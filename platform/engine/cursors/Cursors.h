@@ -22,12 +22,6 @@ std::unique_ptr<TCursor> OpenFirebirdCursor(QSqlDatabase& db, const QString& sql
 // QPSQL: as the generic one, but an early close cancels the rest on the server.
 std::unique_ptr<TCursor> OpenPostgresCursor(QSqlDatabase& db, const QString& sql,
                                             const QVariantList& bindings, const QString& label);
-// Opens the connection the first cursor of db will stream on, so
-// that its login is paid while connecting, not before the first screen.
-void PrepareCursorConnection(QSqlDatabase& db, const QString& label);
-// Closes the connections that finished cursors of the connection
-// named connectionName keep for the next cursor (when it disconnects).
-void CloseIdleCursorConnections(const QString& connectionName);
 // QMYSQL holds whole results in memory: read through libmariadb on a second
 // connection with mysql_use_result instead.
 std::unique_ptr<TCursor> OpenMariaDbCursor(QSqlDatabase& db, const QString& sql,

@@ -154,7 +154,7 @@ void TDBGrid::FillViewport() {
 
 void TDBGrid::updateGeometries() {
   QTableView::updateGeometries();
-  GuardEvent([&] { ScheduleFill(); });
+  ScheduleFill();  // sets a flag and starts a timer whose work is guarded
 }
 
 void TDBGrid::ViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {
