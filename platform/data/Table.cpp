@@ -208,10 +208,7 @@ namespace {
 QSqlQuery RunBound(TDatabase* db, QSqlDatabase connection, const QString& sql,
                    const QVariantList& bindings, const QString& what) {
   QSqlQuery q(connection);
-  if (!q.prepare(sql) || ([&] {
-        for (const QVariant& v : bindings) q.addBindValue(BindableValue(v, db->Driver()));
-        return !q.exec();
-      })())
+  if (!ExecBound(q, sql, bindings, db->Driver()))
     throw EDBEngineError(QStringLiteral("%1 of database %2 failed: %3")
                              .arg(what, DatabaseLabel(db), q.lastError().text()),
                          q.lastError().databaseText());

@@ -158,9 +158,7 @@ class TAliasFileReader {
             QStringLiteral("missing required parameter %1").arg(QuotedForMessage(p)) + alsoUnknown);
         return;
       }
-    if (!driver->oneOfParams.isEmpty() &&
-        std::none_of(driver->oneOfParams.cbegin(), driver->oneOfParams.cend(),
-                     [&](const QString& p) { return !params.value(p).isEmpty(); })) {
+    if (!NamesOneOfParams(*driver, params)) {
       QStringList names;
       for (const QString& p : driver->oneOfParams) names << QuotedForMessage(p);
       leaveOut(current_.line, QStringLiteral("an alias of TYPE=%1 names %2")

@@ -212,9 +212,11 @@ QString TDatabase::DisplayName() const {
 // connection string of ours, so no server or driver message repeats it. A
 // search-and-replace of the password would garble every message holding its
 // letters and, by the holes it leaves, give the password away.
-void TDatabase::raiseEngineError(const QString& what, const QString& serverText) const {
+void TDatabase::raiseEngineError(const QString& what, const QString& serverText,
+                                 const QList<TEngineError>& errors) const {
   const QString server = serverText.trimmed();
-  throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, DisplayName(), server), server);
+  throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, DisplayName(), server), server,
+                       errors);
 }
 
 void TDatabase::connect() {
@@ -223,9 +225,7 @@ void TDatabase::connect() {
     throw EDatabaseError(QStringLiteral("Cannot connect to %1: unknown driver name '%2'")
                              .arg(DisplayName(), driverName_));
   checkDatabaseFile(*driver);
-  if (!driver->oneOfParams.isEmpty() &&
-      std::none_of(driver->oneOfParams.cbegin(), driver->oneOfParams.cend(),
-                   [&](const QString& p) { return !params_.value(p).isEmpty(); }))
+  if (!NamesOneOfParams(*driver, params_))
     throw EDatabaseError(
         QStringLiteral("Cannot connect to %1: a %2 connection names %3")
             .arg(DisplayName(), driver->name, driver->oneOfParams.join(QStringLiteral(" or "))));
@@ -458,13 +458,7 @@ QVariant TDatabase::ReadValue(const QString& sql, const QVariantList& bindings,
     query.setForwardOnly(true);
     {
       TCancellable cancellable(ServerStop(db));
-      if (bindings.isEmpty()) {
-        failed = !query.exec(sql);
-      } else {
-        failed = !query.prepare(sql);
-        for (const QVariant& v : bindings) query.addBindValue(BindableValue(v, Driver()));
-        failed = failed || !query.exec();
-      }
+      failed = bindings.isEmpty() ? !query.exec(sql) : !ExecBound(query, sql, bindings, Driver());
       if (!failed && query.next()) value = query.value(0);
     }
     if (!failed) failed = query.lastError().isValid();

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Catalogue.h"
 #include "platform/engine/Cursor.h"
+#include "platform/engine/EngineErrors.h"
 #include "platform/engine/Params.h"
 #include "platform/engine/RowChange.h"
 #include "platform/engine/Worker.h"
@@ -111,7 +112,9 @@ class TDatabase : public QObject {
   QString ServerLabel() const;
   void disconnect();
   void checkDatabaseFile(const TDriverInfo& driver) const;
-  [[noreturn]] void raiseEngineError(const QString& what, const QString& serverText) const;
+  // errors: the server's errors one by one, where it gave several.
+  [[noreturn]] void raiseEngineError(const QString& what, const QString& serverText,
+                                     const QList<TEngineError>& errors = {}) const;
 
   QString databaseName_;
   QString aliasName_;

@@ -26,18 +26,12 @@ struct TChangeOutcome {
   }
 };
 
-bool RunBound(QSqlQuery& q, const QString& sql, const QVariantList& bindings,
-              const TDriverInfo* driver) {
-  if (!q.prepare(sql)) return false;
-  for (const QVariant& v : bindings) q.addBindValue(BindableValue(v, driver));
-  return q.exec();
-}
-
 }  // namespace
 
 TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& what) {
   QSqlDatabase& db = Connection();
   TChangeOutcome outcome;
+  const TDriverInfo* driver = Driver();
   const QString doing = QStringLiteral("%1 (%2)").arg(what, DisplayName());
   worker_.run(doing, [&] {
     if (!db.transaction()) {
@@ -48,7 +42,7 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
     {
       QSqlQuery q(db);
       TCancellable cancellable(ServerStop(db));
-      if (!RunBound(q, change.sql, change.bindings, Driver())) {
+      if (!ExecBound(q, change.sql, change.bindings, driver)) {
         outcome.Note(q.lastError());
       } else if (change.returnsRow) {
         while (q.next()) {
@@ -63,7 +57,6 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
         // error on PostgreSQL, which ends the transaction before its commit.
         const bool insert =
             change.sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
-        const TDriverInfo* driver = Driver();
         if (insert && !driver->lastInsertIdQuery.isEmpty()) {
           // The session's own, where the client library keeps none (ODBC).
           QSqlQuery id(db);
@@ -76,7 +69,7 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
       if (!outcome.Failed() && outcome.rows == 0 && !change.checkSql.isEmpty()) {
         QSqlQuery check(db);
         check.setForwardOnly(true);
-        if (!RunBound(check, change.checkSql, change.checkBindings, Driver()))
+        if (!ExecBound(check, change.checkSql, change.checkBindings, driver))
           outcome.Note(check.lastError());
         else
           while (check.next()) ++outcome.rows;
@@ -95,9 +88,7 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
   if (outcome.Failed()) {
     QStringList words;
     for (const TEngineError& e : outcome.errors) words << e.Message;
-    const QString server = words.join(QLatin1Char('\n'));
-    throw EDBEngineError(QStringLiteral("%1 (%2): %3").arg(what, DisplayName(), server), server,
-                         outcome.errors);
+    raiseEngineError(what, words.join(QLatin1Char('\n')), outcome.errors);
   }
   if (outcome.rows == 0)
     throw EDatabaseError(QStringLiteral("%1 (%2): no row of table %3 matched; it may have been "

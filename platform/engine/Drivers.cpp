@@ -1,6 +1,8 @@
 #include "platform/engine/Drivers.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <algorithm>
 #include <array>
 
 #include "platform/engine/Params.h"
@@ -240,6 +242,19 @@ QVariantList BindableValues(const QVariantList& values, const TDriverInfo* drive
   bound.reserve(values.size());
   for (const QVariant& v : values) bound << BindableValue(v, driver);
   return bound;
+}
+
+bool NamesOneOfParams(const TDriverInfo& driver, const TParams& params) {
+  return driver.oneOfParams.isEmpty() ||
+         std::any_of(driver.oneOfParams.cbegin(), driver.oneOfParams.cend(),
+                     [&](const QString& p) { return !params.value(p).isEmpty(); });
+}
+
+bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& bindings,
+               const TDriverInfo* driver) {
+  if (!query.prepare(sql)) return false;
+  for (const QVariant& v : bindings) query.addBindValue(BindableValue(v, driver));
+  return query.exec();
 }
 
 QStringList DriverNames() {

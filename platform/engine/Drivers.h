@@ -9,6 +9,8 @@
 
 #include "platform/engine/NameCase.h"
 
+class QSqlQuery;
+
 class QSqlDatabase;
 
 namespace strandix {
@@ -111,6 +113,14 @@ struct TDriverInfo {
 // values as driver binds them (BindableValue for each).
 QVariant BindableValue(const QVariant& value, const TDriverInfo* driver);
 QVariantList BindableValues(const QVariantList& values, const TDriverInfo* driver);
+// Prepares sql on query, binds the values as driver binds them and runs it;
+// false when the driver refused (query's lastError says why).
+bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& bindings,
+               const TDriverInfo* driver);
+
+// Whether params name at least one of the driver's oneOfParams (true when
+// it has none).
+bool NamesOneOfParams(const TDriverInfo& driver, const TParams& params);
 
 // nullptr for an unknown driver name (compared without regard to case).
 const TDriverInfo* FindDriver(const QString& name);
