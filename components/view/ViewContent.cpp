@@ -219,6 +219,12 @@ bool TView::CloseContentWindows() {
       // Later: the window may be the one whose own close led here.
       w->deleteLater();
     } else {
+      // Kept, with text that could not be saved: no longer the window of
+      // the view's rows, it must not go with the view's owner either (an
+      // edit form's lookup ends with the form). It frees itself on close.
+      const bool shown = w->isVisible();
+      w->setParent(nullptr, w->windowFlags());
+      if (shown) w->show();
       allGone = false;
     }
   }

@@ -428,6 +428,48 @@ TEST_P(ContentWindowsOnEngines, LookupGridOpensMemoSavedWhenTheFormEnds) {
   EXPECT_EQ(NoteOf("cnote", 1), Memo("root one"));
 }
 
+TEST_P(ContentWindowsOnEngines, AMemoKeptUnsavedOutlivesTheFormItWasOpenedFrom) {
+  // The master row goes behind the window's back: the save fails, the
+  // person keeps the text, and the window must not go with the form.
+  InsertRow(dbs_, N("cmast"), {60, Memo("doomed")});  // no row refers to it
+  Open("cnote", 1);
+  QPointer<TMemoWindow> kept;
+  scope_.dialogs.answerModal([&](QObject* object) {
+    auto* form = qobject_cast<TEditForm*>(object);
+    TLookupSection* master = nullptr;
+    for (TLookupSection* s : form->Sections())
+      if (s->DepFields() == QStringList{QStringLiteral("mast_id")}) master = s;
+    EXPECT_NE(master, nullptr);
+    if (!master) return int(mrCancel);
+    TStrandix* lookup = master->LookupView();
+    EXPECT_TRUE(lookup->Locate(QStringLiteral("id"), 60));
+    TField* note = lookup->FindField(QStringLiteral("note"));
+    if (!note) return int(mrCancel);
+    TDBGrid* grid = master->Grid();
+    const QModelIndex cell =
+        grid->Model()->index(lookup->RecNo() - 1, GridColumnOfField(grid, note->Index()));
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    kept = qobject_cast<TMemoWindow*>(lookup->ContentWindowOf(note->Index()));
+    EXPECT_FALSE(kept.isNull());
+    if (kept.isNull()) return int(mrCancel);
+    TypeInto(kept, Memo("typed, then the row went"));
+    RunDdl(dbs_, {"DELETE FROM " + N("cmast") + " WHERE " + N("id") + " = 60"});
+    scope_.dialogs.answerMessage(mrNo);  // "Close the window and lose the change?"
+    form->reject();
+    return form->result();
+  });
+  view_.UpdateRecord();
+  DeleteLaterNow();
+  ASSERT_FALSE(kept.isNull()) << "the unsaved text went with the form";
+  EXPECT_TRUE(kept->Detached());
+  EXPECT_EQ(kept->Text(), Memo("typed, then the row went"));
+  EXPECT_TRUE(kept->close());
+  DeleteLaterNow();
+  EXPECT_TRUE(kept.isNull());
+  EXPECT_EQ(scope_.dialogs.unanswered(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ContentWindowsOnEngines,
                          ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL,
                                            TDbEngine::MariaDB, TDbEngine::Firebird),
