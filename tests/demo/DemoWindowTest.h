@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -15,7 +16,11 @@
 
 namespace strandix {
 
-class TDemoWindowTest : public ::testing::Test {
+// The files a main window reads when it starts (the demo database, the
+// store, the alias file) in a directory of the test's own, named by the
+// environment for the test's length. No alias file exists until a test
+// writes one.
+class TDemoFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
@@ -25,14 +30,39 @@ class TDemoWindowTest : public ::testing::Test {
     qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
     qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("none.conf")).toLocal8Bit());
     Session().ReloadAliases();
-    OpenWindow();
   }
   void TearDown() override {
-    w_.reset();
     qunsetenv("STRANDIX_ALIASES");
     qunsetenv("STRANDIX_DEMO_DB");
     qunsetenv("STRANDIX_REGISTRY");
     Session().ReloadAliases();
+  }
+  QString AliasesPath() const { return dir_.filePath(QStringLiteral("aliases.conf")); }
+  // Writes the alias file as a person keeps it (readable by its owner only)
+  // and makes the session read it.
+  void WriteAliases(const QByteArray& content) {
+    QFile f(AliasesPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("STRANDIX_ALIASES", AliasesPath().toLocal8Bit());
+    Session().ReloadAliases();
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+class TDemoWindowTest : public TDemoFilesTest {
+ protected:
+  void SetUp() override {
+    TDemoFilesTest::SetUp();
+    if (!HasFatalFailure()) OpenWindow();
+  }
+  void TearDown() override {
+    w_.reset();
+    TDemoFilesTest::TearDown();
   }
   void OpenWindow() {
     w_.reset();  // the structure component writes its cache as it goes
@@ -47,8 +77,6 @@ class TDemoWindowTest : public ::testing::Test {
     w_->ComboBox1Change();
   }
 
-  QTemporaryDir dir_;
-  QString path_;
   TScriptedDialogsScope scope_;
   std::unique_ptr<TFMain> w_;
 };

@@ -25,7 +25,7 @@
 #include "tests/common/ScriptedDialogs.h"
 #include "tests/common/SilentServer.h"
 #include "tests/common/TestEngines.h"
-#include "tests/demo/DemoFile.h"
+#include "tests/demo/DemoWindowTest.h"
 
 namespace strandix {
 namespace {
@@ -40,20 +40,12 @@ const QByteArray kOwnFile =
     "# kept by hand\n"
     "PATH=/nowhere/local.sqlite\n";
 
-class MainWindowAliasManager : public ::testing::Test {
+class MainWindowAliasManager : public TDemoFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    WriteDemoFile(dir_.filePath(QStringLiteral("demo.sqlite")));
-    qputenv("STRANDIX_DEMO_DB", dir_.filePath(QStringLiteral("demo.sqlite")).toLocal8Bit());
-    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(kOwnFile);
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    qputenv("STRANDIX_ALIASES", path().toLocal8Bit());
-    Session().ReloadAliases();
+    TDemoFilesTest::SetUp();
+    WriteAliases(kOwnFile);
+    if (HasFatalFailure()) return;
     window_ = std::make_unique<TFMain>();
     window_->show();
     choose(QStringLiteral("DEMO"));
@@ -62,11 +54,9 @@ class MainWindowAliasManager : public ::testing::Test {
   }
   void TearDown() override {
     window_.reset();
-    for (const char* v : {"STRANDIX_ALIASES", "STRANDIX_DEMO_DB", "STRANDIX_REGISTRY"})
-      qunsetenv(v);
-    Session().ReloadAliases();
+    TDemoFilesTest::TearDown();
   }
-  QString path() const { return dir_.filePath(QStringLiteral("aliases.conf")); }
+  QString path() const { return AliasesPath(); }
   QByteArray onDisk() const {
     QFile f(path());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -108,7 +98,6 @@ class MainWindowAliasManager : public ::testing::Test {
   }
   QStringList asked(qsizetype from) const { return scope_.dialogs.texts().mid(from); }
 
-  QTemporaryDir dir_;
   TScriptedDialogsScope scope_;
   std::unique_ptr<TFMain> window_;
 };

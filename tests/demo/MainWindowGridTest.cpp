@@ -33,7 +33,7 @@
 #include "platform/engine/catalogue/FieldTypes.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/ScriptedDialogs.h"
-#include "tests/demo/DemoFile.h"
+#include "tests/demo/DemoWindowTest.h"
 
 namespace strandix {
 namespace {
@@ -49,12 +49,10 @@ void KeepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text
   if (gWarnings && type >= QtWarningMsg) gWarnings->append(text);
 }
 
-class MainWindowGrid : public ::testing::Test {
+class MainWindowGrid : public TDemoFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    demoPath_ = dir_.filePath(QStringLiteral("demo.sqlite"));
-    WriteDemoFile(demoPath_);
+    TDemoFilesTest::SetUp();
     const QString small = dir_.filePath(QStringLiteral("small.sqlite"));
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "grid-small");
@@ -69,28 +67,16 @@ class MainWindowGrid : public ::testing::Test {
       db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("grid-small"));
-    qputenv("STRANDIX_DEMO_DB", demoPath_.toLocal8Bit());
-    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
-    const QString aliases = dir_.filePath(QStringLiteral("aliases.conf"));
-    QFile f(aliases);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("[SMALL]\nTYPE=STANDARD\nPATH=" + small +
-             "\n[GONE]\nTYPE=STANDARD\nPATH=" + dir_.filePath("no/such/folder/gone.sqlite") + "\n")
-                .toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    qputenv("STRANDIX_ALIASES", aliases.toLocal8Bit());
-    Session().ReloadAliases();
+    WriteAliases(("[SMALL]\nTYPE=STANDARD\nPATH=" + small + "\n[GONE]\nTYPE=STANDARD\nPATH=" +
+                  dir_.filePath("no/such/folder/gone.sqlite") + "\n")
+                     .toUtf8());
     gWarnings = &warnings_;
     previousHandler_ = qInstallMessageHandler(KeepWarnings);
   }
   void TearDown() override {
     qInstallMessageHandler(previousHandler_);
     gWarnings = nullptr;
-    qunsetenv("STRANDIX_ALIASES");
-    qunsetenv("STRANDIX_DEMO_DB");
-    qunsetenv("STRANDIX_REGISTRY");
-    Session().ReloadAliases();
+    TDemoFilesTest::TearDown();
   }
   // Lets the window lay out and paint, as the event loop does between clicks.
   static void Settle() {
@@ -125,8 +111,6 @@ class MainWindowGrid : public ::testing::Test {
     Settle();
   }
 
-  QTemporaryDir dir_;
-  QString demoPath_;
   QStringList warnings_;
   QtMessageHandler previousHandler_ = nullptr;
 };

@@ -22,21 +22,16 @@
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/ScriptedDialogs.h"
-#include "tests/demo/DemoFile.h"
+#include "tests/demo/DemoWindowTest.h"
 
 namespace strandix {
 namespace {
 
-class MainWindowNavigation : public ::testing::Test {
+class MainWindowNavigation : public TDemoFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    const QString path = dir_.filePath(QStringLiteral("demo.sqlite"));
-    WriteDemoFile(path);
-    qputenv("STRANDIX_DEMO_DB", path.toLocal8Bit());
-    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
-    qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("none.conf")).toLocal8Bit());
-    Session().ReloadAliases();
+    TDemoFilesTest::SetUp();
+    if (HasFatalFailure()) return;
     w_ = std::make_unique<TFMain>();
     w_->resize(1000, 700);
     w_->show();
@@ -45,10 +40,7 @@ class MainWindowNavigation : public ::testing::Test {
   }
   void TearDown() override {
     w_.reset();
-    qunsetenv("STRANDIX_ALIASES");
-    qunsetenv("STRANDIX_DEMO_DB");
-    qunsetenv("STRANDIX_REGISTRY");
-    Session().ReloadAliases();
+    TDemoFilesTest::TearDown();
   }
   void Choose(const QString& table) {
     w_->ComboBox1->setCurrentIndex(w_->ComboBox1->findText(table));
@@ -92,7 +84,6 @@ class MainWindowNavigation : public ::testing::Test {
     return text.isEmpty() ? QStringList() : text.split('\n');
   }
 
-  QTemporaryDir dir_;
   TScriptedDialogsScope scope_;
   std::unique_ptr<TFMain> w_;
 };

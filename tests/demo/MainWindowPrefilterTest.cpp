@@ -16,23 +16,18 @@
 #include "platform/data/Field.h"
 #include "platform/engine/Session.h"
 #include "tests/common/WindowClicks.h"
-#include "tests/demo/DemoFile.h"
+#include "tests/demo/DemoWindowTest.h"
 
 namespace strandix {
 namespace {
 
 const QString kCustNo = QStringLiteral("t1.CUST_NO");
 
-class MainWindowPrefilter : public ::testing::Test {
+class MainWindowPrefilter : public TDemoFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    const QString path = dir_.filePath(QStringLiteral("demo.sqlite"));
-    WriteDemoFile(path);
-    qputenv("STRANDIX_DEMO_DB", path.toLocal8Bit());
-    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
-    qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("none.conf")).toLocal8Bit());
-    Session().ReloadAliases();
+    TDemoFilesTest::SetUp();
+    if (HasFatalFailure()) return;
     w_ = std::make_unique<TFMain>();
     w_->ComboBox2->setCurrentIndex(w_->ComboBox2->findText(QStringLiteral("DEMO")));
     w_->ComboBox2Change();
@@ -40,10 +35,7 @@ class MainWindowPrefilter : public ::testing::Test {
   }
   void TearDown() override {
     w_.reset();
-    qunsetenv("STRANDIX_ALIASES");
-    qunsetenv("STRANDIX_DEMO_DB");
-    qunsetenv("STRANDIX_REGISTRY");
-    Session().ReloadAliases();
+    TDemoFilesTest::TearDown();
   }
   void ChooseOrders() {
     w_->ComboBox1->setCurrentIndex(w_->ComboBox1->findText(QStringLiteral("ORDERS")));
@@ -76,7 +68,6 @@ class MainWindowPrefilter : public ::testing::Test {
   }
   ScriptedDialogs& dialogs() { return scope_.dialogs; }
 
-  QTemporaryDir dir_;
   TScriptedDialogsScope scope_;
   std::unique_ptr<TFMain> w_;
   QStringList orderColumns_;

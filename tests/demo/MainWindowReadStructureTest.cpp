@@ -17,33 +17,18 @@
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
 #include "tests/common/ScriptedDialogs.h"
-#include "tests/demo/DemoFile.h"
+#include "tests/demo/DemoWindowTest.h"
 
 namespace strandix {
 namespace {
 
-class MainWindowReadStructure : public ::testing::Test {
+class MainWindowReadStructure : public TDemoFilesTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    demoPath_ = dir_.filePath(QStringLiteral("demo.sqlite"));
-    WriteDemoFile(demoPath_);
-    qputenv("STRANDIX_DEMO_DB", demoPath_.toLocal8Bit());
-    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
-    qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("aliases.conf")).toLocal8Bit());
-    Session().ReloadAliases();
-  }
-  void TearDown() override {
-    qunsetenv("STRANDIX_ALIASES");
-    qunsetenv("STRANDIX_DEMO_DB");
-    qunsetenv("STRANDIX_REGISTRY");
-    Session().ReloadAliases();
-  }
   // Changes the demo database as someone else would, behind the program.
   void changeDemo(const QStringList& statements) {
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dba"));
-      db.setDatabaseName(demoPath_);
+      db.setDatabaseName(path_);
       ASSERT_TRUE(db.open());
       QSqlQuery q(db);
       for (const QString& sql : statements) ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
@@ -63,8 +48,6 @@ class MainWindowReadStructure : public ::testing::Test {
     for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
     return l;
   }
-  QTemporaryDir dir_;
-  QString demoPath_;
 };
 
 TEST_F(MainWindowReadStructure, AsksFirstAndNoChangesNothing) {
@@ -129,7 +112,7 @@ TEST_F(MainWindowReadStructure, AFailedReadKeepsTheStructureAndTheTableList) {
   const QStringList tables = items(w.ComboBox1);
   const TDepTableNode* orders = w.DBStruct1->FindTable(QStringLiteral("ORDERS"));
   {
-    QFile f(demoPath_);  // the database file is no database any more
+    QFile f(path_);  // the database file is no database any more
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray("garbage\n").repeated(1000));
   }

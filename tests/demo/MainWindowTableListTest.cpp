@@ -15,20 +15,16 @@
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/ScriptedDialogs.h"
-#include "tests/demo/DemoFile.h"
+#include "tests/demo/DemoWindowTest.h"
 
 namespace strandix {
 namespace {
 
-class MainWindowTables : public ::testing::Test {
+class MainWindowTables : public TDemoFilesTest {
  protected:
   void SetUp() override {
-    const QString path = dir_.filePath(QStringLiteral("demo.sqlite"));
-    WriteDemoFile(path);
-    qputenv("STRANDIX_DEMO_DB", path.toLocal8Bit());
-    qputenv("STRANDIX_REGISTRY", dir_.filePath(QStringLiteral("registry.sqlite")).toLocal8Bit());
-    qputenv("STRANDIX_ALIASES", dir_.filePath(QStringLiteral("none.conf")).toLocal8Bit());
-    Session().ReloadAliases();
+    TDemoFilesTest::SetUp();
+    if (HasFatalFailure()) return;
     w_ = std::make_unique<TFMain>();
     w_->ComboBox2->setCurrentIndex(w_->ComboBox2->findText(QStringLiteral("DEMO")));
     w_->ComboBox2Change();
@@ -36,16 +32,12 @@ class MainWindowTables : public ::testing::Test {
   }
   void TearDown() override {
     w_.reset();
-    qunsetenv("STRANDIX_ALIASES");
-    qunsetenv("STRANDIX_DEMO_DB");
-    qunsetenv("STRANDIX_REGISTRY");
-    Session().ReloadAliases();
+    TDemoFilesTest::TearDown();
   }
   void choose(const QString& table) {
     w_->ComboBox1->setCurrentIndex(w_->ComboBox1->findText(table));
     w_->ComboBox1Change();
   }
-  QTemporaryDir dir_;
   TScriptedDialogsScope scope_;
   std::unique_ptr<TFMain> w_;
 };
