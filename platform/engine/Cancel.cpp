@@ -7,10 +7,13 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include "platform/engine/ConnectTimeout.h"
+#include "platform/engine/Drivers.h"
 #include "platform/engine/cursors/PostgresHandle.h"
+#include "platform/engine/odbc/OdbcApi.h"
 #include "platform/seam/Dialogs.h"
 
 namespace strandix {
@@ -73,13 +76,14 @@ TCancellable::TCancellable(const std::function<void()>& stop)
     state_ = nullptr;
     Abort();
   }
+  enclosing_ = std::move(state_->stop_);
   state_->stop_ = stop;
 }
 
 TCancellable::~TCancellable() {
   if (!state_) return;
   std::lock_guard lock(state_->mutex_);
-  state_->stop_ = nullptr;
+  state_->stop_ = std::move(enclosing_);
 }
 
 std::function<void()> MariaDbStop(const QString& host, int port, const QString& user,
@@ -140,6 +144,25 @@ std::function<void()> ServerStop(const QSqlDatabase& db) {
     return [handle] { sqlite3_interrupt(handle); };
   }
   return {};
+}
+
+std::function<void()> ServerStop(const QSqlDatabase& db, const QSqlQuery& prepared) {
+  if (db.driverName() == QLatin1String("QODBC")) return OdbcStatementStop(prepared);
+  return ServerStop(db);
+}
+
+bool ExecStoppable(QSqlDatabase& db, QSqlQuery& query, const QString& sql,
+                   const QVariantList& bindings, const TDriverInfo* driver) {
+  if (db.driverName() != QLatin1String("QODBC")) {
+    TCancellable cancellable(ServerStop(db));
+    return bindings.isEmpty() ? query.exec(sql) : ExecBound(query, sql, bindings, driver);
+  }
+  // Qt's driver makes the statement's handle in its prepare, which so runs
+  // before any stop can reach it.
+  if (!query.prepare(sql)) return false;
+  for (const QVariant& v : bindings) query.addBindValue(BindableValue(v, driver));
+  TCancellable cancellable(ServerStop(db, query));
+  return query.exec();
 }
 
 }  // namespace strandix

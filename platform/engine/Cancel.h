@@ -3,17 +3,22 @@
 // TCancellable); the thread that waits for the work asks for a stop
 // through the work's TCancelState. Each engine stops a statement its own
 // way: a PostgreSQL cancel request, MariaDB's KILL QUERY sent on a second
-// connection, Firebird's fb_cancel_operation, sqlite3_interrupt.
+// connection, Firebird's fb_cancel_operation, sqlite3_interrupt, and ODBC's
+// SQLCancel on the statement's own handle.
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace strandix {
+
+struct TDriverInfo;
 
 // One piece of work that may be cancelled: whether a stop was asked for,
 // and how to stop the call it is making now.
@@ -46,6 +51,7 @@ class TCancelScope {
 
 // Registers stop for the scope of a blocking call. Raises EAbort when the
 // work was cancelled already, so that no new statement starts after a stop.
+// Scopes nest: the stop of the enclosing one holds again after an inner one.
 class TCancellable {
  public:
   explicit TCancellable(const std::function<void()>& stop);
@@ -55,6 +61,7 @@ class TCancellable {
 
  private:
   TCancelState* state_;
+  std::function<void()> enclosing_;
 };
 
 // While rows flow, a stop waits for the end of the row being fetched, so
@@ -74,8 +81,20 @@ class TBetweenRowsOnly {
 bool CancelRequested();
 
 // How to stop a statement running on the Qt connection db; read on the
-// thread that uses db, called from any. Empty for an unknown driver.
+// thread that uses db, called from any. Empty for an unknown driver, and
+// for ODBC, which stops a statement by its own handle (the one below).
 std::function<void()> ServerStop(const QSqlDatabase& db);
+// How to stop query, prepared on db: SQLCancel on its statement handle for
+// ODBC, which a QODBC query has from its prepare on; for the others what
+// stops the connection's statement.
+std::function<void()> ServerStop(const QSqlDatabase& db, const QSqlQuery& prepared);
+// Runs sql on query, stoppable for the call's duration: prepared and given
+// bindings as driver binds them when there are any, and prepared always
+// for a driver that stops a statement by its own handle (ODBC), so that
+// the query has one before it runs (the prepare itself then cannot be
+// stopped). false when the driver refused (query's lastError says why).
+bool ExecStoppable(QSqlDatabase& db, QSqlQuery& query, const QString& sql,
+                   const QVariantList& bindings, const TDriverInfo* driver);
 
 // KILL QUERY for the MariaDB session threadId, sent on a connection of its
 // own made with these facts; failures only mean the statement runs on.

@@ -366,11 +366,7 @@ int TDatabase::ExecSQL(const QString& sql) {
   QString failure;
   worker_.run(QStringLiteral("Running a statement on %1").arg(DisplayName()), [&] {
     QSqlQuery query(db);
-    bool ran = false;
-    {
-      TCancellable cancellable(ServerStop(db));
-      ran = query.exec(sql);
-    }
+    const bool ran = ExecStoppable(db, query, sql, {}, Driver());
     if (!ran)
       failure = query.lastError().text();
     else if (Driver()->rowCountOnlyAfterChanges && !ChangesRows(sql))
@@ -456,10 +452,11 @@ QVariant TDatabase::ReadValue(const QString& sql, const QVariantList& bindings,
   worker_.run(doing, [&] {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    {
-      TCancellable cancellable(ServerStop(db));
-      failed = bindings.isEmpty() ? !query.exec(sql) : !ExecBound(query, sql, bindings, Driver());
-      if (!failed && query.next()) value = query.value(0);
+    failed = !ExecStoppable(db, query, sql, bindings, Driver());
+    if (!failed) {
+      // Some servers do the work as the first row is read.
+      TCancellable cancellable(ServerStop(db, query));
+      if (query.next()) value = query.value(0);
     }
     if (!failed) failed = query.lastError().isValid();
     if (failed) failure = query.lastError().text();

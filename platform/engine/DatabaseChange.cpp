@@ -42,7 +42,7 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
     {
       QSqlQuery q(db);
       TCancellable cancellable(ServerStop(db));
-      if (!ExecBound(q, change.sql, change.bindings, driver)) {
+      if (!ExecStoppable(db, q, change.sql, change.bindings, driver)) {
         outcome.Note(q.lastError());
       } else if (change.returnsRow) {
         while (q.next()) {
@@ -69,7 +69,7 @@ TRowChangeResult TDatabase::ExecChange(const TRowChange& change, const QString& 
       if (!outcome.Failed() && outcome.rows == 0 && !change.checkSql.isEmpty()) {
         QSqlQuery check(db);
         check.setForwardOnly(true);
-        if (!ExecBound(check, change.checkSql, change.checkBindings, driver))
+        if (!ExecStoppable(db, check, change.checkSql, change.checkBindings, driver))
           outcome.Note(check.lastError());
         else
           while (check.next()) ++outcome.rows;

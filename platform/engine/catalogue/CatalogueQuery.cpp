@@ -12,16 +12,8 @@ QSqlQuery RunCatalogueQuery(QSqlDatabase& db, const QString& sql, int& counter,
   QSqlQuery query(db);
   query.setForwardOnly(true);
   ++counter;
-  bool ok = false;
-  TCancellable cancellable(ServerStop(db));
-  if (bound.isEmpty()) {
-    ok = query.exec(sql);
-  } else {
-    ok = query.prepare(sql);
-    for (const QVariant& v : bound) query.addBindValue(v);
-    ok = ok && query.exec();
-  }
-  if (!ok) {
+  // Catalogue values are names and numbers, bound as they are.
+  if (!ExecStoppable(db, query, sql, bound, nullptr)) {
     const QString server = query.lastError().text().trimmed();
     const QString name = db.databaseName();
     throw EDBEngineError(

@@ -5,7 +5,6 @@
 // own unless the server is a database file. A statement is stopped by
 // SQLCancel on its own handle, from any thread, which the drivers pass on
 // to their servers.
-#include <QSqlResult>
 #include <utility>
 
 #include "platform/engine/Drivers.h"
@@ -17,18 +16,6 @@
 namespace strandix {
 
 namespace {
-
-SQLHSTMT StatementHandle(const QSqlQuery& query) {
-  const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-  if (handle.metaType() != QMetaType::fromType<SQLHANDLE>()) return SQL_NULL_HSTMT;
-  return *static_cast<const SQLHANDLE*>(handle.constData());
-}
-
-std::function<void()> StatementStop(const QSqlQuery& query) {
-  const SQLHSTMT statement = StatementHandle(query);
-  if (statement == SQL_NULL_HSTMT) return {};
-  return [statement] { SQLCancel(statement); };
-}
 
 // ODBC's fixed-length character types.
 bool IsFixedChar(int odbcType) { return odbcType == SQL_CHAR || odbcType == SQL_WCHAR; }
@@ -54,7 +41,7 @@ class TOdbcCursor : public TQtCursor {
   // Closing a result that still streams reads the rest of it first on
   // some drivers: stopped, the rest is not sent.
   void abandonRest(QSqlDatabase&) override {
-    const SQLHSTMT statement = StatementHandle(query());
+    const SQLHSTMT statement = OdbcStatementHandle(query());
     if (statement != SQL_NULL_HSTMT) SQLCancel(statement);
   }
 
@@ -87,7 +74,7 @@ std::unique_ptr<TCursor> OpenOdbcCursor(QSqlDatabase& db, const QString& sql,
     // Prepared, so that the statement has its handle before it runs.
     QSqlQuery prepared =
         TQtCursor::Prepare(connection, sql, BindableValues(bindings, facts), label);
-    std::function<void()> stop = StatementStop(prepared);
+    std::function<void()> stop = OdbcStatementStop(prepared);
     return std::make_unique<TOdbcCursor>(connection, name, std::move(prepared), label,
                                          std::move(stop));
   } catch (...) {

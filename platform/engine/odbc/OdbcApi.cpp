@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
 
 #include "platform/engine/EngineErrors.h"
@@ -13,6 +15,18 @@ SQLHDBC OdbcConnectionHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver()->handle();
   if (handle.metaType() != QMetaType::fromType<SQLHANDLE>()) return nullptr;
   return *static_cast<const SQLHANDLE*>(handle.constData());
+}
+
+SQLHSTMT OdbcStatementHandle(const QSqlQuery& query) {
+  const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+  if (handle.metaType() != QMetaType::fromType<SQLHANDLE>()) return SQL_NULL_HSTMT;
+  return *static_cast<const SQLHANDLE*>(handle.constData());
+}
+
+std::function<void()> OdbcStatementStop(const QSqlQuery& query) {
+  const SQLHSTMT statement = OdbcStatementHandle(query);
+  if (statement == SQL_NULL_HSTMT) return {};
+  return [statement] { SQLCancel(statement); };
 }
 
 QString OdbcDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
@@ -43,9 +57,17 @@ TOdbcStatement::TOdbcStatement(SQLHDBC connection, const QString& label) : label
     throw EDBEngineError(
         QStringLiteral("Cannot make an ODBC statement (%1): %2").arg(label, server), server);
   }
+  try {
+    const SQLHSTMT statement = statement_;
+    cancellable_.emplace([statement] { SQLCancel(statement); });
+  } catch (...) {  // the work was cancelled already
+    SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+    throw;
+  }
 }
 
 TOdbcStatement::~TOdbcStatement() {
+  cancellable_.reset();  // no stop reaches the handle once it is freed
   if (statement_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, statement_);
 }
 

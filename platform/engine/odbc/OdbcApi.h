@@ -7,9 +7,13 @@
 #include <sqlext.h>
 
 #include <QString>
+#include <functional>
 #include <optional>
 
+#include "platform/engine/Cancel.h"
+
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace strandix {
 
@@ -18,6 +22,12 @@ static_assert(sizeof(SQLWCHAR) == 2, "unixODBC built with 2-byte SQLWCHAR");
 
 // The connection handle of an open QODBC connection; nullptr for any other.
 SQLHDBC OdbcConnectionHandle(const QSqlDatabase& db);
+
+// The statement handle of a QODBC query, which it has from its prepare on;
+// SQL_NULL_HSTMT for none.
+SQLHSTMT OdbcStatementHandle(const QSqlQuery& query);
+// SQLCancel on that handle, callable from any thread; empty for none.
+std::function<void()> OdbcStatementStop(const QSqlQuery& query);
 
 // "[driver] message (SQLSTATE)" of every diagnostic record of handle.
 QString OdbcDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
@@ -38,7 +48,8 @@ class TOdbcText {
 
 // A statement of its own on a connection, freed with the value. A call that
 // fails raises EDBEngineError naming label and what was asked, with the
-// driver's words.
+// driver's words. A cancel of the work stops the statement's calls on the
+// server (SQLCancel) for as long as it lives.
 class TOdbcStatement {
  public:
   TOdbcStatement(SQLHDBC connection, const QString& label);
@@ -60,6 +71,7 @@ class TOdbcStatement {
  private:
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
   QString label_;
+  std::optional<TCancellable> cancellable_;
 };
 
 }  // namespace strandix
