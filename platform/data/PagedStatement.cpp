@@ -95,6 +95,12 @@ std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& colum
   if (IsIntegral(type) && IsIntegral(held)) return plain;
   if (type == QMetaType::QString && held == QMetaType::QString) return plain;
   if (type == QMetaType::QByteArray && held == QMetaType::QByteArray) return plain;
+  // A date is whole, and a date bound is compared as one by every engine
+  // with a date type (a driver that hands dates over as such, ODBC's
+  // among them). SQLite has none: its driver for ODBC reads a date from
+  // text the file may hold in another form than the one a date binds as.
+  if (type == QMetaType::QDate && held == QMetaType::QDate && engine != TEngineKind::SQLite)
+    return plain;
   switch (engine) {
     case TEngineKind::SQLite:
       // What the file holds comes back as it is: an integer, a text, bytes;
@@ -121,8 +127,7 @@ std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& colum
       break;
     case TEngineKind::Firebird:
       // Times come as text to the tenth of a millisecond, which the driver
-      // would bind as a millisecond time; a date is whole.
-      if (type == QMetaType::QDate && held == QMetaType::QDate) return plain;
+      // would bind as a millisecond time.
       break;
   }
   return std::nullopt;

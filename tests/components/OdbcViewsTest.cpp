@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 
 #include "components/compose/Dialects.h"
+#include "components/compose/NodeKeys.h"
 #include "components/editing/EditForm.h"
 #include "components/structure/DBStruct.h"
 #include "components/structure/ServerVersion.h"
@@ -148,6 +149,68 @@ TEST_P(OdbcDemoViews, EveryTableShowsTheNativeRows) {
         EXPECT_EQ(got.rows[i][c], want.rows[i][c])
             << "row " << i << ", column " << want.keys.value(c).toStdString();
       break;
+    }
+  }
+}
+
+// ORDERS in the order of each kind of column, a window of it at a time:
+// rows far from the ones at hand come back where they belong through ODBC
+// as natively, and are sought by the order's values wherever the values
+// read through the driver compare exactly on the server.
+TEST_P(OdbcDemoViews, FarRowsComeBackInTheirPlaceSoughtByTheOrdersValues) {
+  for (TDBStruct* dbs : {&odbc_, &native_}) {
+    dbs->SetTables(native_.ReadStructure());
+    dbs->MarkLinkKeys();
+  }
+  const QString orders =
+      engine_ == TDbEngine::PostgreSQL ? QStringLiteral("orders") : QStringLiteral("ORDERS");
+  auto name = [&](const char* field) {
+    return engine_ == TDbEngine::PostgreSQL ? QString::fromLatin1(field).toLower()
+                                            : QString::fromLatin1(field);
+  };
+  struct TOrderCase {
+    const char* field;
+    // Through ODBC too; else read by position, or sought from values the
+    // server reads from the key's row (numerics as text, times to the
+    // millisecond, SQLite's dates, whose text the driver reads as dates).
+    bool sought;
+  };
+  const bool sqlite = engine_ == TDbEngine::SQLite;
+  for (const TOrderCase& c :
+       {TOrderCase{"ORDER_NO", true}, TOrderCase{"NOTE", true}, TOrderCase{"ORDER_DATE", !sqlite},
+        TOrderCase{"AMOUNT_PAID", false}, TOrderCase{"SHIPPED_AT", false}}) {
+    SCOPED_TRACE(c.field);
+    QList<QList<int>> keys;
+    QList<int> seeks;
+    for (TDBStruct* dbs : {&native_, &odbc_}) {
+      TStrandix view;
+      view.setObjectName(QStringLiteral("Strandix1"));
+      view.SetDBStruct(dbs);
+      view.SetBlockRows(100);
+      view.SetWindowRows(300);
+      view.SetTableName(orders);
+      view.Table()->OrderFields = QStringList{FieldKey(QStringLiteral("t1"), name(c.field))};
+      QList<int> visited;
+      try {
+        view.Open();
+        for (const int recNo : {2500, 2900, 40, 1700, 1650, 3000, 1}) {
+          view.SetRecNo(recNo);
+          visited << view.Fields(0)->AsVariant().toInt();
+        }
+        view.Last();
+        visited << view.RecNo() << view.Fields(0)->AsVariant().toInt();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+      keys << visited;
+      seeks << view.RowSeeks();
+      view.Close();
+      view.SetDBStruct(nullptr);
+    }
+    EXPECT_EQ(keys[1], keys[0]);
+    EXPECT_GT(seeks[0], 0) << "natively";
+    if (c.sought) {
+      EXPECT_GT(seeks[1], 0) << "through ODBC";
     }
   }
 }
