@@ -92,19 +92,18 @@ void OpenConnection(const TConnectRequest& r, TConnectAttempt& a) {
     ForgetConnection(db, r.name);
     return;
   }
+  db.setUserName(r.user);
+  db.setPassword(r.password);
   r.driver->configure(db, r.params);
   ApplyConnectTimeout(db, r.timeout);
   db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  db.setUserName(r.driver->loginText ? r.driver->loginText(r.user) : r.user);
-  db.setPassword(r.driver->loginText ? r.driver->loginText(r.password) : r.password);
   if (!db.open()) {
     a.failure = db.lastError().text();
     ForgetConnection(db, r.name);
     return;
   }
   try {
-    a.facts = DriverOfConnection(db);
-    if (!a.facts) a.facts = r.driver;
+    a.facts = &DriverOfConnection(db);
     a.refused = ApplySessionSettings(db);
     // The cursors' own connection: its login is paid here rather than
     // before the first screen of rows.

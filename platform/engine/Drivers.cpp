@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/engine/EngineErrors.h"
 #include "platform/engine/Params.h"
 #include "platform/engine/catalogue/CatalogueReaders.h"
 #include "platform/engine/cursors/Cursors.h"
@@ -193,8 +194,7 @@ const std::array<TDriverInfo, 5>& driverTable() {
        QString(),
        {kOdbcDsn, kOdbcDriver},
        {kServerName, kDatabaseName},
-       &OdbcConnectionFacts,
-       &OdbcLoginText},
+       &OdbcConnectionFacts},
   }};
   return table;
 }
@@ -207,11 +207,13 @@ const TDriverInfo* FindDriver(const QString& name) {
   return nullptr;
 }
 
-const TDriverInfo* DriverOfConnection(const QSqlDatabase& db) {
+const TDriverInfo& DriverOfConnection(const QSqlDatabase& db) {
   const QString qtDriver = db.driverName();
   for (const TDriverInfo& d : driverTable())
-    if (d.qtDriver == qtDriver) return d.factsOfConnection ? d.factsOfConnection(db) : &d;
-  return nullptr;
+    if (d.qtDriver == qtDriver) return d.factsOfConnection ? *d.factsOfConnection(db) : d;
+  throw EDatabaseError(
+      QStringLiteral("No driver of this program opens connections of Qt's %1 driver")
+          .arg(qtDriver));
 }
 
 const TDriverInfo& DriverOfEngine(TEngineKind engine) {

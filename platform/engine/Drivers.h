@@ -39,7 +39,8 @@ struct TDriverInfo {
   QStringList requiredParams;
   std::unique_ptr<ICatalogueReader> (*makeCatalogueReader)() = nullptr;
   // Sets host, port, database name and options of a Qt connection from the
-  // alias parameters (user name and password are set by TDatabase).
+  // alias parameters. TDatabase sets the user name and password before,
+  // which this puts in the form the driver's login fields take.
   void (*configure)(QSqlDatabase& db, const TParams& params) = nullptr;
   // Opens a forward-only cursor on an open connection, bindings given to
   // the statement's ? markers in order; label names the database in error
@@ -95,8 +96,6 @@ struct TDriverInfo {
   // driver reached (ODBC): a row of its own, kept for the process's life.
   // nullptr: the row itself holds.
   const TDriverInfo* (*factsOfConnection)(const QSqlDatabase& db) = nullptr;
-  // The user name and password as the driver's login fields take them.
-  QString (*loginText)(const QString& value) = nullptr;
   // Qt's ODBC driver passes a bound text with its terminating zero counted,
   // which MariaDB's ODBC driver stores (and compares) as a character of the
   // value: such a driver gets text bound as its UTF-8 bytes instead.
@@ -125,8 +124,9 @@ bool NamesOneOfParams(const TDriverInfo& driver, const TParams& params);
 // nullptr for an unknown driver name (compared without regard to case).
 const TDriverInfo* FindDriver(const QString& name);
 // The facts of an open connection: its driver's row, or the row made for
-// the server an ODBC connection reached; nullptr for none.
-const TDriverInfo* DriverOfConnection(const QSqlDatabase& db);
+// the server an ODBC connection reached. Raises EDatabaseError for a
+// connection of a Qt driver no row names.
+const TDriverInfo& DriverOfConnection(const QSqlDatabase& db);
 // The row of an engine (there is one for each).
 const TDriverInfo& DriverOfEngine(TEngineKind engine);
 QStringList DriverNames();

@@ -9,10 +9,8 @@
 namespace strandix {
 
 QString ApplySessionSettings(QSqlDatabase& db) {
-  const TDriverInfo* driver = DriverOfConnection(db);
-  if (!driver) return {};
   QSqlQuery query(db);
-  for (const QString& statement : driver->sessionStatements)
+  for (const QString& statement : DriverOfConnection(db).sessionStatements)
     if (!query.exec(statement)) return query.lastError().text();
   return {};
 }

@@ -5,6 +5,7 @@
 // does not tell (each listed with the reason).
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -157,6 +158,16 @@ TEST(OdbcConnection, TheConnectionStringHoldsNoLoginAndQuotesWhatWouldEndIt) {
   EXPECT_TRUE(OdbcConnectionString(byDsn).startsWith("DSN=sales;SERVER=replica;"));
   EXPECT_EQ(OdbcLoginText("pa;ss}"), "{pa;ss}}}");
   EXPECT_EQ(OdbcLoginText("plain"), "plain");
+  {
+    // The login fields as Qt's driver appends them to the string.
+    QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", "odbc-login-fields");
+    db.setUserName("cl=erk");
+    db.setPassword("pa;ss}");
+    ConfigureOdbc(db, byDsn);
+    EXPECT_EQ(db.userName(), "{cl=erk}");
+    EXPECT_EQ(db.password(), "{pa;ss}}}");
+  }
+  QSqlDatabase::removeDatabase("odbc-login-fields");
 
   TDatabase neither;
   neither.SetDriverName("ODBC");

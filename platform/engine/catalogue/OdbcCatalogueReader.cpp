@@ -91,17 +91,17 @@ class TOdbcCatalogueReader : public ICatalogueReader {
    public:
     TContext(QSqlDatabase& db, int& counter) : db_(db), counter_(counter) {
       connection_ = OdbcConnectionHandle(db);
-      facts = DriverOfConnection(db);
-      if (!facts) facts = FindDriver(QStringLiteral("ODBC"));
+      facts = &DriverOfConnection(db);
       label_ = facts->engineLabel;
       if (!connection_)
         throw EDBEngineError(
             QStringLiteral("Reading the catalogue of %1 failed: the connection is not open")
                 .arg(label_));
       dialect_ = facts->dialect;
-      escape_ = info(SQL_SEARCH_PATTERN_ESCAPE);
-      quote_ = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
-      if (info(SQL_CATALOG_NAME) == QLatin1String("Y")) catalog_ = currentCatalog();
+      escape_ = OdbcInfoText(connection_, SQL_SEARCH_PATTERN_ESCAPE);
+      quote_ = OdbcInfoText(connection_, SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
+      if (OdbcInfoText(connection_, SQL_CATALOG_NAME) == QLatin1String("Y"))
+        catalog_ = currentCatalog();
       const QString schemaQuery = DefaultSchemaQuery(dialect_);
       if (!schemaQuery.isEmpty()) {
         QSqlQuery q = RunCatalogueQuery(db_, schemaQuery, counter_);
@@ -254,14 +254,6 @@ class TOdbcCatalogueReader : public ICatalogueReader {
         return;
       key->typeCode = ftAutoInc;
       key->width = DisplayWidth(ftAutoInc);
-    }
-
-    QString info(SQLUSMALLINT what) {
-      SQLWCHAR buffer[128] = {};
-      SQLSMALLINT length = 0;
-      if (!SQL_SUCCEEDED(SQLGetInfoW(connection_, what, buffer, sizeof buffer, &length))) return {};
-      return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer),
-                                std::min<int>(length / 2, int(std::size(buffer)) - 1));
     }
 
     QString currentCatalog() {

@@ -66,14 +66,14 @@ class TOdbcCursor : public TQtCursor {
 
 std::unique_ptr<TCursor> OpenOdbcCursor(QSqlDatabase& db, const QString& sql,
                                         const QVariantList& bindings, const QString& label) {
-  const TDriverInfo* facts = DriverOfConnection(db);
-  const bool own = !facts || facts->cursorsOnOwnConnection;
+  const TDriverInfo& facts = DriverOfConnection(db);
+  const bool own = facts.cursorsOnOwnConnection;
   const QString name = own ? TakeCursorConnection(db, label) : QString();
   try {
     QSqlDatabase connection = own ? QSqlDatabase::database(name, false) : db;
     // Prepared, so that the statement has its handle before it runs.
     QSqlQuery prepared =
-        TQtCursor::Prepare(connection, sql, BindableValues(bindings, facts), label);
+        TQtCursor::Prepare(connection, sql, BindableValues(bindings, &facts), label);
     std::function<void()> stop = OdbcStatementStop(prepared);
     return std::make_unique<TOdbcCursor>(connection, name, std::move(prepared), label,
                                          std::move(stop));

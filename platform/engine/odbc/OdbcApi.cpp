@@ -17,6 +17,14 @@ SQLHDBC OdbcConnectionHandle(const QSqlDatabase& db) {
   return *static_cast<const SQLHANDLE*>(handle.constData());
 }
 
+QString OdbcInfoText(SQLHDBC connection, SQLUSMALLINT what) {
+  SQLWCHAR buffer[256] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(connection, what, buffer, sizeof buffer, &length))) return {};
+  const int chars = std::min<int>(length / 2, int(std::size(buffer)) - 1);
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), chars);
+}
+
 SQLHSTMT OdbcStatementHandle(const QSqlQuery& query) {
   const QVariant handle = query.result() ? query.result()->handle() : QVariant();
   if (handle.metaType() != QMetaType::fromType<SQLHANDLE>()) return SQL_NULL_HSTMT;

@@ -23,6 +23,10 @@ static_assert(sizeof(SQLWCHAR) == 2, "unixODBC built with 2-byte SQLWCHAR");
 // The connection handle of an open QODBC connection; nullptr for any other.
 SQLHDBC OdbcConnectionHandle(const QSqlDatabase& db);
 
+// A text the driver reports about connection (SQLGetInfoW: SQL_DBMS_NAME,
+// ...); empty when it reports none.
+QString OdbcInfoText(SQLHDBC connection, SQLUSMALLINT what);
+
 // The statement handle of a QODBC query, which it has from its prepare on;
 // SQL_NULL_HSTMT for none.
 SQLHSTMT OdbcStatementHandle(const QSqlQuery& query);

@@ -41,14 +41,6 @@ QString Braced(const QString& value) {
   return u'{' + inner + u'}';
 }
 
-QString InfoText(SQLHDBC connection, SQLUSMALLINT what) {
-  SQLWCHAR buffer[256] = {};
-  SQLSMALLINT length = 0;
-  if (!SQL_SUCCEEDED(SQLGetInfoW(connection, what, buffer, sizeof buffer, &length))) return {};
-  const int chars = std::min<int>(length / 2, int(std::size(buffer)) - 1);
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), chars);
-}
-
 // OFFSET..FETCH came with SQL Server 2012 (11), Oracle 12c and DB2 11.1;
 // Sybase, Informix and Access read no such range.
 bool ReadsStandardRowRanges(const QString& dialect, const QString& version) {
@@ -105,6 +97,10 @@ QString OdbcConnectionString(const TParams& params) {
 
 void ConfigureOdbc(QSqlDatabase& db, const TParams& params) {
   db.setDatabaseName(OdbcConnectionString(params));
+  // Qt's driver writes the login fields into the connection string as
+  // they are.
+  db.setUserName(OdbcLoginText(db.userName()));
+  db.setPassword(OdbcLoginText(db.password()));
 }
 
 const TDriverInfo* OdbcFactsOf(const QString& dbmsName, const QString& dbmsVersion,
@@ -158,8 +154,9 @@ const TDriverInfo* OdbcFactsOf(const QString& dbmsName, const QString& dbmsVersi
 const TDriverInfo* OdbcConnectionFacts(const QSqlDatabase& db) {
   const SQLHDBC connection = OdbcConnectionHandle(db);
   if (!connection) return FindDriver(QStringLiteral("ODBC"));
-  return OdbcFactsOf(InfoText(connection, SQL_DBMS_NAME), InfoText(connection, SQL_DBMS_VER),
-                     InfoText(connection, SQL_IDENTIFIER_QUOTE_CHAR));
+  return OdbcFactsOf(OdbcInfoText(connection, SQL_DBMS_NAME),
+                     OdbcInfoText(connection, SQL_DBMS_VER),
+                     OdbcInfoText(connection, SQL_IDENTIFIER_QUOTE_CHAR));
 }
 
 }  // namespace strandix

@@ -23,6 +23,8 @@ inline const QString kOdbcDriver = QStringLiteral("DRIVER");
 // name or password: those travel in Qt's login fields. Raises
 // EDatabaseError for an alias naming neither DSN nor DRIVER.
 QString OdbcConnectionString(const TParams& params);
+// The connection string of params, and the login fields db holds braced
+// where they need it.
 void ConfigureOdbc(QSqlDatabase& db, const TParams& params);
 // A value as a connection string holds it: between braces when it holds
 // what would end it or start another keyword.
