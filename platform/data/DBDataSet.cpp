@@ -64,16 +64,8 @@ std::unique_ptr<TCursor> TDBDataSet::OpenRowRange(bool reversed, qint64 offset, 
 
 std::optional<qint64> TDBDataSet::CountRows() {
   if (paged_.countSql.isEmpty()) return std::nullopt;
-  std::unique_ptr<TCursor> cursor =
-      Database()->OpenCursor(paged_.countSql, paged_.bindings,
-                             QStringLiteral("Counting the rows of %1").arg(RowsCaption()));
-  QVector<QVariant> row;
-  const bool got = cursor->fetch(row) && !row.isEmpty();
-  cursor->close();
-  if (!got) return std::nullopt;
-  bool ok = false;
-  const qint64 total = row.first().toLongLong(&ok);
-  return ok ? std::optional<qint64>(total) : std::nullopt;
+  return CountOf({paged_.countSql, paged_.bindings},
+                 QStringLiteral("Counting the rows of %1").arg(RowsCaption()));
 }
 
 std::optional<QList<int>> TDBDataSet::TermColumns(const QList<TOrderTerm>& terms) const {
@@ -151,11 +143,12 @@ std::optional<TMarkers> TDBDataSet::Markers(const QList<TOrderTerm>& terms,
   return markers;
 }
 
-std::optional<qint64> TDBDataSet::CountOf(const TBoundSQL& sql) {
+std::optional<qint64> TDBDataSet::CountOf(const TBoundSQL& sql, const QString& doing) {
   // On the database's own connection: a cursor would need one of its own
   // beside the rows' cursor, and making it costs more than the count.
   const QVariant value = Database()->ReadValue(
-      sql.sql, sql.bindings, QStringLiteral("Finding a row of %1").arg(RowsCaption()));
+      sql.sql, sql.bindings,
+      doing.isEmpty() ? QStringLiteral("Finding a row of %1").arg(RowsCaption()) : doing);
   bool ok = false;
   const qint64 count = value.toLongLong(&ok);
   return ok ? std::optional<qint64>(count) : std::nullopt;

@@ -58,8 +58,9 @@ class TDBDataSet : public TDataSet {
   std::optional<TMarkers> Markers(const QList<TOrderTerm>& terms, const QVector<QVariant>& values,
                                   bool fromKeyRow = false);
   TEngineKind Engine();
-  // The number a count statement gives; nothing when it gives none.
-  std::optional<qint64> CountOf(const TBoundSQL& sql);
+  // The number a count statement gives; nothing when it gives none. doing
+  // says what it is for in the busy indicator; finding a row when empty.
+  std::optional<qint64> CountOf(const TBoundSQL& sql, const QString& doing = {});
   // A seek that SeekSplitsAtNulls says to read in two parts, as one cursor:
   // rows rows from orderValues on, skip left out; with keysOnly, the order's
   // values of the one row skip rows on (keysSql).
