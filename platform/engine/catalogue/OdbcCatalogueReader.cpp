@@ -128,12 +128,13 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       TOdbcText cat(catalog_), schema(schemaPattern), all(QStringLiteral("%")),
           type(QStringLiteral("TABLE"));
       ++counter_;
-      s.check(SQLTablesW(s.handle(), catalog_.isEmpty() ? nullptr : cat.data(),
-                         catalog_.isEmpty() ? 0 : cat.length(),
-                         schemaPattern.isEmpty() ? nullptr : schema.data(),
-                         schemaPattern.isEmpty() ? 0 : schema.length(), all.data(), all.length(),
-                         type.data(), type.length()),
-              listing_);
+      s.call(listing_, [&](SQLHSTMT h) {
+        return SQLTablesW(h, catalog_.isEmpty() ? nullptr : cat.data(),
+                          catalog_.isEmpty() ? 0 : cat.length(),
+                          schemaPattern.isEmpty() ? nullptr : schema.data(),
+                          schemaPattern.isEmpty() ? 0 : schema.length(), all.data(), all.length(),
+                          type.data(), type.length());
+      });
       QList<TOdbcTable> found;
       while (s.fetch(listing_)) {
         TOdbcTable t{s.text(1, listing_), s.text(2, listing_), s.text(3, listing_)};
@@ -187,12 +188,13 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       const QString tablePattern = one ? pattern(one->name) : QStringLiteral("%");
       TOdbcText cat(catalog_), schema(schemaPattern), table(tablePattern), all(QStringLiteral("%"));
       ++counter_;
-      s.check(SQLColumnsW(s.handle(), catalog_.isEmpty() ? nullptr : cat.data(),
-                          catalog_.isEmpty() ? 0 : cat.length(),
-                          schemaPattern.isEmpty() ? nullptr : schema.data(),
-                          schemaPattern.isEmpty() ? 0 : schema.length(), table.data(),
-                          table.length(), all.data(), all.length()),
-              fields_);
+      s.call(fields_, [&](SQLHSTMT h) {
+        return SQLColumnsW(h, catalog_.isEmpty() ? nullptr : cat.data(),
+                           catalog_.isEmpty() ? 0 : cat.length(),
+                           schemaPattern.isEmpty() ? nullptr : schema.data(),
+                           schemaPattern.isEmpty() ? 0 : schema.length(), table.data(),
+                           table.length(), all.data(), all.length());
+      });
       while (s.fetch(fields_)) {
         TCatalogueTable* t = byKey.value(Key(s.text(2, fields_), s.text(3, fields_)));
         if (!t) continue;  // a view's, a system table's, or a pattern's neighbour
@@ -246,7 +248,9 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       ++counter_;
       // A table the user may list but not read has no result to describe:
       // its key stays the integer the catalogue says it is.
-      if (!SQL_SUCCEEDED(SQLExecDirectW(s.handle(), sql.data(), sql.length()))) return;
+      if (!SQL_SUCCEEDED(
+              s.run([&](SQLHSTMT h) { return SQLExecDirectW(h, sql.data(), sql.length()); })))
+        return;
       SQLLEN made = SQL_FALSE;
       if (!SQL_SUCCEEDED(SQLColAttributeW(s.handle(), 1, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0,
                                           nullptr, &made)) ||
@@ -299,10 +303,10 @@ class TOdbcCatalogueReader : public ICatalogueReader {
         TOdbcStatement s = statement();
         TArgs a(catalog_, o);
         ++counter_;
-        s.check(SQLPrimaryKeysW(s.handle(), or0(a.cat, catalog_), a.cat.length(),
-                                or0(a.schema, o.schema), a.schema.length(), a.name.data(),
-                                a.name.length()),
-                keys_);
+        s.call(keys_, [&](SQLHSTMT h) {
+          return SQLPrimaryKeysW(h, or0(a.cat, catalog_), a.cat.length(), or0(a.schema, o.schema),
+                                 a.schema.length(), a.name.data(), a.name.length());
+        });
         qint64 row = 0;
         while (s.fetch(keys_)) {
           const qint64 seq = s.number(5, keys_).value_or(0);
@@ -320,10 +324,11 @@ class TOdbcCatalogueReader : public ICatalogueReader {
         TOdbcStatement s = statement();
         TArgs a(catalog_, o);
         ++counter_;
-        s.check(SQLStatisticsW(s.handle(), or0(a.cat, catalog_), a.cat.length(),
-                               or0(a.schema, o.schema), a.schema.length(), a.name.data(),
-                               a.name.length(), SQL_INDEX_UNIQUE, SQL_QUICK),
-                indexes_);
+        s.call(indexes_, [&](SQLHSTMT h) {
+          return SQLStatisticsW(h, or0(a.cat, catalog_), a.cat.length(), or0(a.schema, o.schema),
+                                a.schema.length(), a.name.data(), a.name.length(), SQL_INDEX_UNIQUE,
+                                SQL_QUICK);
+        });
         while (s.fetch(indexes_)) {
           if (s.number(7, indexes_).value_or(SQL_TABLE_STAT) == SQL_TABLE_STAT) continue;
           if (s.number(4, indexes_).value_or(1) != 0) continue;  // not unique
@@ -370,10 +375,11 @@ class TOdbcCatalogueReader : public ICatalogueReader {
         TOdbcStatement s = statement();
         TArgs a(catalog_, o);
         ++counter_;
-        s.check(SQLForeignKeysW(s.handle(), nullptr, 0, nullptr, 0, nullptr, 0,
-                                or0(a.cat, catalog_), a.cat.length(), or0(a.schema, o.schema),
-                                a.schema.length(), a.name.data(), a.name.length()),
-                references_);
+        s.call(references_, [&](SQLHSTMT h) {
+          return SQLForeignKeysW(h, nullptr, 0, nullptr, 0, nullptr, 0, or0(a.cat, catalog_),
+                                 a.cat.length(), or0(a.schema, o.schema), a.schema.length(),
+                                 a.name.data(), a.name.length());
+        });
         while (s.fetch(references_)) {
           const QString masterSchema = s.text(2, references_);
           const QString masterName = s.text(3, references_);

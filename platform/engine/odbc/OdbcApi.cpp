@@ -6,6 +6,7 @@
 #include <QSqlResult>
 #include <QVariant>
 
+#include "platform/engine/Cancel.h"
 #include "platform/engine/EngineErrors.h"
 
 namespace strandix {
@@ -65,18 +66,22 @@ TOdbcStatement::TOdbcStatement(SQLHDBC connection, const QString& label) : label
     throw EDBEngineError(
         QStringLiteral("Cannot make an ODBC statement (%1): %2").arg(label, server), server);
   }
-  try {
-    const SQLHSTMT statement = statement_;
-    cancellable_.emplace([statement] { SQLCancel(statement); });
-  } catch (...) {  // the work was cancelled already
-    SQLFreeHandle(SQL_HANDLE_STMT, statement_);
-    throw;
-  }
 }
 
 TOdbcStatement::~TOdbcStatement() {
-  cancellable_.reset();  // no stop reaches the handle once it is freed
   if (statement_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+}
+
+SQLRETURN TOdbcStatement::run(const std::function<SQLRETURN(SQLHSTMT)>& call) {
+  // Between calls no stop is registered: SQLCancel on a statement that runs
+  // nothing closes its result, under the next call of the worker's thread.
+  const SQLHSTMT statement = statement_;
+  TCancellable cancellable([statement] { SQLCancel(statement); });
+  return call(statement_);
+}
+
+void TOdbcStatement::call(const QString& what, const std::function<SQLRETURN(SQLHSTMT)>& call) {
+  check(run(call), what);
 }
 
 void TOdbcStatement::check(SQLRETURN r, const QString& what) const {
@@ -86,7 +91,7 @@ void TOdbcStatement::check(SQLRETURN r, const QString& what) const {
 }
 
 bool TOdbcStatement::fetch(const QString& what) {
-  const SQLRETURN r = SQLFetch(statement_);
+  const SQLRETURN r = run(&SQLFetch);
   if (r == SQL_NO_DATA) return false;
   check(r, what);
   return true;

@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-#include "platform/engine/Cancel.h"
-
 class QSqlDatabase;
 class QSqlQuery;
 
@@ -52,8 +50,8 @@ class TOdbcText {
 
 // A statement of its own on a connection, freed with the value. A call that
 // fails raises EDBEngineError naming label and what was asked, with the
-// driver's words. A cancel of the work stops the statement's calls on the
-// server (SQLCancel) for as long as it lives.
+// driver's words. A cancel of the work stops the call that runs (SQLCancel)
+// and lets no other start.
 class TOdbcStatement {
  public:
   TOdbcStatement(SQLHDBC connection, const QString& label);
@@ -62,7 +60,12 @@ class TOdbcStatement {
   TOdbcStatement& operator=(const TOdbcStatement&) = delete;
 
   SQLHSTMT handle() const { return statement_; }
-  // Raises when r is an error; what: "listing the tables".
+  // call made on the statement, stopped by a cancel of the work while it
+  // runs; raises EAbort when the work was cancelled before.
+  SQLRETURN run(const std::function<SQLRETURN(SQLHSTMT)>& call);
+  // The same, raising when call fails; what: "Listing the tables".
+  void call(const QString& what, const std::function<SQLRETURN(SQLHSTMT)>& call);
+  // Raises when r is an error.
   void check(SQLRETURN r, const QString& what) const;
   // The next row of the result; false after the last.
   bool fetch(const QString& what);
@@ -75,7 +78,6 @@ class TOdbcStatement {
  private:
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
   QString label_;
-  std::optional<TCancellable> cancellable_;
 };
 
 }  // namespace strandix
