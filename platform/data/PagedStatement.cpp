@@ -79,10 +79,17 @@ bool IsDateOrTime(int type) {
 }
 
 // Type numbers of the exact decimals: PostgreSQL's numeric oid, MariaDB's
-// DECIMAL and NEWDECIMAL field types.
+// DECIMAL and NEWDECIMAL field types, and ODBC's SQL_NUMERIC and
+// SQL_DECIMAL, as Qt's driver for each gives a column's type.
 constexpr int kPgNumeric = 1700;
 constexpr int kMyDecimal = 0;
 constexpr int kMyNewDecimal = 246;
+constexpr int kOdbcNumeric = 2;
+constexpr int kOdbcDecimal = 3;
+
+bool IsOdbcDecimal(const TCursorColumn& column) {
+  return column.nativeType == kOdbcNumeric || column.nativeType == kOdbcDecimal;
+}
 
 }  // namespace
 
@@ -112,13 +119,15 @@ std::optional<QString> SeekMarker(TEngineKind engine, const TCursorColumn& colum
     case TEngineKind::PostgreSQL:
       // Dates, times and numerics arrive as the server's exact text; the
       // server reads the marker's text as the column's own type.
-      if ((IsDateOrTime(type) || column.nativeType == kPgNumeric) && held == QMetaType::QString)
+      if ((IsDateOrTime(type) || column.nativeType == kPgNumeric || IsOdbcDecimal(column)) &&
+          held == QMetaType::QString)
         return plain;
       break;
     case TEngineKind::MariaDB:
       // Text compared with a decimal is compared as a double: the cast keeps
       // it a decimal. Dates and times read text to the microsecond exactly.
-      if ((column.nativeType == kMyDecimal || column.nativeType == kMyNewDecimal) &&
+      if ((column.nativeType == kMyDecimal || column.nativeType == kMyNewDecimal ||
+           IsOdbcDecimal(column)) &&
           held == QMetaType::QString)
         return QStringLiteral("CAST(? AS DECIMAL(65,30))");
       if (IsDateOrTime(type) && held == QMetaType::QString) return plain;

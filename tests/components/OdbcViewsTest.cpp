@@ -153,7 +153,7 @@ TEST_P(OdbcDemoViews, EveryTableShowsTheNativeRows) {
   }
 }
 
-// ORDERS in the order of each kind of column, a window of it at a time:
+// A table in the order of each kind of column, a window of it at a time:
 // rows far from the ones at hand come back where they belong through ODBC
 // as natively, and are sought by the order's values wherever the values
 // read through the driver compare exactly on the server.
@@ -162,25 +162,29 @@ TEST_P(OdbcDemoViews, FarRowsComeBackInTheirPlaceSoughtByTheOrdersValues) {
     dbs->SetTables(native_.ReadStructure());
     dbs->MarkLinkKeys();
   }
-  const QString orders =
-      engine_ == TDbEngine::PostgreSQL ? QStringLiteral("orders") : QStringLiteral("ORDERS");
-  auto name = [&](const char* field) {
-    return engine_ == TDbEngine::PostgreSQL ? QString::fromLatin1(field).toLower()
-                                            : QString::fromLatin1(field);
+  auto name = [&](const char* demoName) {
+    return engine_ == TDbEngine::PostgreSQL ? QString::fromLatin1(demoName).toLower()
+                                            : QString::fromLatin1(demoName);
   };
   struct TOrderCase {
+    const char* table;
     const char* field;
-    // Through ODBC too; else read by position, or sought from values the
-    // server reads from the key's row (numerics as text, times to the
-    // millisecond, SQLite's dates, whose text the driver reads as dates).
+    // Through ODBC as natively; else read by position, or sought from
+    // values the server reads from the key's row (times to the millisecond,
+    // PostgreSQL's money as a number, SQLite's dates, whose text the driver
+    // reads as dates, and its decimals, which it keeps as floats).
     bool sought;
   };
   const bool sqlite = engine_ == TDbEngine::SQLite;
   for (const TOrderCase& c :
-       {TOrderCase{"ORDER_NO", true}, TOrderCase{"NOTE", true}, TOrderCase{"ORDER_DATE", !sqlite},
-        TOrderCase{"AMOUNT_PAID", false}, TOrderCase{"SHIPPED_AT", false}}) {
-    SCOPED_TRACE(c.field);
-    QList<QList<int>> keys;
+       {TOrderCase{"ORDERS", "ORDER_NO", true}, TOrderCase{"ORDERS", "NOTE", true},
+        TOrderCase{"ORDERS", "ORDER_DATE", !sqlite},
+        TOrderCase{"ORDERS", "AMOUNT_PAID", engine_ == TDbEngine::MariaDB},
+        TOrderCase{"ORDERS", "SHIPPED_AT", false}, TOrderCase{"ITEMS", "DISCOUNT", !sqlite}}) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.field);
+    const int rows = DemoRowCount(QString::fromLatin1(c.table));
+    ASSERT_GT(rows, 1000);
+    QList<QStringList> keys;
     QList<int> seeks;
     for (TDBStruct* dbs : {&native_, &odbc_}) {
       TStrandix view;
@@ -188,17 +192,17 @@ TEST_P(OdbcDemoViews, FarRowsComeBackInTheirPlaceSoughtByTheOrdersValues) {
       view.SetDBStruct(dbs);
       view.SetBlockRows(100);
       view.SetWindowRows(300);
-      view.SetTableName(orders);
+      view.SetTableName(name(c.table));
       view.Table()->OrderFields = QStringList{FieldKey(QStringLiteral("t1"), name(c.field))};
-      QList<int> visited;
+      QStringList visited;
       try {
         view.Open();
-        for (const int recNo : {2500, 2900, 40, 1700, 1650, 3000, 1}) {
+        for (const int recNo : {rows * 5 / 6, rows - 100, 40, rows / 2, rows / 2 - 50, rows, 1}) {
           view.SetRecNo(recNo);
-          visited << view.Fields(0)->AsVariant().toInt();
+          visited << view.Fields(0)->AsString() + u' ' + view.Fields(1)->AsString();
         }
         view.Last();
-        visited << view.RecNo() << view.Fields(0)->AsVariant().toInt();
+        visited << QString::number(view.RecNo());
       } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
       }
@@ -210,7 +214,7 @@ TEST_P(OdbcDemoViews, FarRowsComeBackInTheirPlaceSoughtByTheOrdersValues) {
     EXPECT_EQ(keys[1], keys[0]);
     EXPECT_GT(seeks[0], 0) << "natively";
     if (c.sought) {
-      EXPECT_GT(seeks[1], 0) << "through ODBC";
+      EXPECT_EQ(seeks[1], seeks[0]) << "sought through ODBC as natively";
     }
   }
 }
