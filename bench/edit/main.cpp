@@ -3,7 +3,9 @@
 // customer grid on the order's customer, and the time until a search typed
 // into the customer's search box has narrowed the grid; beside each, the
 // engine's own client running the same SELECT with LIMIT 40 (a screen),
-// and the peak memory. Prints figures; asserts nothing.
+// and the peak memory. Each is measured in rounds (STRANDIX_BENCH_ROUNDS,
+// 5 unless set), the form and the client taking turns, and told as the
+// minimum and median. Prints figures; asserts nothing.
 //
 //   bench_edit                         SQLite, and PostgreSQL when STRANDIX_PG_* are set
 //   bench_edit sqlite|postgresql ROWS  one engine and size
@@ -13,6 +15,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 
 #include "bench/join/JoinData.h"
@@ -125,6 +128,25 @@ QString ScreenSql(const TStrandix& lookup) {
   return sql + QStringLiteral(" LIMIT %1").arg(kScreen);
 }
 
+// Times of the rounds of one measure, told as their minimum and median.
+struct TRounds {
+  QList<qint64> ns;
+  void Add(qint64 value) { ns.append(value); }
+  QString Text() const {
+    if (ns.isEmpty()) return QStringLiteral("(none)");
+    QList<qint64> sorted = ns;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.first() < 0) return QStringLiteral("(client failed)");
+    return QStringLiteral("min %1, median %2")
+        .arg(Ms(sorted.first()), Ms(sorted[sorted.size() / 2]));
+  }
+};
+
+int Rounds() {
+  const int rounds = Env("STRANDIX_BENCH_ROUNDS").toInt();
+  return rounds > 0 ? rounds : 5;
+}
+
 int RunOne(const QString& engine, int rows) {
   const bool sqlite = engine == QLatin1String("sqlite");
   TDBStruct dbs;
@@ -142,45 +164,68 @@ int RunOne(const QString& engine, int rows) {
   view.Open();
   view.SetRecNo(rows / 2);
   ReadScreen(view, model, rows / 2 - 1);
-  std::printf("%-10s %9d orders, %d customers; the form of order %s (row %d)\n", qPrintable(engine),
-              rows, rows, qPrintable(view.Fields(0)->AsString()), view.RecNo());
+  const int rounds = Rounds();
+  std::printf("%-10s %9d orders, %d customers; the form of order %s (row %d), %d rounds\n",
+              qPrintable(engine), rows, rows, qPrintable(view.Fields(0)->AsString()), view.RecNo(),
+              rounds);
 
-  QElapsedTimer t;
-  t.start();
-  TEditForm form(view, TEditMode::Update, QStringLiteral("UPDATE EORDER"));
-  const qint64 ready = t.nsecsElapsed();
-  TLookupSection* customer = form.Sections().value(0);
-  if (!customer) {
-    std::printf("  no customer section\n");
-    return 1;
+  // STRANDIX_BENCH_SEARCH=0 leaves the searches out (to profile the opening).
+  const QList<const char*> terms = Env("STRANDIX_BENCH_SEARCH") == QLatin1String("0")
+                                       ? QList<const char*>()
+                                       : QList<const char*>{"garage 4242", "99999"};
+  TRounds ready, clientScreen, clientPositioned;
+  QList<TRounds> searched(terms.size()), clientSearched(terms.size());
+  QString key;
+  QList<int> found(terms.size());
+  for (int round = 0; round < rounds; ++round) {
+    QString screenSql, positionedSql;
+    QStringList searchSql;
+    {
+      QElapsedTimer t;
+      t.start();
+      TEditForm form(view, TEditMode::Update, QStringLiteral("UPDATE EORDER"));
+      ready.Add(t.nsecsElapsed());
+      TLookupSection* customer = form.Sections().value(0);
+      if (!customer) {
+        std::printf("  no customer section\n");
+        return 1;
+      }
+      TDataSetModel lookupModel;
+      lookupModel.SetDataSet(customer->LookupView());
+      key = customer->MasterValues().value(0).toString();
+      const TStrandix& lookup = *customer->LookupView();
+      screenSql = ScreenSql(lookup);
+      // The same work in the client: the customer's position (the rows
+      // before it counted) and the screen from it.
+      positionedSql =
+          QStringLiteral(
+              "SELECT COUNT(*) FROM ECUST t2 WHERE t2.ID < %1; %2 WHERE t2.ID >= %1 %3 LIMIT %4")
+              .arg(key, lookup.QueryText(), lookup.Lists().OrderByText)
+              .arg(kScreen);
+      for (int i = 0; i < terms.size(); ++i) {
+        t.restart();
+        customer->SearchBox()->setText(QString::fromLatin1(terms[i]));
+        customer->Search(customer->SearchBox()->text());
+        ReadScreen(*customer->LookupView(), lookupModel, 0);
+        searched[i].Add(t.nsecsElapsed());
+        found[i] = customer->LookupView()->RecordCount();
+        searchSql << ScreenSql(*customer->LookupView());
+      }
+    }
+    clientScreen.Add(ClientNs(sqlite, file, screenSql));
+    clientPositioned.Add(ClientNs(sqlite, file, positionedSql));
+    for (int i = 0; i < terms.size(); ++i)
+      clientSearched[i].Add(ClientNs(sqlite, file, searchSql[i]));
   }
-  TDataSetModel lookupModel;
-  lookupModel.SetDataSet(customer->LookupView());
-  const QString key = customer->MasterValues().value(0).toString();
-  std::printf(
-      "  form ready, grid on customer %s:   %s   (psql/sqlite3 same SELECT, LIMIT %d: %s)\n",
-      qPrintable(key), qPrintable(Ms(ready)), kScreen,
-      qPrintable(ClientTime(sqlite, file, ScreenSql(*customer->LookupView()))));
-  // The same work in the client: the customer's position (the rows before
-  // it counted) and the screen from it.
-  const TStrandix& lookup = *customer->LookupView();
-  const QString positioned =
-      QStringLiteral(
-          "SELECT COUNT(*) FROM ECUST t2 WHERE t2.ID < %1; %2 WHERE t2.ID >= %1 %3 LIMIT %4")
-          .arg(key, lookup.QueryText(), lookup.Lists().OrderByText)
-          .arg(kScreen);
+  std::printf("  form ready, grid on customer %s:   %s\n", qPrintable(key),
+              qPrintable(ready.Text()));
+  std::printf("  (%s same SELECT, LIMIT %d: %s)\n", sqlite ? "sqlite3" : "psql", kScreen,
+              qPrintable(clientScreen.Text()));
   std::printf("  (client, the rows before it counted and the screen from it: %s)\n",
-              qPrintable(ClientTime(sqlite, file, positioned)));
-  for (const char* term : {"garage 4242", "99999"}) {
-    t.restart();
-    customer->SearchBox()->setText(QString::fromLatin1(term));
-    customer->Search(customer->SearchBox()->text());
-    ReadScreen(*customer->LookupView(), lookupModel, 0);
-    const qint64 narrowed = t.nsecsElapsed();
-    std::printf("  search \"%s\": %d rows fetched, screen shown: %s   (client: %s)\n", term,
-                customer->LookupView()->RecordCount(), qPrintable(Ms(narrowed)),
-                qPrintable(ClientTime(sqlite, file, ScreenSql(*customer->LookupView()))));
-  }
+              qPrintable(clientPositioned.Text()));
+  for (int i = 0; i < terms.size(); ++i)
+    std::printf("  search \"%s\": %d rows fetched, screen shown: %s   (client: %s)\n", terms[i],
+                found[i], qPrintable(searched[i].Text()), qPrintable(clientSearched[i].Text()));
   std::printf("  peak memory (VmHWM): %s\n", qPrintable(Mb(StatusKb("VmHWM"))));
   SetBusy(nullptr);
   return 0;

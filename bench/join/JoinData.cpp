@@ -103,7 +103,7 @@ void EnsureData(QSqlDatabase& db, bool sqlite, int rows) {
               t.elapsed() / 1000.0);
 }
 
-QString ClientTime(bool sqlite, const QString& file, const QString& sql) {
+qint64 ClientNs(bool sqlite, const QString& file, const QString& sql, QString* failure) {
   QProcess p;
   p.setStandardOutputFile(QProcess::nullDevice());
   QElapsedTimer t;
@@ -121,11 +121,24 @@ QString ClientTime(bool sqlite, const QString& file, const QString& sql) {
              Env("STRANDIX_PG_PORT"), QStringLiteral("-U"), Env("STRANDIX_PG_USER"),
              QStringLiteral("-d"), kPgDatabase, QStringLiteral("-c"), sql});
   }
-  if (!p.waitForFinished(600000)) return QStringLiteral("(client did not finish)");
+  if (!p.waitForFinished(600000)) {
+    if (failure) *failure = QStringLiteral("(client did not finish)");
+    return -1;
+  }
   const qint64 ns = t.nsecsElapsed();
-  if (p.exitCode() != 0)
-    return QStringLiteral("(client failed: %1)").arg(QString::fromUtf8(p.readAllStandardError()));
-  return Ms(ns);
+  if (p.exitCode() != 0) {
+    if (failure)
+      *failure =
+          QStringLiteral("(client failed: %1)").arg(QString::fromUtf8(p.readAllStandardError()));
+    return -1;
+  }
+  return ns;
+}
+
+QString ClientTime(bool sqlite, const QString& file, const QString& sql) {
+  QString failure;
+  const qint64 ns = ClientNs(sqlite, file, sql, &failure);
+  return ns < 0 ? failure : Ms(ns);
 }
 
 // The rows the screen lacks are fetched (the grid asks after its paint;

@@ -39,6 +39,9 @@ void ChooseSale(TStrandix& view, TDBStruct& dbs);
 // The engine's own client reading the whole result into /dev/null; the
 // wall time of the client process, its start included.
 QString ClientTime(bool sqlite, const QString& file, const QString& sql);
+// As ClientTime, in nanoseconds; -1 (and failure says why) when the client
+// failed.
+qint64 ClientNs(bool sqlite, const QString& file, const QString& sql, QString* failure = nullptr);
 // A screen of rows from first, as the grid asks for it.
 void ReadScreen(TDataSet& rows, TDataSetModel& model, int first);
 

@@ -113,6 +113,9 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   lookup_->SetShowForeignKeyFields(view.ShowForeignKeyFields());
   lookup_->SetShowHint(view.ShowHint());
   lookup_->LabelsAsTitles = true;
+  // The grid stands on the referenced row at once; the rows before it
+  // (a master of a million rows has many) are counted meanwhile.
+  lookup_->SetPositionInBackground(true);
 
   grid_ = new TDBGrid(page);
   grid_->setObjectName(QStringLiteral("Grid") + tableName);
@@ -244,9 +247,11 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
         pickLabel_->adjustSize();
         return;
       }
-      // The referenced row heads the grid, once it is laid out; the rows
+      // The referenced row heads the grid, once it is laid out (where it
+      // stands then: its place may have been counted meanwhile); the rows
       // above it come when the person scrolls up to them.
-      QTimer::singleShot(0, grid_, Guarded([grid = grid_, row = lookup_->RecNo() - 1] {
+      QTimer::singleShot(0, grid_, Guarded([grid = grid_, lookup = lookup_] {
+                           const int row = lookup && lookup->Active() ? lookup->RecNo() - 1 : -1;
                            if (grid->model() && row >= 0 && row < grid->model()->rowCount())
                              grid->scrollTo(grid->model()->index(row, 0),
                                             QAbstractItemView::PositionAtTop);

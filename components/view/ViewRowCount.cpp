@@ -42,7 +42,7 @@ QString TViewRowCount::CountStatement(const TView& view) {
 void TViewRowCount::ViewOpened() {
   release_.stop();
   if (!view_) return;
-  if (view_->AllRowsFetched()) {
+  if (view_->AllRowsFetched() && view_->PositionKnown()) {
     counter_.Cancel();
     emit counted(view_->RecordCount());
     return;

@@ -3,9 +3,11 @@
 #include <limits>
 
 #include "platform/data/ChainedCursor.h"
+#include "platform/data/RowCounter.h"
 #include "platform/engine/Drivers.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
+#include "platform/seam/ShowException.h"
 
 namespace strandix {
 
@@ -216,6 +218,38 @@ std::optional<qint64> TDBDataSet::CountRowsBefore(const QVector<QVariant>& order
   const std::optional<qint64> nulls = CountOf(NullFirstTermCountSQL(paged_));
   if (!nulls) return std::nullopt;
   return *valued + *nulls;
+}
+
+bool TDBDataSet::StartCountingRowsBefore(const QVector<QVariant>& orderValues) {
+  if (paged_.countSql.isEmpty() || paged_.conditionJoin.isEmpty()) return false;
+  const std::optional<TMarkers> markers = Markers(paged_.order, orderValues, true);
+  if (!markers) return false;
+  const TEngineKind engine = Engine();
+  TBoundSQL sql = CountBeforeSQL(engine, paged_, orderValues, *markers);
+  if (SeekSplitsAtNulls(engine, paged_.order, orderValues, true)) {
+    // The two counts of CountRowsBefore, added up in one statement.
+    const TBoundSQL valued = CountBeforeSQL(engine, paged_, orderValues, *markers, true);
+    const TBoundSQL nulls = NullFirstTermCountSQL(paged_);
+    sql.sql = QStringLiteral("select (%1) + (%2)").arg(valued.sql, nulls.sql);
+    if (engine == TEngineKind::Firebird) sql.sql += QStringLiteral(" from rdb$database");
+    sql.bindings = valued.bindings + nulls.bindings;
+  }
+  if (!positionCounter_) {
+    positionCounter_ = new TRowCounter(this);
+    connect(positionCounter_, &TRowCounter::counted, this,
+            Guarded([this](qint64 rows) { RowsBeforeCounted(rows); }));
+    connect(positionCounter_, &TRowCounter::failed, this, Guarded([this](const QString& message) {
+              RowsBeforeCountFailed(
+                  QStringLiteral("Cannot count the rows before the current row of %1: %2")
+                      .arg(RowsCaption(), message));
+            }));
+  }
+  positionCounter_->Start(*Database(), sql.sql, sql.bindings);
+  return true;
+}
+
+void TDBDataSet::CancelCountingRowsBefore() {
+  if (positionCounter_) positionCounter_->Cancel();
 }
 
 std::optional<QVector<QVariant>> TDBDataSet::OrderValuesAt(bool reversed,

@@ -10,6 +10,8 @@
 
 namespace strandix {
 
+class TRowCounter;
+
 class TDBDataSet : public TDataSet {
   Q_OBJECT
  public:
@@ -45,6 +47,10 @@ class TDBDataSet : public TDataSet {
   std::optional<QVector<QVariant>> OrderValuesAt(bool reversed, const QVector<QVariant>& from,
                                                  qint64 skip) override;
   std::unique_ptr<TCursor> OpenKeyLookup(const QVector<QVariant>& keyValues) override;
+  // On a connection of its own (TRowCounter), so that the rows' fetches
+  // meanwhile do not wait for it.
+  bool StartCountingRowsBefore(const QVector<QVariant>& orderValues) override;
+  void CancelCountingRowsBefore() override;
 
  private:
   // The result column of each term: the one the statement names, else the
@@ -73,6 +79,8 @@ class TDBDataSet : public TDataSet {
   TPagedStatement paged_;
   // Made for an alias named by DatabaseName that no open database carries.
   std::unique_ptr<TDatabase> ownDatabase_;
+  // Counts the rows before a row found by its key; made when first needed.
+  TRowCounter* positionCounter_ = nullptr;
 };
 
 }  // namespace strandix

@@ -1,10 +1,14 @@
 #include "platform/data/DataSet.h"
 
 #include "platform/engine/EngineErrors.h"
+#include "platform/seam/ShowException.h"
 
 namespace strandix {
 
-TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
+TDataSet::TDataSet(QObject* owner) : QObject(owner) {
+  applyPosition_.setSingleShot(true);
+  connect(&applyPosition_, &QTimer::timeout, this, Guarded([this] { ApplyArrivedPosition(); }));
+}
 
 TDataSet::~TDataSet() {
   // No triggers from a dataset being destroyed: its subclass part is gone.
@@ -62,6 +66,7 @@ void TDataSet::CloseCursor() {
   }
   DestroyFields();
   columns_.clear();
+  ForgetPosition();
   cache_.Clear();
   orderValues_.clear();
   orderColumns_.clear();

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -63,15 +64,18 @@ class TDataSet : public QObject {
   bool Bof() const { return bof_; }
   bool IsEmpty() const { return known_ == 0; }
   // Position of the current row from 1; 0 on an empty or closed dataset.
+  // While PositionKnown is false, counted from the first row at hand.
   int RecNo() const { return current_ + 1; }
   // Moves to row recNo (from 1), fetching what it needs; stays put when
   // there is no such row.
   void SetRecNo(int recNo);
   // The rows known to be there: the total once it is known, else the rows
-  // read so far from the first.
+  // read so far from the first (from the first row at hand while
+  // PositionKnown is false).
   int RecordCount() const { return known_; }
-  // Whether RecordCount is the total: the cursor handed over its last row,
-  // or the rows were counted.
+  // Whether no rows follow the last of RecordCount: the cursor handed over
+  // its last row, or the rows were counted. RecordCount is then the total
+  // once PositionKnown is true too.
   bool AllRowsFetched() const { return endKnown_; }
   // Reads up to count more rows forwards; returns how many came.
   int FetchRows(int count);
@@ -81,8 +85,23 @@ class TDataSet : public QObject {
   // and the grid grow to it, and rows not fetched yet are fetched when
   // wanted. A forward read that ends elsewhere corrects it.
   void SetKnownRecordCount(qint64 total);
+  // The total, once it is known and positions count from the first row.
   std::optional<qint64> KnownRecordCount() const;
 
+  // Whether a row found by its key (Locate, Refresh) is stood on before its
+  // place among the rows is known. The rows around it are then read by
+  // seeks at once, and the rows before it are counted in the background:
+  // until that count arrives (PositionKnown false) positions count from the
+  // first row at hand, RecNo included, and the first of them is no Bof.
+  // The count moves every position by the same amount (rowsShifted), the
+  // same row staying current; a total counted meanwhile waits for it.
+  // First, Last, Prior on the first row at hand, a Locate that reads the
+  // rows from the first and SetRowSeek(false) count in place first, as
+  // does every such move after a background count failed (positionFailed).
+  // Off by default; needs a window of rows and seeks.
+  bool PositionInBackground() const { return positionInBackground_; }
+  void SetPositionInBackground(bool on) { positionInBackground_ = on; }
+  bool PositionKnown() const { return positionKnown_; }
   // The row window: rows are held in blocks of BlockRows rows, and a
   // dataset that can fetch rows again holds about WindowRows of them
   // (at least three blocks). Set before opening.
@@ -101,7 +120,7 @@ class TDataSet : public QObject {
   // allows it; else, and when off, by their position alone. On by default;
   // off for measurements beside it.
   bool RowSeek() const { return rowSeek_; }
-  void SetRowSeek(bool on) { rowSeek_ = on; }
+  void SetRowSeek(bool on);
   // Statements that fetched rows by a seek since the opening (for checks
   // and measurements).
   int RowSeeks() const { return rowSeeks_; }
@@ -186,6 +205,12 @@ class TDataSet : public QObject {
   void fieldsChanged();
   // Anything may have changed (sent once when controls are enabled again).
   void dataChanged();
+  // Every position moved by delta rows: the place of the rows at hand
+  // became known (see PositionInBackground). The rows are the same rows.
+  void rowsShifted(int delta);
+  // The background count of the rows before the current row failed;
+  // message names the dataset and what the server said.
+  void positionFailed(const QString& message);
 
  protected:
   // The cursor-opening step: asks CreateHandle for a cursor, makes the
@@ -236,6 +261,14 @@ class TDataSet : public QObject {
   // The rows whose key holds keyValues, in the order; nullptr when they
   // cannot be asked for.
   virtual std::unique_ptr<TCursor> OpenKeyLookup(const QVector<QVariant>& keyValues);
+  // Starts counting the rows before the row whose order values are
+  // orderValues elsewhere, without waiting; false when it cannot. The
+  // number comes to RowsBeforeCounted, a failure to RowsBeforeCountFailed;
+  // a new start or a cancel drops what the last one would report.
+  virtual bool StartCountingRowsBefore(const QVector<QVariant>& orderValues);
+  virtual void CancelCountingRowsBefore() {}
+  void RowsBeforeCounted(qint64 rows);
+  void RowsBeforeCountFailed(const QString& message);
   // Values of result column i of row r (hidden columns included), fetched
   // when not held.
   QVector<QVariant> RowAt(int row);
@@ -279,6 +312,20 @@ class TDataSet : public QObject {
   TFound FindByKey(const QVector<QVariant>& keyValues,
                    const std::function<bool(const QVector<QVariant>&)>& matches, int* position);
   std::optional<bool> LocateByKey(const QList<int>& indexes, const QVariantList& values);
+  // Reads the rows around the row found by its key (order: its order
+  // values) by seeks, in place of every row held, and returns where it
+  // stands; its place among all the rows is counted in the background.
+  // Nothing when it cannot (then its place is counted first).
+  std::optional<int> StandOnFoundRow(const QVector<QVariant>& order,
+                                     const std::function<bool(const QVector<QVariant>&)>& matches);
+  // Positions count from the first row again: the count that arrived is
+  // applied, or the rows before the current row are counted in place.
+  void SettlePosition();
+  // Applies a count that arrived, once the dataset is not in the middle of
+  // other work.
+  void ApplyArrivedPosition();
+  void ShiftPositions(int delta);
+  void ForgetPosition();
   void CreateFields();
   void DestroyFields();
   void MoveTo(int row);
@@ -302,6 +349,16 @@ class TDataSet : public QObject {
   std::map<int, QVector<QVariant>> orderValues_;
   QList<int> orderColumns_;  // of this opening; empty when it cannot seek
   bool rowSeek_ = true;
+  bool positionInBackground_ = false;
+  // False while positions count from the first row at hand.
+  bool positionKnown_ = true;
+  // The row whose rows before are being counted, and their number once
+  // it arrived.
+  int anchorRow_ = -1;
+  std::optional<qint64> rowsBeforeAnchor_;
+  // A total that arrived while positions were not known.
+  std::optional<qint64> arrivedTotal_;
+  QTimer applyPosition_;
   int rowSeeks_ = 0;
   bool recordLost_ = false;
   qint64 cursorRowsFetched_ = 0;

@@ -26,6 +26,7 @@ void TDataSetModel::SetDataSet(TDataSet* dataSet) {
     connect(dataSet, &TDataSet::rowChanged, this, &TDataSetModel::OnRowChanged);
     connect(dataSet, &TDataSet::currentRowChanged, this, &TDataSetModel::OnCurrentRowChanged);
     connect(dataSet, &TDataSet::rowsLoaded, this, &TDataSetModel::OnRowsLoaded);
+    connect(dataSet, &TDataSet::rowsShifted, this, &TDataSetModel::OnRowsShifted);
     connect(dataSet, &QObject::destroyed, this, [this] {
       beginResetModel();
       columns_.clear();
@@ -70,6 +71,33 @@ void TDataSetModel::OnRowRemoved(int row) {
   beginRemoveRows(QModelIndex(), row, row);
   --rows_;
   endRemoveRows();
+}
+
+void TDataSetModel::OnRowsShifted(int delta) {
+  if (delta == 0) return;
+  if (delta < 0 && -delta > rows_) {
+    Rebuild();
+    return;
+  }
+  // Rows asked for by a paint are the same rows at their new places.
+  if (askedFirst_ >= 0) {
+    askedFirst_ = qMax(0, askedFirst_ + delta);
+    askedLast_ = qMax(0, askedLast_ + delta);
+  }
+  if (delta > 0) {
+    beginInsertRows(QModelIndex(), 0, delta - 1);
+    rows_ += delta;
+    if (currentRow_ >= 0) currentRow_ += delta;
+    endInsertRows();
+  } else {
+    beginRemoveRows(QModelIndex(), 0, -delta - 1);
+    rows_ += delta;
+    if (currentRow_ >= 0) currentRow_ = qMax(0, currentRow_ + delta);
+    endRemoveRows();
+  }
+  emit rowsShifted(delta);
+  // Out of step (rows came at the end meanwhile): start over from the dataset.
+  if (dataSet_ && rows_ != dataSet_->RecordCount()) Rebuild();
 }
 
 void TDataSetModel::OnRowChanged(int row) {

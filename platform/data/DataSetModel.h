@@ -46,6 +46,9 @@ class TDataSetModel : public QAbstractTableModel {
  signals:
   // The dataset's current row moved (-1: none).
   void currentRowChanged(int row);
+  // Every row moved by delta places (rows came or went above them, see
+  // TDataSet::rowsShifted): a view keeps showing the same rows.
+  void rowsShifted(int delta);
 
  private:
   void Rebuild();
@@ -54,6 +57,7 @@ class TDataSetModel : public QAbstractTableModel {
   void OnRowChanged(int row);
   void OnCurrentRowChanged(int row);
   void OnRowsLoaded(int first, int last);
+  void OnRowsShifted(int delta);
   // A paint asked for a row the dataset does not hold: fetched once the
   // paint is over, with the other rows asked for meanwhile.
   void AskForRow(int row) const;

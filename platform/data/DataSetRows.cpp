@@ -26,6 +26,7 @@ void TDataSet::SetWindowRows(int rows) {
 std::unique_ptr<TCursor> TDataSet::OpenRowRange(bool, qint64, qint64) { return nullptr; }
 
 void TDataSet::StartRows() {
+  ForgetPosition();
   cursorRowsFetched_ = 0;
   cursorRow_ = 0;
   known_ = 0;
@@ -97,6 +98,12 @@ void TDataSet::EndAt(int total) {
 
 void TDataSet::SetKnownRecordCount(qint64 total) {
   if (!active_ || total < 0) return;
+  // A total of all the rows says where rows counted from another first row end.
+  if (!positionKnown_) {
+    arrivedTotal_ = total;
+    ApplyArrivedPosition();
+    return;
+  }
   const int rows = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
   // The cursor has read these rows itself: a count below them is stale.
   if (rows < cursorRow_ || (endKnown_ && rows == known_)) return;
@@ -112,7 +119,7 @@ void TDataSet::SetKnownRecordCount(qint64 total) {
 }
 
 std::optional<qint64> TDataSet::KnownRecordCount() const {
-  if (!active_ || !endKnown_) return std::nullopt;
+  if (!active_ || !endKnown_ || !positionKnown_) return std::nullopt;
   return known_;
 }
 
@@ -212,6 +219,7 @@ void TDataSet::MoveTo(int row) {
 
 void TDataSet::First() {
   CheckActive();
+  SettlePosition();
   bof_ = true;
   eof_ = known_ == 0;
   MoveTo(LoadRow(0) ? 0 : -1);
@@ -234,6 +242,8 @@ void TDataSet::Next() {
 
 void TDataSet::Prior() {
   CheckActive();
+  // The first row at hand need not be the first row.
+  if (current_ == 0) SettlePosition();
   if (current_ > 0 && LoadRow(current_ - 1)) {
     eof_ = false;
     bof_ = false;
@@ -245,6 +255,7 @@ void TDataSet::Prior() {
 
 void TDataSet::Last() {
   CheckActive();
+  SettlePosition();
   if (cache_.Bounded() && !endKnown_) {
     if (const std::optional<qint64> total = CountRows()) SetKnownRecordCount(*total);
   }
@@ -290,7 +301,7 @@ void TDataSet::SetRecNo(int recNo) {
   CheckActive();
   const int row = recNo - 1;
   if (!LoadRow(row)) return;
-  bof_ = row == 0;
+  bof_ = row == 0 && positionKnown_;
   eof_ = false;
   MoveTo(row);
 }
@@ -298,12 +309,13 @@ void TDataSet::SetRecNo(int recNo) {
 void TDataSet::Refresh() {
   CheckActive();
   Cancel();
-  const int row = current_;
+  // A place counted from another first row means nothing to the new rows.
+  const int row = positionKnown_ ? current_ : 0;
   // The record's key, to find it again wherever it stands now.
   QVector<QVariant> key;
-  const QList<int> keyColumns = cache_.Bounded() && row >= 0 ? KeyColumns() : QList<int>();
+  const QList<int> keyColumns = cache_.Bounded() && current_ >= 0 ? KeyColumns() : QList<int>();
   if (!keyColumns.isEmpty()) {
-    const QVector<QVariant> values = cache_.Row(row);
+    const QVector<QVariant> values = cache_.Row(current_);
     for (int c : keyColumns) key.append(c < values.size() ? values[c] : QVariant());
   }
   recordLost_ = false;
@@ -389,6 +401,8 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues) {
 bool TDataSet::LocateByScan(const QList<int>& indexes, const QVariantList& values) {
   // The rows before the one found may long be gone from the window: one
   // statement from the first row compares them as they pass, keeping none.
+  // It counts them from the first row: so must the positions.
+  SettlePosition();
   std::unique_ptr<TCursor> scan = OpenRowRange(false, 0, -1);
   if (!scan) return false;
   QVector<QVariant> row;
@@ -444,8 +458,14 @@ void TDataSet::RemoveCurrentRow() {
     current_ = row;
   }
   cache_.Pin(current_);
-  bof_ = current_ <= 0;
+  bof_ = current_ <= 0 && positionKnown_;
   if (Notifying()) emit currentRowChanged(current_);
+  // The rows before the current row are counted again: a count under way
+  // may have been of the rows before the delete.
+  if (!positionKnown_ && current_ >= 0) {
+    rowsBeforeAnchor_.reset();
+    anchorRow_ = StartCountingRowsBefore(OrderValuesOf(cache_.Row(current_))) ? current_ : -1;
+  }
 }
 
 }  // namespace strandix

@@ -73,7 +73,7 @@ bool TDataSet::OpenRangeFor(int first, int end, bool theseAlone) {
   // the result ends with them (see FetchRange).
   const int span = theseAlone ? end - first + 1 : qMax(end - first, kRangeBlocks * blockRows_);
   if (!rowSeek_ || orderColumns_.isEmpty() || orderValues_.empty())
-    return OpenRangeByPosition(first, end, span);
+    return positionKnown_ && OpenRangeByPosition(first, end, span);
   // Where a read can start: from either end by position, or from a row
   // whose order values are known (before the rows when reading forwards,
   // after them when reading backwards); from is that row, -1 for an end.
@@ -82,7 +82,9 @@ bool TDataSet::OpenRangeFor(int first, int end, bool theseAlone) {
     qint64 skip;
     int from;
   };
-  std::vector<TStart> starts{{false, first, -1}};
+  // Positions counted from a row whose place is not known: no start from the first row.
+  std::vector<TStart> starts;
+  if (positionKnown_) starts.push_back({false, first, -1});
   if (endKnown_) starts.push_back({true, qint64(known_) - end, -1});
   const auto after = orderValues_.upper_bound(first);
   if (after != orderValues_.begin()) {
@@ -165,6 +167,12 @@ TDataSet::TFound TDataSet::FindByKey(const QVector<QVariant>& keyValues,
   lookup.reset();
   if (!found) return read < kLookupRows ? TFound::Missing : TFound::Unknown;
   const QVector<QVariant> order = OrderValuesOf(*found);
+  if (const std::optional<int> at = StandOnFoundRow(order, matches)) {
+    *position = *at;
+    return TFound::Found;
+  }
+  // The count below places the row among all the rows: so must the rows at hand.
+  SettlePosition();
   const std::optional<qint64> before = CountRowsBefore(order);
   if (!before || *before < 0 || *before >= std::numeric_limits<int>::max()) return TFound::Unknown;
   const int at = int(*before);

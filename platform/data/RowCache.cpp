@@ -18,6 +18,11 @@ void TRowCache::Clear() {
   pinned_ = -1;
 }
 
+void TRowCache::Shift(int delta) {
+  for (TEntry& e : entries_) e.start += delta;
+  if (pinned_ >= 0) pinned_ += delta;
+}
+
 int TRowCache::UpperBound(int row) const {
   const auto it = std::upper_bound(entries_.begin(), entries_.end(), row,
                                    [](int r, const TEntry& e) { return r < e.start; });

@@ -47,6 +47,12 @@ class TRowCache {
   // block held begins or ends and at limit. Empty when row is held.
   std::pair<int, int> RoomAround(int row, int limit) const;
 
+  // Every row moves by delta positions (the place of the rows held became
+  // known); none may come before position 0.
+  void Shift(int delta);
+  // The position of the first row held; -1 when none is.
+  int FirstHeld() const { return entries_.empty() ? -1 : entries_.front().start; }
+
   void Replace(int row, const QVector<QVariant>& values);
   void Remove(int row);
   // The block of row stays whatever the bound (the current row); -1: none.

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -47,6 +48,8 @@ TDBGrid::TDBGrid(QWidget* parent)
           }));
   connect(model_, &TDataSetModel::currentRowChanged, this,
           Guarded([this](int row) { FollowDataSetRow(row); }));
+  connect(model_, &TDataSetModel::rowsShifted, this,
+          Guarded([this](int delta) { KeepRowsInSight(delta); }));
   connect(model_, &QAbstractItemModel::modelReset, this, Guarded([this] {
             ApplyColumnWidths();
             KeepSelectedColumn();
@@ -113,6 +116,17 @@ void TDBGrid::FollowDataSetRow(int row) {
   following_ = true;
   setCurrentIndex(target);
   following_ = false;
+}
+
+void TDBGrid::KeepRowsInSight(int delta) {
+  // The rows shown moved by delta places: the scroll bar follows them, so
+  // that the same rows stay where the person sees them.
+  updateGeometries();
+  QScrollBar* bar = verticalScrollBar();
+  const int step = verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                       ? 1
+                       : verticalHeader()->defaultSectionSize();
+  bar->setValue(bar->value() + delta * step);
 }
 
 void TDBGrid::KeepSelectedColumn() {
@@ -240,6 +254,20 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
       handled = true;
       ds->Last();
       FollowDataSetRow(ds->RecNo() - 1);
+    }
+    // Before the place of the rows at hand is known, the first of them need
+    // not be the first row: the dataset goes there (or above it) itself.
+    const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
+    const bool home = event->key() == Qt::Key_Home && (event->modifiers() & Qt::ControlModifier);
+    if (!handled && ds && ds->Active() && !ds->PositionKnown() &&
+        (home || (up && currentIndex().row() <= 0))) {
+      handled = true;
+      if (home)
+        ds->First();
+      else
+        ds->Prior();
+      FollowDataSetRow(ds->RecNo() - 1);
+      if (currentIndex().isValid()) scrollTo(currentIndex());
     }
   });
   // A key whose handling failed (or was cancelled) does not move the grid.

@@ -69,6 +69,7 @@ class TDBGrid : public QTableView {
  private:
   void BindDataSet(TDataSet* dataSet);
   void FollowDataSetRow(int row);
+  void KeepRowsInSight(int delta);
   void ViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
   void ApplyColumnWidths();
   void KeepSelectedColumn();
