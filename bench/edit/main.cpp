@@ -9,6 +9,7 @@
 //
 //   bench_edit                         SQLite, and PostgreSQL when STRANDIX_PG_* are set
 //   bench_edit sqlite|postgresql ROWS  one engine and size
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -173,7 +174,7 @@ int RunOne(const QString& engine, int rows) {
   const QList<const char*> terms = Env("STRANDIX_BENCH_SEARCH") == QLatin1String("0")
                                        ? QList<const char*>()
                                        : QList<const char*>{"garage 4242", "99999"};
-  TRounds ready, clientScreen, clientPositioned;
+  TRounds ready, placed, clientScreen, clientPositioned;
   QList<TRounds> searched(terms.size()), clientSearched(terms.size());
   QString key;
   QList<int> found(terms.size());
@@ -192,6 +193,10 @@ int RunOne(const QString& engine, int rows) {
       }
       TDataSetModel lookupModel;
       lookupModel.SetDataSet(customer->LookupView());
+      // The grid's place among all the rows, counted in the background.
+      while (!customer->LookupView()->PositionKnown() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      placed.Add(t.nsecsElapsed());
       key = customer->MasterValues().value(0).toString();
       const TStrandix& lookup = *customer->LookupView();
       screenSql = ScreenSql(lookup);
@@ -219,6 +224,8 @@ int RunOne(const QString& engine, int rows) {
   }
   std::printf("  form ready, grid on customer %s:   %s\n", qPrintable(key),
               qPrintable(ready.Text()));
+  std::printf("  (its place among the rows counted in the background by: %s)\n",
+              qPrintable(placed.Text()));
   std::printf("  (%s same SELECT, LIMIT %d: %s)\n", sqlite ? "sqlite3" : "psql", kScreen,
               qPrintable(clientScreen.Text()));
   std::printf("  (client, the rows before it counted and the screen from it: %s)\n",

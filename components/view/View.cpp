@@ -158,7 +158,7 @@ void TView::SetShowTree(bool value) {
     SetSelection(false);
   }
   if (treeControl_->topLevelItemCount() > 0) ExpandTableNodes(treeControl_->topLevelItem(0));
-  treeWindow_->setVisible(value);
+  ShowTreeWindow(value);
   Raise(OnSetShowTree);
 }
 

@@ -315,6 +315,8 @@ class TView : public TDBDataSet, public IStructureView {
   void SetUpTreeWindow();
   void TreeWindowClosing(TCloseAction& action);
   void ApplyTreeWindowHints();
+  // Shows or hides the tree window, in its kept place the first time.
+  void ShowTreeWindow(bool visible);
   // Tree control handlers.
   void TreeLabelEdited(QTreeWidgetItem* item, QString& text);
   void TreeLabelClicked();
@@ -364,6 +366,7 @@ class TView : public TDBDataSet, public IStructureView {
   QString refreshNote_;
 
   QWidget* treeWindow_ = nullptr;  // owned
+  bool treePlaceRestored_ = false;
   TTreeViewCheck* treeControl_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* upButton_ = nullptr;

@@ -32,7 +32,7 @@ void TView::PrepareTree() {
   BuildKeyFields();
   if (!options_.ShowTree) return;
   ApplyTreeWindowHints();
-  treeWindow_->show();
+  ShowTreeWindow(true);
   okButton_->setVisible(options_.Selection);
 }
 

@@ -66,7 +66,6 @@ void TView::SetUpTreeWindow() {
   treeWindow_->resize(kWindowWidth, kWindowHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     treeWindow_->move(screen->geometry().width() - kWindowWidth - kScreenMargin, kScreenMargin);
-  RestorePlacement(treeWindow_, kPlacementName);
   auto* layout = new QVBoxLayout(treeWindow_);
   layout->setContentsMargins(0, 0, 0, 0);
 
@@ -136,6 +135,16 @@ void TView::SetUpTreeWindow() {
       },
       this));
   ApplyTreeWindowHints();
+}
+
+void TView::ShowTreeWindow(bool visible) {
+  // The place kept in the store is read when the window first shows: most
+  // views (a lookup grid's, say) never show theirs.
+  if (visible && !treePlaceRestored_) {
+    treePlaceRestored_ = true;
+    RestorePlacement(treeWindow_, kPlacementName);
+  }
+  treeWindow_->setVisible(visible);
 }
 
 void TView::TreeWindowClosing(TCloseAction& action) {

@@ -14,6 +14,9 @@ namespace strandix {
 namespace {
 // How soon a count that arrived while the dataset was busy is tried again.
 constexpr int kApplyAgainMs = 20;
+// Rows read on either side of a row stood on (a few screens; a block at
+// most): the rest come as the grid asks for them.
+constexpr int kAroundRows = 100;
 }  // namespace
 
 bool TDataSet::StartCountingRowsBefore(const QVector<QVariant>&) { return false; }
@@ -36,7 +39,7 @@ void TDataSet::ForgetPosition() {
 std::optional<int> TDataSet::StandOnFoundRow(
     const QVector<QVariant>& order, const std::function<bool(const QVector<QVariant>&)>& matches) {
   if (!positionInBackground_ || !cache_.Bounded()) return std::nullopt;
-  const int rows = blockRows_;
+  const int rows = qMin(blockRows_, kAroundRows);
   // The row and those after it, one more telling whether the rows end there.
   std::unique_ptr<TCursor> after = OpenRowSeek(false, order, 0, rows + 1);
   if (!after) return std::nullopt;
