@@ -116,6 +116,10 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   // The grid stands on the referenced row at once; the rows before it
   // (a master of a million rows has many) are counted meanwhile.
   lookup_->SetPositionInBackground(true);
+  connect(lookup_, &TDataSet::positionFailed, this, Guarded([this](const QString& message) {
+            positionNote_ = message;
+            ShowPickState();
+          }));
 
   grid_ = new TDBGrid(page);
   grid_->setObjectName(QStringLiteral("Grid") + tableName);
@@ -323,6 +327,7 @@ TBoundSQL TLookupSection::SearchCondition(const QString& typed) const {
 }
 
 void TLookupSection::OpenWithConditions(const TBoundSQL& search) {
+  positionNote_.clear();
   lookup_->Close();
   lookup_->Lists().ExtraCondition = Joined(baseCondition_, search.sql);
   lookup_->Lists().ExtraBindings = search.bindings;
@@ -388,6 +393,7 @@ void TLookupSection::ShowPickState() {
                    (values[i].isNull() ? QStringLiteral("null") : ValueText(values[i]));
     text = QStringLiteral("picked: ") + parts.join(QStringLiteral(", "));
   }
+  if (!positionNote_.isEmpty()) text += QStringLiteral(" (") + positionNote_ + QLatin1Char(')');
   pickLabel_->setText(text);
   pickLabel_->adjustSize();
 }

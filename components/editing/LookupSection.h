@@ -79,6 +79,8 @@ class TLookupSection : public QObject {
   QLabel* pickLabel_ = nullptr;
   QTimer searchDelay_;
   QString baseCondition_;  // the reference's own condition and the origin's
+  // Why the grid's place among the rows could not be counted (else empty).
+  QString positionNote_;
   QStringList depFields_, mastFields_;
   int height_ = 0;
   bool picked_ = false;

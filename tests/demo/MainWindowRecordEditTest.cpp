@@ -158,13 +158,16 @@ TEST_F(MainWindowRecordEdit, AnOrderInsertedByPickingItsCustomerAndEmployeeChang
     EXPECT_EQ(section->MasterValues().value(0), customer) << "the grid on the order's customer";
     EXPECT_FALSE(section->Changed());
     {
-      // The grid opens with the order's customer at its top; the rows
-      // above it come as the person goes up to them.
+      // The grid opens with the order's customer at its top, its place
+      // among the customers counted meanwhile; the rows above it come as
+      // the person goes up to them.
       TStrandix* rows = section->LookupView();
-      const int at = rows->RecNo() - 1;
-      EXPECT_GT(at, 3);
       form->show();
       TDBGrid* grid = section->Grid();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return rows->PositionKnown(); }, 3000));
+      const int at = rows->RecNo() - 1;
+      EXPECT_GT(at, 3);
+      EXPECT_EQ(section->MasterValues().value(0), customer);
       EXPECT_TRUE(QTest::qWaitFor([&] { return grid->rowViewportPosition(at) == 0; }, 3000));
       grid->setFocus();
       for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Up);
