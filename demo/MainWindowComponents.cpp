@@ -40,6 +40,9 @@ void TFMain::CreateComponents() {
   Strandix1->SetPopupMenu(PopupMenu1);
   Strandix1->SetNRecordsAdd(8);
   Strandix1->SetWindowRows(StoredRowWindow());
+  // Back on a record after a re-sort, a refresh or a step back, the grid
+  // shows it at once; its place among the rows is counted meanwhile.
+  Strandix1->SetPositionInBackground(true);
   RowCount1 = new TViewRowCount(Strandix1);
   RowCount1->setObjectName(QStringLiteral("RowCount1"));
 

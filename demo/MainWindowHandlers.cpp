@@ -203,6 +203,9 @@ void TFMain::WireStatusLine() {
   connect(Strandix1, &TDataSet::rowRemoved, this, update);
   connect(Strandix1, &TDataSet::currentRowChanged, this, update);
   connect(Strandix1, &TDataSet::dataChanged, this, update);
+  connect(Strandix1, &TDataSet::rowsShifted, this, update);
+  connect(Strandix1, &TDataSet::positionFailed, this,
+          Guarded([this](const QString& message) { statusBar()->showMessage(message); }));
   // The total comes from a count beside the grid's own reading.
   connect(RowCount1, &TViewRowCount::counting, StatusLine1, &TStatusLine::SetCounting);
   connect(RowCount1, &TViewRowCount::counted, StatusLine1,
@@ -220,11 +223,12 @@ void TFMain::UpdateStatusLine() {
     return;
   }
   StatusLine1->SetTable(Strandix1->TableName());
-  StatusLine1->SetRow(Strandix1->RecNo());
+  StatusLine1->SetRow(Strandix1->PositionKnown() ? Strandix1->RecNo() : -1);
   // What the forward read handed over; a total known otherwise (counted,
   // or reached by Last from the end) was not fetched, and stands apart.
   StatusLine1->SetFetched(int(Strandix1->CursorRowsFetched()), false);
-  if (Strandix1->AllRowsFetched()) StatusLine1->SetTotal(Strandix1->RecordCount());
+  if (Strandix1->AllRowsFetched() && Strandix1->PositionKnown())
+    StatusLine1->SetTotal(Strandix1->RecordCount());
   // Rows that cannot be fetched again as they were are all kept, memory
   // growing with them: the person should know, and why.
   QString why;

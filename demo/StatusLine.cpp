@@ -117,8 +117,9 @@ void TStatusLine::ClearRows() {
 void TStatusLine::Show() {
   if (alias_->text().isEmpty()) SetAlias(QString());
   if (table_->text().isEmpty()) SetTable(QString());
-  row_->setText(rowNumber_ > 0 ? QStringLiteral("Row %1").arg(Number(rowNumber_))
-                               : QStringLiteral("No row"));
+  row_->setText(rowNumber_ > 0   ? QStringLiteral("Row %1").arg(Number(rowNumber_))
+                : rowNumber_ < 0 ? QStringLiteral("Row (its place being counted)")
+                                 : QStringLiteral("No row"));
   fetched_->setText(QStringLiteral("%1 fetched").arg(Number(fetchedRows_)));
   if (totalRows_)
     total_->setText(QStringLiteral("%1 in all").arg(Number(*totalRows_)));

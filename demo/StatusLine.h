@@ -18,7 +18,8 @@ class TStatusLine : public QWidget {
 
   void SetAlias(const QString& alias);
   void SetTable(const QString& table);
-  // row: from 1; 0 when no row is current.
+  // row: from 1; 0 when no row is current; -1 for a current row whose
+  // place among the rows is still being counted.
   void SetRow(int row);
   // fetched: rows read so far; all: whether they are all the rows, which
   // makes fetched the total.

@@ -5,13 +5,17 @@
 // column of SALE's own (its amount). For each, the time from the
 // double-click until the grid's screen shows the same record again, beside
 // the engine's own client running the re-sorted SELECT in full into
-// /dev/null, and the peak memory. Prints figures; asserts nothing.
+// /dev/null, and the peak memory. As in the main window, the record is
+// stood on before its place among the rows is counted (in the background;
+// the time until then is told too); STRANDIX_BENCH_POSITION=0 counts it
+// first, as before. Prints figures; asserts nothing.
 //
 //   bench_sort                        SQLite, and PostgreSQL when STRANDIX_PG_* are set,
 //                                     at 1,000,000 rows
 //   bench_sort sqlite|postgresql ROWS one engine and size
 //
 // The data is bench_join's, in the same places.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
@@ -52,6 +56,7 @@ int RunOne(const QString& engine, int rows) {
   TStrandix view;
   view.SetDBStruct(&dbs);
   view.SetShowTree(false);
+  view.SetPositionInBackground(Env("STRANDIX_BENCH_POSITION") != QLatin1String("0"));
   ChooseSale(view, dbs);
   // Each run starts from the order of the key.
   view.Table()->OrderFields.clear();
@@ -89,11 +94,16 @@ int RunOne(const QString& engine, int rows) {
       view.SortByColumn(sort.column, false);
       ReadScreen(view, model, view.RecNo() - 1);
       const qint64 back = t.nsecsElapsed();
+      while (!view.PositionKnown() && t.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      const qint64 placed = t.nsecsElapsed();
       const bool same = view.Fields(0)->AsString() == id;
       const QString client = ClientTime(sqlite, file, view.SentStatement().trimmed());
-      std::printf("  %s: back on the record (row %d%s) in %s   engine client, full SELECT: %s\n",
-                  sort.what, view.RecNo(), same ? "" : ", NOT THE SAME RECORD",
-                  qPrintable(Ms(back)), qPrintable(client));
+      std::printf(
+          "  %s: back on the record (row %d%s) in %s (its place counted by %s)   engine "
+          "client, full SELECT: %s\n",
+          sort.what, view.RecNo(), same ? "" : ", NOT THE SAME RECORD", qPrintable(Ms(back)),
+          qPrintable(Ms(placed)), qPrintable(client));
       std::printf("    peak memory %s, resident %s\n", qPrintable(Mb(StatusKb("VmHWM"))),
                   qPrintable(Mb(StatusKb("VmRSS"))));
       std::fflush(stdout);

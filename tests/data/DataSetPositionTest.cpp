@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTest>
 #include <QThread>
 
 #include "platform/data/DataSetModel.h"
@@ -198,7 +199,24 @@ TEST_P(DataSetPositionTest, TheArrivingCountPlacesTheRowsAndTheGridKeepsThemInSi
   EXPECT_EQ(grid.currentIndex().row(), at);
   EXPECT_EQ(grid.rowAt(0), at);
   EXPECT_EQ(model->data(model->index(grid.rowAt(0), 0)).toString(), top);
+  // Keys that go above the rows at hand before their place is known:
+  // the grid takes the person there all the same.
+  ASSERT_TRUE(q.Locate(QStringLiteral("id"), expected[at]));
+  ASSERT_FALSE(q.PositionKnown());
+  q.SetRecNo(1);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Up);
+  EXPECT_TRUE(q.PositionKnown());
+  EXPECT_EQ(Id(q), expected[at - kBlock - 1]);
+  EXPECT_EQ(grid.currentIndex().row(), at - kBlock - 1);
+  ASSERT_TRUE(q.Locate(QStringLiteral("id"), expected[at]));
+  ASSERT_FALSE(q.PositionKnown());
+  QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(Id(q), expected[0]);
+  EXPECT_EQ(grid.currentIndex().row(), 0);
+  ASSERT_TRUE(q.Locate(QStringLiteral("id"), expected[at]));
   // Now the rows above come by position, and the ends are where they are.
+  ASSERT_TRUE(WaitFor([&] { return q.PositionKnown(); }));
   q.Prior();
   EXPECT_EQ(Id(q), expected[at - 1]);
   q.First();

@@ -11,11 +11,13 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
 #include "demo/MainWindow.h"
+#include "demo/StatusLine.h"
 #include "platform/data/Field.h"
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
@@ -224,8 +226,17 @@ TEST_F(MainWindowSorting, TheRefreshComesBackToARecordBeyondTheFirstBlocks) {
   DblClickCell(QStringLiteral("t1.ORDER_NO"));
   DblClickCell(QStringLiteral("t1.ORDER_NO"), Qt::ControlModifier);
   EXPECT_EQ(Current("ORDER_NO"), order);
+  // Its place among the rows is counted meanwhile, and the status line says so.
+  if (!View().PositionKnown()) {
+    EXPECT_TRUE(w_->StatusLine1->Text().contains(QStringLiteral("its place being counted")))
+        << w_->StatusLine1->Text().toStdString();
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return View().PositionKnown(); }, 5000));
+  EXPECT_EQ(Current("ORDER_NO"), order);
   EXPECT_EQ(View().RecNo(), 501);
   EXPECT_EQ(Grid()->currentIndex().row(), 500) << "the grid shows it";
+  EXPECT_TRUE(w_->StatusLine1->Text().contains(QStringLiteral("Row 501")))
+      << w_->StatusLine1->Text().toStdString();
   EXPECT_EQ(before, 2);
   EXPECT_EQ(after, 2);
   EXPECT_EQ(refreshed, 2);
