@@ -71,6 +71,8 @@ int RunOne(const QString& engine, int rows) {
     view.Table()->OrderFields.clear();
     view.Table()->OrderDesc = false;
     view.SortByColumn(ColumnOf(view, QStringLiteral("ID"), true), false);
+    // SetRecNo counts from the first row at hand until the place is known.
+    while (!view.PositionKnown()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     view.SetRecNo(row);
     ReadScreen(view, model, row - 1);
     const QString id = view.Fields(0)->AsString();

@@ -67,7 +67,8 @@ class TDataSet : public QObject {
   // While PositionKnown is false, counted from the first row at hand.
   int RecNo() const { return current_ + 1; }
   // Moves to row recNo (from 1), fetching what it needs; stays put when
-  // there is no such row.
+  // there is no such row. While PositionKnown is false, recNo counts from
+  // the first row at hand, as RecNo does (a grid's rows do too).
   void SetRecNo(int recNo);
   // The rows known to be there: the total once it is known, else the rows
   // read so far from the first (from the first row at hand while
