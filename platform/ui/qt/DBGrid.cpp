@@ -42,6 +42,11 @@ TDBGrid::TDBGrid(QWidget* parent)
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  // The header sizes itself by its first and last rows, whose titles are
+  // empty when the current row is elsewhere: the row mark keeps its room.
+  verticalHeader()->setMinimumWidth(
+      fontMetrics().horizontalAdvance(QStringLiteral("\u25B6")) +
+      2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, verticalHeader()) + 4);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           Guarded([this](const QModelIndex& current, const QModelIndex& previous) {
             ViewCurrentChanged(current, previous);
