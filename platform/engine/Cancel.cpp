@@ -12,6 +12,7 @@
 
 #include "platform/engine/ConnectTimeout.h"
 #include "platform/engine/Drivers.h"
+#include "platform/engine/catalogue/SqliteCatalogueStatement.h"
 #include "platform/engine/cursors/PostgresHandle.h"
 #include "platform/engine/odbc/OdbcApi.h"
 #include "platform/seam/Dialogs.h"
@@ -139,8 +140,8 @@ std::function<void()> ServerStop(const QSqlDatabase& db) {
     };
   }
   if (driver == QLatin1String("QSQLITE")) {
-    sqlite3* handle = nullptr;
-    if (!DriverHandle(db, {"sqlite3*"}, &handle) || !handle) return {};
+    sqlite3* handle = SqliteConnectionHandle(db);
+    if (!handle) return {};
     return [handle] { sqlite3_interrupt(handle); };
   }
   return {};

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string_view>
 
 namespace strandix {
 
@@ -19,5 +21,15 @@ enum class TNameCase {
 QString FoldName(const QString& name, TNameCase rule);
 // Whether the engine reads a and b as the same name.
 bool SameName(const QString& a, const QString& b, TNameCase rule);
+
+// A name's hash for the standard unordered containers, which the lookups by
+// name of a catalogue read use: QHash hashes every key with the process's
+// random seed, which costs more than the rest of a lookup.
+struct TNameHash {
+  size_t operator()(const QString& name) const noexcept {
+    return std::hash<std::u16string_view>()(
+        std::u16string_view(reinterpret_cast<const char16_t*>(name.utf16()), size_t(name.size())));
+  }
+};
 
 }  // namespace strandix

@@ -13,32 +13,33 @@ QSqlQuery RunCatalogueQuery(QSqlDatabase& db, const QString& sql, int& counter,
   query.setForwardOnly(true);
   ++counter;
   // Catalogue values are names and numbers, bound as they are.
-  if (!ExecStoppable(db, query, sql, bound, nullptr)) {
-    const QString server = query.lastError().text().trimmed();
-    const QString name = db.databaseName();
-    throw EDBEngineError(
-        QStringLiteral("Reading the catalogue of database '%1' failed: %2").arg(name, server),
-        server);
-  }
+  if (!ExecStoppable(db, query, sql, bound, nullptr))
+    RaiseCatalogueError(db, query.lastError().text().trimmed());
   return query;
+}
+
+void RaiseCatalogueError(const QSqlDatabase& db, const QString& server) {
+  throw EDBEngineError(QStringLiteral("Reading the catalogue of database '%1' failed: %2")
+                           .arg(db.databaseName(), server),
+                       server);
 }
 
 TTableLookup::TTableLookup(QList<TCatalogueTable>& tables, TNameCase rule)
     : tables_(tables), rule_(rule) {
   // The first table of a name wins.
+  exact_.reserve(size_t(tables.size()));
+  if (rule != TNameCase::Sensitive) folded_.reserve(size_t(tables.size()));
   for (qsizetype i = 0; i < tables.size(); ++i) {
-    if (!exact_.contains(tables[i].name)) exact_.insert(tables[i].name, i);
-    if (rule == TNameCase::Sensitive) continue;
-    const QString folded = FoldName(tables[i].name, rule);
-    if (!folded_.contains(folded)) folded_.insert(folded, i);
+    exact_.emplace(tables[i].name, i);
+    if (rule != TNameCase::Sensitive) folded_.emplace(FoldName(tables[i].name, rule), i);
   }
 }
 
 TCatalogueTable* TTableLookup::find(const QString& name) const {
-  if (const auto it = exact_.constFind(name); it != exact_.constEnd()) return &tables_[*it];
+  if (const auto it = exact_.find(name); it != exact_.end()) return &tables_[it->second];
   if (rule_ == TNameCase::Sensitive) return nullptr;
-  const auto it = folded_.constFind(FoldName(name, rule_));
-  return it == folded_.constEnd() ? nullptr : &tables_[*it];
+  const auto it = folded_.find(FoldName(name, rule_));
+  return it == folded_.end() ? nullptr : &tables_[it->second];
 }
 
 QList<TCatalogueTable> EmptyTables(const QStringList& names) {

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <unordered_map>
 
 #include "platform/engine/Catalogue.h"
 #include "platform/engine/NameCase.h"
@@ -15,6 +16,10 @@ namespace strandix {
 // raises EDBEngineError naming the database when the server refuses it.
 QSqlQuery RunCatalogueQuery(QSqlDatabase& db, const QString& sql, int& counter,
                             const QVariantList& bound = {});
+
+// Raises EDBEngineError: reading db's catalogue failed for what the server
+// said.
+[[noreturn]] void RaiseCatalogueError(const QSqlDatabase& db, const QString& server);
 
 // Finds tables by name in constant time (catalogues of tens of thousands of
 // tables are read row by row): the exact spelling first, then, where the
@@ -27,8 +32,8 @@ class TTableLookup {
  private:
   QList<TCatalogueTable>& tables_;
   TNameCase rule_;
-  QHash<QString, qsizetype> exact_;
-  QHash<QString, qsizetype> folded_;
+  std::unordered_map<QString, qsizetype, TNameHash> exact_;
+  std::unordered_map<QString, qsizetype, TNameHash> folded_;
 };
 
 // Reads foreign-key rows ordered by table, constraint and key position, with

@@ -1,20 +1,25 @@
 // SQLite: the pragma table functions, joined to sqlite_master so that each
 // kind of fact is one statement over all tables. Field codes come from the
 // declared type, since SQLite keeps almost any text there.
-#include <QHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/engine/catalogue/CatalogueQuery.h"
 #include "platform/engine/catalogue/CatalogueReaders.h"
 #include "platform/engine/catalogue/FieldTypes.h"
+#include "platform/engine/catalogue/SqliteCatalogueStatement.h"
 
 namespace strandix {
 
 namespace {
 
-const QString kUserTables =
-    QStringLiteral("m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+const QByteArray kUserTables = "m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 struct TDeclaredType {
   quint8 code;
@@ -77,26 +82,41 @@ TDeclaredType fieldType(const QString& declared) {
 // types over all its columns.
 class TTypeCache {
  public:
-  TDeclaredType of(const QString& declared) {
-    auto it = known_.constFind(declared);
-    if (it == known_.constEnd()) it = known_.insert(declared, fieldType(declared));
-    return *it;
+  TDeclaredType of(std::string_view declared) {
+    auto it = known_.find(declared);
+    if (it == known_.end()) it = known_.emplace(declared, fieldType(FromUtf8(declared))).first;
+    return it->second;
   }
 
  private:
-  QHash<QString, TDeclaredType> known_;
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, TDeclaredType, THash, std::equal_to<>> known_;
 };
+
+// The names of a filter, bound where a statement compares a table's name.
+QStringList Bound(const TTableFilter& filter) {
+  return filter.one ? QStringList{filter.name} : QStringList{};
+}
+
+QByteArray OneTable(const TTableFilter& filter) {
+  return filter.one ? QByteArray(" AND m.name = ?") : QByteArray();
+}
+
+// Each table's primary key in key order, by the table's name.
+using TPrimaryKeys = std::unordered_map<QString, QStringList, TNameHash>;
 
 class TSqliteCatalogueReader : public ICatalogueReader {
  public:
   QStringList tableNames(QSqlDatabase& db) override {
     queriesRun_ = 0;
     QStringList names;
-    QSqlQuery q = RunCatalogueQuery(db,
-                                    QStringLiteral("SELECT m.name FROM sqlite_master m WHERE ") +
-                                        kUserTables + QStringLiteral(" ORDER BY m.name"),
-                                    queriesRun_);
-    while (q.next()) names << q.value(0).toString();
+    TSqliteCatalogueStatement q(
+        db, "SELECT m.name FROM sqlite_master m WHERE " + kUserTables + " ORDER BY m.name",
+        queriesRun_);
+    while (q.next()) names << q.text(0);
     return names;
   }
 
@@ -109,13 +129,17 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     queriesRun_ = 0;
     // SQLite finds a table without regard to the case of A..Z: the exact
     // spelling first, else the first twin in list order.
-    QSqlQuery q = RunCatalogueQuery(
-        db,
-        QStringLiteral("SELECT m.name FROM sqlite_master m WHERE ") + kUserTables +
-            QStringLiteral(" AND m.name = ? COLLATE NOCASE ORDER BY m.name <> ?, m.name LIMIT 1"),
-        queriesRun_, {name, name});
-    if (!q.next()) return std::nullopt;
-    const QList<TCatalogueTable> tables = read(db, {true, q.value(0).toString()});
+    QString found;
+    {
+      TSqliteCatalogueStatement q(db,
+                                  "SELECT m.name FROM sqlite_master m WHERE " + kUserTables +
+                                      " AND m.name = ? COLLATE NOCASE"
+                                      " ORDER BY m.name <> ?, m.name LIMIT 1",
+                                  queriesRun_, {name, name});
+      if (!q.next()) return std::nullopt;
+      found = q.text(0);
+    }
+    const QList<TCatalogueTable> tables = read(db, {true, found});
     if (tables.isEmpty()) return std::nullopt;
     return tables.first();
   }
@@ -123,9 +147,11 @@ class TSqliteCatalogueReader : public ICatalogueReader {
  private:
   QList<TCatalogueTable> read(QSqlDatabase& db, const TTableFilter& filter) {
     QList<TCatalogueTable> tables;
-    QHash<QString, QStringList> primaryKeys;  // table name -> key in key order
+    TPrimaryKeys primaryKeys;
     readFields(db, tables, primaryKeys, filter);
-    for (TCatalogueTable& t : tables) t.keyFields = primaryKeys.value(t.name);
+    for (TCatalogueTable& t : tables)
+      if (const auto key = primaryKeys.find(t.name); key != primaryKeys.end())
+        t.keyFields = key->second;
     // SQLite finds a table named in REFERENCES without regard to the case
     // of A..Z only: "Ä" and "ä" are two tables.
     const TTableLookup lookup(tables, TNameCase::AsciiInsensitive);
@@ -134,76 +160,80 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     return tables;
   }
 
-  void readFields(QSqlDatabase& db, QList<TCatalogueTable>& tables,
-                  QHash<QString, QStringList>& primaryKeys, const TTableFilter& filter) {
+  void readFields(QSqlDatabase& db, QList<TCatalogueTable>& tables, TPrimaryKeys& primaryKeys,
+                  const TTableFilter& filter) {
     // The rowid alias of an AUTOINCREMENT table is its only INTEGER key
     // column. The table's text is fetched for key columns only, and only
     // where the word may occur.
     static const QRegularExpression autoIncrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
                                                   QRegularExpression::CaseInsensitiveOption);
-    QSqlQuery q = RunCatalogueQuery(
+    TSqliteCatalogueStatement q(
         db,
-        QStringLiteral("SELECT m.name, CASE WHEN p.pk > 0 AND m.sql LIKE '%AUTOINCREMENT%' "
-                       "THEN m.sql END, p.name, p.type, p.\"notnull\", p.pk "
-                       "FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE ") +
-            kUserTables + filter.condition(QStringLiteral(" AND m.name = ?")) +
-            QStringLiteral(" ORDER BY m.name, p.cid"),
-        queriesRun_, filter.bound());
+        "SELECT m.name, CASE WHEN p.pk > 0 AND m.sql LIKE '%AUTOINCREMENT%' "
+        "THEN m.sql END, p.name, p.type, p.\"notnull\", p.pk "
+        "FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE " +
+            kUserTables + OneTable(filter) + " ORDER BY m.name, p.cid",
+        queriesRun_, Bound(filter));
     TTypeCache types;
+    std::string table;  // the name of the table being read, as SQLite spells it
     QMap<int, QString> keyByPosition;
     auto closeTable = [&] {
-      if (!tables.isEmpty()) primaryKeys.insert(tables.last().name, keyByPosition.values());
+      if (!tables.isEmpty()) primaryKeys.emplace(tables.last().name, keyByPosition.values());
       keyByPosition.clear();
     };
     while (q.next()) {
-      const QString table = q.value(0).toString();
-      if (tables.isEmpty() || tables.last().name != table) {
+      if (const std::string_view name = q.utf8(0); tables.isEmpty() || name != table) {
         closeTable();
-        tables.append({table, {}, {}, {}, {}});
+        table.assign(name);
+        tables.append({FromUtf8(name), {}, {}, {}, {}});
       }
-      const QString declared = q.value(3).toString();
+      const std::string_view declared = q.utf8(3);
       TDeclaredType type = types.of(declared);
-      const int pk = q.value(5).toInt();
-      if (pk > 0) keyByPosition.insert(pk, q.value(2).toString());
-      if (pk > 0 && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
-          !q.value(1).isNull() && autoIncrement.match(q.value(1).toString()).hasMatch())
-        type = {ftAutoInc, DisplayWidth(ftAutoInc)};
-      tables.last().fields.append(
-          {q.value(2).toString(), type.code, q.value(4).toInt() != 0, type.width});
+      const QString field = q.text(2);
+      const int pk = q.integer(5);
+      if (pk > 0) {
+        keyByPosition.insert(pk, field);
+        if (QLatin1String(declared.data(), qsizetype(declared.size()))
+                    .compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
+            !q.isNull(1) && autoIncrement.match(q.text(1)).hasMatch())
+          type = {ftAutoInc, DisplayWidth(ftAutoInc)};
+      }
+      tables.last().fields.append({field, type.code, q.integer(4) != 0, type.width});
     }
     closeTable();
   }
 
   // First unique index (creation order) of each table without a primary key.
   void readUniqueKeys(QSqlDatabase& db, const TTableLookup& tables, const TTableFilter& filter) {
-    QSqlQuery q = RunCatalogueQuery(
+    TSqliteCatalogueStatement q(
         db,
-        QStringLiteral("SELECT m.name, il.name, ii.name "
-                       "FROM sqlite_master m JOIN pragma_index_list(m.name) il "
-                       "JOIN pragma_index_info(il.name) ii "
-                       "JOIN sqlite_master x ON x.type = 'index' AND x.name = il.name WHERE ") +
-            kUserTables + filter.condition(QStringLiteral(" AND m.name = ?")) +
-            QStringLiteral(" AND il.\"unique\" = 1 AND il.origin <> 'pk' AND il.partial = 0 "
-                           "ORDER BY m.name, x.rowid, ii.seqno"),
-        queriesRun_, filter.bound());
-    QString table, index;
+        "SELECT m.name, il.name, ii.name "
+        "FROM sqlite_master m JOIN pragma_index_list(m.name) il "
+        "JOIN pragma_index_info(il.name) ii "
+        "JOIN sqlite_master x ON x.type = 'index' AND x.name = il.name WHERE " +
+            kUserTables + OneTable(filter) +
+            " AND il.\"unique\" = 1 AND il.origin <> 'pk' AND il.partial = 0 "
+            "ORDER BY m.name, x.rowid, ii.seqno",
+        queriesRun_, Bound(filter));
+    std::string table, index;
     QStringList fields;
-    bool usable = true;
+    bool any = false, usable = true;
     auto take = [&] {
-      if (table.isEmpty() || !usable) return;
-      TCatalogueTable* t = tables.find(table);
+      if (!any || !usable) return;
+      TCatalogueTable* t = tables.find(QString::fromStdString(table));
       if (t && t->keyFields.isEmpty()) t->keyFields = fields;
     };
     while (q.next()) {
-      if (q.value(0).toString() != table || q.value(1).toString() != index) {
+      if (!any || q.utf8(0) != table || q.utf8(1) != index) {
         take();
-        table = q.value(0).toString();
-        index = q.value(1).toString();
+        any = true;
+        table.assign(q.utf8(0));
+        index.assign(q.utf8(1));
         fields.clear();
         usable = true;
       }
-      if (q.value(2).isNull()) usable = false;  // an expression, not a field
-      fields << q.value(2).toString();
+      if (q.isNull(2)) usable = false;  // an expression, not a field
+      fields << q.text(2);
     }
     take();
   }
@@ -215,19 +245,18 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     QStringList key;
   };
   TMaster masterOf(QSqlDatabase& db, const QString& referenced) {
-    QSqlQuery q = RunCatalogueQuery(
-        db,
-        QStringLiteral("SELECT m.name, p.name FROM sqlite_master m "
-                       "LEFT JOIN pragma_table_info(m.name) p ON p.pk > 0 WHERE ") +
-            kUserTables +
-            QStringLiteral(" AND m.name = (SELECT x.name FROM sqlite_master x"
-                           " WHERE x.type = 'table' AND x.name = ? COLLATE NOCASE"
-                           " ORDER BY x.name <> ?, x.name LIMIT 1) ORDER BY p.pk"),
-        queriesRun_, {referenced, referenced});
+    TSqliteCatalogueStatement q(db,
+                                "SELECT m.name, p.name FROM sqlite_master m "
+                                "LEFT JOIN pragma_table_info(m.name) p ON p.pk > 0 WHERE " +
+                                    kUserTables +
+                                    " AND m.name = (SELECT x.name FROM sqlite_master x"
+                                    " WHERE x.type = 'table' AND x.name = ? COLLATE NOCASE"
+                                    " ORDER BY x.name <> ?, x.name LIMIT 1) ORDER BY p.pk",
+                                queriesRun_, {referenced, referenced});
     TMaster master{referenced, {}};
     while (q.next()) {
-      master.name = q.value(0).toString();
-      if (!q.value(1).isNull()) master.key << q.value(1).toString();
+      master.name = q.text(0);
+      if (!q.isNull(1)) master.key << q.text(1);
     }
     return master;
   }
@@ -235,14 +264,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
   // SQLite numbers a table's foreign keys from the last declared one; they
   // are listed in the order they were declared, as the servers list them.
   void readForeignKeys(QSqlDatabase& db, const TTableLookup& tables,
-                       const QHash<QString, QStringList>& primaryKeys, const TTableFilter& filter) {
-    QSqlQuery q = RunCatalogueQuery(
-        db,
-        QStringLiteral("SELECT m.name, f.id, f.seq, f.\"table\", f.\"from\", f.\"to\" "
-                       "FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f WHERE ") +
-            kUserTables + filter.condition(QStringLiteral(" AND m.name = ?")) +
-            QStringLiteral(" ORDER BY m.name, f.id DESC, f.seq"),
-        queriesRun_, filter.bound());
+                       const TPrimaryKeys& primaryKeys, const TTableFilter& filter) {
     struct TRow {
       TCatalogueTable* table;
       int id, seq;
@@ -250,23 +272,37 @@ class TSqliteCatalogueReader : public ICatalogueReader {
       bool noMasterField;
     };
     QList<TRow> rows;
-    while (q.next()) {
-      TCatalogueTable* t = tables.find(q.value(0).toString());
-      if (t)
-        rows.append({t, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(),
-                     q.value(4).toString(), q.value(5).toString(), q.value(5).isNull()});
+    {
+      TSqliteCatalogueStatement q(
+          db,
+          "SELECT m.name, f.id, f.seq, f.\"table\", f.\"from\", f.\"to\" "
+          "FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f WHERE " +
+              kUserTables + OneTable(filter) + " ORDER BY m.name, f.id DESC, f.seq",
+          queriesRun_, Bound(filter));
+      std::string name;
+      TCatalogueTable* t = nullptr;
+      for (bool first = true; q.next(); first = false) {
+        if (first || q.utf8(0) != name) {
+          name.assign(q.utf8(0));
+          t = tables.find(QString::fromStdString(name));
+        }
+        if (t)
+          rows.append(
+              {t, q.integer(1), q.integer(2), q.text(3), q.text(4), q.text(5), q.isNull(5)});
+      }
     }
-    QHash<QString, TMaster> masters;
+    std::unordered_map<QString, TMaster, TNameHash> masters;
     auto master = [&](const QString& referenced) -> const TMaster& {
       auto it = masters.find(referenced);
-      if (it != masters.end()) return *it;
+      if (it != masters.end()) return it->second;
       TMaster m{referenced, {}};
       if (const TCatalogueTable* known = tables.find(referenced)) {
-        m = {known->name, primaryKeys.value(known->name)};
+        const auto key = primaryKeys.find(known->name);
+        m = {known->name, key == primaryKeys.end() ? QStringList() : key->second};
       } else if (filter.one) {
         m = masterOf(db, referenced);
       }
-      return *masters.insert(referenced, m);
+      return masters.emplace(referenced, m).first->second;
     };
     const TCatalogueTable* table = nullptr;
     int id = -1;

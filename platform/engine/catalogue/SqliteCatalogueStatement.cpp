@@ -1,0 +1,71 @@
+#include "platform/engine/catalogue/SqliteCatalogueStatement.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include "platform/engine/catalogue/CatalogueQuery.h"
+
+namespace strandix {
+
+sqlite3* SqliteConnectionHandle(const QSqlDatabase& db) {
+  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+TSqliteCatalogueStatement::TSqliteCatalogueStatement(QSqlDatabase& db, const QByteArray& sql,
+                                                     int& counter, const QStringList& bound)
+    : db_(db), handle_(SqliteConnectionHandle(db)), cancellable_(ServerStop(db)) {
+  ++counter;
+  if (!handle_)
+    RaiseCatalogueError(db_, QStringLiteral("the connection is not open on the SQLite library"));
+  if (sqlite3_prepare_v2(handle_, sql.constData(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+    failed();
+  for (int i = 0; i < bound.size(); ++i) {
+    const QByteArray value = bound[i].toUtf8();
+    if (sqlite3_bind_text(stmt_, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+      failed();
+  }
+}
+
+TSqliteCatalogueStatement::~TSqliteCatalogueStatement() { sqlite3_finalize(stmt_); }
+
+bool TSqliteCatalogueStatement::next() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) failed();
+  return false;
+}
+
+std::string_view TSqliteCatalogueStatement::utf8(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!data) return {};
+  return {data, size_t(sqlite3_column_bytes(stmt_, column))};
+}
+
+QString TSqliteCatalogueStatement::text(int column) const {
+  const std::string_view value = utf8(column);
+  return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+
+int TSqliteCatalogueStatement::integer(int column) const {
+  return sqlite3_column_int(stmt_, column);
+}
+
+bool TSqliteCatalogueStatement::isNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+void TSqliteCatalogueStatement::failed() {
+  const QString server = QString::fromUtf8(sqlite3_errmsg(handle_)).trimmed();
+  // A failed statement must not hold its read transaction open.
+  if (stmt_) sqlite3_reset(stmt_);
+  RaiseCatalogueError(db_, server);
+}
+
+}  // namespace strandix
