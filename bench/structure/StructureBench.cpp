@@ -10,7 +10,9 @@
 //
 // --repeat: rounds of the engine's shell, a fresh read and a load, each in a
 // fresh process, taken in turn (default 5); their minimum and median are
-// printed, with each ratio taken pair by pair.
+// printed, with each ratio taken pair by pair. The fresh read and the load
+// are timed inside their processes, the shell from outside less its own
+// start and exit.
 //
 // Data go to $STRANDIX_BENCH_DIR (default /tmp/strandix-structure-bench).
 // PostgreSQL (source build/engines/env first) uses the database and schema
@@ -65,6 +67,7 @@ struct TShell {
   int exitCode;
   QByteArray output;
   qint64 ms;
+  double exactMs;
 };
 
 TShell RunShell(const QString& program, const QStringList& args, const QByteArray& input = {}) {
@@ -77,7 +80,8 @@ TShell RunShell(const QString& program, const QStringList& args, const QByteArra
   if (!input.isEmpty()) p.write(input);
   p.closeWriteChannel();
   p.waitForFinished(-1);
-  return {p.exitCode(), p.readAll(), t.elapsed()};
+  const qint64 ns = t.nsecsElapsed();
+  return {p.exitCode(), p.readAll(), ns / 1000000, double(ns) / 1e6};
 }
 
 QString Env(const char* name) { return qEnvironmentVariable(name); }
@@ -183,21 +187,36 @@ void EnsureSchema(const TTarget& t) {
   if (r.exitCode) out << r.output;
 }
 
-qint64 BareCatalogueMs(const TTarget& t, int runs = 2) {
+// The engine's shell started and gone again without any work on the
+// database (SQLite's on an empty database in memory, psql asked for its
+// version), the least of a few runs. The fresh read is timed in a process
+// that has started already, so the shell's figure is taken less this.
+double ShellStartMs(const TTarget& t) {
+  double best = -1;
+  for (int i = 0; i < 5; ++i) {
+    const TShell r = t.engine == TBenchEngine::SQLite ? RunShell("sqlite3", {":memory:"})
+                                                      : RunShell("psql", {"--version"});
+    best = best < 0 ? r.exactMs : std::min(best, r.exactMs);
+  }
+  return best;
+}
+
+// The shell's run of the catalogue queries, less its start.
+double BareCatalogueMs(const TTarget& t, double startMs, int runs = 2) {
   const QString sql =
       QStringLiteral(STRANDIX_BENCH_SQL_DIR) +
       (t.engine == TBenchEngine::SQLite ? "/catalogue-sqlite.sql" : "/catalogue-postgresql.sql");
   QFile f(sql);
   f.open(QIODevice::ReadOnly);
   const QByteArray text = f.readAll();
-  qint64 best = -1;
+  double best = -1;
   for (int i = 0; i < runs; ++i) {  // a first run warms the caches
     const TShell r = t.engine == TBenchEngine::SQLite ? RunShell("sqlite3", {t.sqlitePath()}, text)
                                                       : Psql({"-f", sql});
     if (r.exitCode) out << r.output;
-    best = best < 0 ? r.ms : std::min(best, r.ms);
+    best = best < 0 ? r.exactMs : std::min(best, r.exactMs);
   }
-  return best;
+  return std::max(best - startMs, 0.0);
 }
 
 void WriteAliases(const QString& dir, const QList<TTarget>& targets) {
@@ -232,7 +251,7 @@ int LoadOnly(const QString& alias) {
   s.SetLoginPrompt(false);
   s.SetAliasName(alias);
   s.SetConnected(true);
-  const qint64 ms = t.elapsed();
+  const double ms = double(t.nsecsElapsed()) / 1e6;
   const qint64 cpuMs = CpuMs() - cpuBefore;
   const long peakKb = StatusKb("VmHWM:");
   int tables = 0;
@@ -249,8 +268,8 @@ int LoadOnly(const QString& alias) {
     }
   }
   const qint64 storeMs = t.elapsed();
-  out << ms << ' ' << peakKb << ' ' << tables << ' ' << (cached ? "cache" : "database") << ' '
-      << storeMs << ' ' << cpuMs << "\n";
+  out << QString::number(ms, 'f', 3) << ' ' << peakKb << ' ' << tables << ' '
+      << (cached ? "cache" : "database") << ' ' << storeMs << ' ' << cpuMs << "\n";
   out.flush();
   return 0;
 }
@@ -306,8 +325,13 @@ void RunTarget(const TTarget& t, int repeats) {
                  .arg(pgPlace.database)
                  .arg(others);
   }
-  const qint64 bare = BareCatalogueMs(t);
-  out << QStringLiteral("  engine shell, set-based catalogue queries: %1 ms\n").arg(bare);
+  const double shellStart = ShellStartMs(t);
+  const double bare = BareCatalogueMs(t, shellStart);
+  out << QStringLiteral(
+             "  engine shell, set-based catalogue queries: %1 ms (less the shell's own start and "
+             "exit, %2 ms)\n")
+             .arg(bare, 0, 'f', 1)
+             .arg(shellStart, 0, 'f', 1);
   out.flush();
 
   QElapsedTimer timer;
@@ -359,7 +383,8 @@ void RunTarget(const TTarget& t, int repeats) {
   // without the entry, which makes it read the catalogue.
   const QString emptyStore = registry + QStringLiteral(".empty");
   struct TRun {
-    qint64 ms = 0, cpuMs = 0, peakKb = 0;
+    double ms = 0;
+    qint64 cpuMs = 0, peakKb = 0;
   };
   auto freshProcess = [&](const QString& store) -> std::optional<TRun> {
     if (store == emptyStore)
@@ -372,12 +397,12 @@ void RunTarget(const TTarget& t, int repeats) {
       out << "  fresh process failed: " << run.output << "\n";
       return std::nullopt;
     }
-    return TRun{f[0].toLong(), f[5].toLong(), f[1].toLong()};
+    return TRun{f[0].toDouble(), f[5].toLong(), f[1].toLong()};
   };
   QList<double> shellMs, freshReadMs, loadMs, readCpu, loadCpu, readKb, loadKb, readPerShell,
       loadPerRead, loadPerReadCpu;
   for (int i = 0; i < repeats; ++i) {
-    const qint64 shell = BareCatalogueMs(t, 1);
+    const double shell = BareCatalogueMs(t, shellStart, 1);
     const std::optional<TRun> read = freshProcess(emptyStore);
     const std::optional<TRun> load = freshProcess(registry);
     if (!read || !load || shell <= 0 || read->ms <= 0 || read->cpuMs <= 0) break;
@@ -388,8 +413,8 @@ void RunTarget(const TTarget& t, int repeats) {
     loadCpu << load->cpuMs;
     readKb << read->peakKb;
     loadKb << load->peakKb;
-    readPerShell << double(read->ms) / double(shell);
-    loadPerRead << double(load->ms) / double(read->ms);
+    readPerShell << read->ms / shell;
+    loadPerRead << load->ms / read->ms;
     loadPerReadCpu << double(load->cpuMs) / double(read->cpuMs);
   }
   auto minMedian = [](QList<double> v, int decimals) {
@@ -401,11 +426,11 @@ void RunTarget(const TTarget& t, int repeats) {
   };
   out << QStringLiteral("  %1 rounds of shell, fresh read, load (fresh processes), min / median:\n")
              .arg(shellMs.size());
-  out << "    engine shell, set-based catalogue queries: " << minMedian(shellMs, 0) << " ms\n";
-  out << "    fresh read (connect, ReadStructure, MarkLinkKeys): " << minMedian(freshReadMs, 0)
+  out << "    engine shell, set-based catalogue queries: " << minMedian(shellMs, 1) << " ms\n";
+  out << "    fresh read (connect, ReadStructure, MarkLinkKeys): " << minMedian(freshReadMs, 1)
       << " ms, processor " << minMedian(readCpu, 0) << " ms, peak RSS " << minMedian(readKb, 0)
       << " kB\n";
-  out << "    LoadStructure: " << minMedian(loadMs, 0) << " ms, processor " << minMedian(loadCpu, 0)
+  out << "    LoadStructure: " << minMedian(loadMs, 1) << " ms, processor " << minMedian(loadCpu, 0)
       << " ms, peak RSS " << minMedian(loadKb, 0) << " kB\n";
   out << "    fresh read / shell: " << minMedian(readPerShell, 2) << " (target at most 1.5)\n";
   out << "    load / fresh read: " << minMedian(loadPerRead, 2) << " elapsed, "
