@@ -2,9 +2,11 @@
 // kind of fact is one statement over all tables. Field codes come from the
 // declared type, since SQLite keeps almost any text there.
 #include <QRegularExpression>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/catalogue/CatalogueQuery.h"
 #include "platform/engine/catalogue/CatalogueReaders.h"
@@ -80,6 +82,12 @@ TDeclaredType fieldType(const QString& declared) {
 
 // A declared type read once per spelling: a schema repeats a handful of
 // types over all its columns.
+// Hashes text as SQLite gives it, for maps found by a view of a row's value.
+struct TBytesHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 class TTypeCache {
  public:
   TDeclaredType of(std::string_view declared) {
@@ -89,11 +97,7 @@ class TTypeCache {
   }
 
  private:
-  struct THash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, TDeclaredType, THash, std::equal_to<>> known_;
+  std::unordered_map<std::string, TDeclaredType, TBytesHash, std::equal_to<>> known_;
 };
 
 // The names of a filter, bound where a statement compares a table's name.
@@ -160,6 +164,11 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     return tables;
   }
 
+  // The statement leaves the order to SQLite, which reads each table's
+  // columns in turn, in their order: sorting the rows of every column costs
+  // more than the rest of the statement's own work. The tables are put in
+  // the order of their names as SQLite compares them (their bytes), and a
+  // table's columns in their order, should SQLite ever give them otherwise.
   void readFields(QSqlDatabase& db, QList<TCatalogueTable>& tables, TPrimaryKeys& primaryKeys,
                   const TTableFilter& filter) {
     // The rowid alias of an AUTOINCREMENT table is its only INTEGER key
@@ -170,37 +179,65 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     TSqliteCatalogueStatement q(
         db,
         "SELECT m.name, CASE WHEN p.pk > 0 AND m.sql LIKE '%AUTOINCREMENT%' "
-        "THEN m.sql END, p.name, p.type, p.\"notnull\", p.pk "
+        "THEN m.sql END, p.name, p.type, p.\"notnull\", p.pk, p.cid "
         "FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE " +
-            kUserTables + OneTable(filter) + " ORDER BY m.name, p.cid",
+            kUserTables + OneTable(filter),
         queriesRun_, Bound(filter));
-    TTypeCache types;
-    std::string table;  // the name of the table being read, as SQLite spells it
-    QMap<int, QString> keyByPosition;
-    auto closeTable = [&] {
-      if (!tables.isEmpty()) primaryKeys.emplace(tables.last().name, keyByPosition.values());
-      keyByPosition.clear();
+    struct TRead {
+      TCatalogueTable table;
+      std::string name;  // as SQLite spells it
+      QMap<int, QString> keyByPosition;
+      QList<int> positions;  // of the fields, as read
     };
+    std::vector<TRead> read;
+    std::unordered_map<std::string, size_t, TBytesHash, std::equal_to<>> byName;
+    TTypeCache types;
+    size_t current = 0;
     while (q.next()) {
-      if (const std::string_view name = q.utf8(0); tables.isEmpty() || name != table) {
-        closeTable();
-        table.assign(name);
-        tables.append({FromUtf8(name), {}, {}, {}, {}});
+      if (const std::string_view name = q.utf8(0); read.empty() || name != read[current].name) {
+        if (const auto it = byName.find(name); it != byName.end()) {
+          current = it->second;
+        } else {
+          current = read.size();
+          read.push_back({{FromUtf8(name), {}, {}, {}, {}}, std::string(name), {}, {}});
+          byName.emplace(name, current);
+        }
       }
+      TRead& r = read[current];
       const std::string_view declared = q.utf8(3);
       TDeclaredType type = types.of(declared);
       const QString field = q.text(2);
       const int pk = q.integer(5);
       if (pk > 0) {
-        keyByPosition.insert(pk, field);
+        r.keyByPosition.insert(pk, field);
         if (QLatin1String(declared.data(), qsizetype(declared.size()))
                     .compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
             !q.isNull(1) && autoIncrement.match(q.text(1)).hasMatch())
           type = {ftAutoInc, DisplayWidth(ftAutoInc)};
       }
-      tables.last().fields.append({field, type.code, q.integer(4) != 0, type.width});
+      r.table.fields.append({field, type.code, q.integer(4) != 0, type.width});
+      r.positions.append(q.integer(6));
     }
-    closeTable();
+    std::vector<size_t> order(read.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return read[a].name < read[b].name; });
+    tables.reserve(qsizetype(read.size()));
+    for (size_t i : order) {
+      TRead& r = read[i];
+      if (!std::is_sorted(r.positions.cbegin(), r.positions.cend())) {
+        QList<qsizetype> byPosition(r.positions.size());
+        for (qsizetype f = 0; f < byPosition.size(); ++f) byPosition[f] = f;
+        std::stable_sort(byPosition.begin(), byPosition.end(),
+                         [&](qsizetype a, qsizetype b) { return r.positions[a] < r.positions[b]; });
+        QList<TCatalogueField> fields;
+        fields.reserve(byPosition.size());
+        for (qsizetype f : byPosition) fields.append(r.table.fields[f]);
+        r.table.fields = std::move(fields);
+      }
+      primaryKeys.emplace(r.table.name, r.keyByPosition.values());
+      tables.append(std::move(r.table));
+    }
   }
 
   // First unique index (creation order) of each table without a primary key.
