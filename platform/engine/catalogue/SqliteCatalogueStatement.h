@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string_view>
 
 #include "platform/engine/Cancel.h"
@@ -28,7 +29,6 @@ class TSqliteCatalogueStatement {
   // statement can be stopped (sqlite3_interrupt) for as long as it lives.
   TSqliteCatalogueStatement(QSqlDatabase& db, const QByteArray& sql, int& counter,
                             const QStringList& bound = {});
-  ~TSqliteCatalogueStatement();
   TSqliteCatalogueStatement(const TSqliteCatalogueStatement&) = delete;
   TSqliteCatalogueStatement& operator=(const TSqliteCatalogueStatement&) = delete;
 
@@ -46,7 +46,10 @@ class TSqliteCatalogueStatement {
   [[noreturn]] void failed();
   QSqlDatabase& db_;
   sqlite3* handle_;
-  sqlite3_stmt* stmt_ = nullptr;
+  struct TFinalize {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  std::unique_ptr<sqlite3_stmt, TFinalize> stmt_;
   TCancellable cancellable_;
 };
 
