@@ -1,13 +1,17 @@
--- Set-based catalogue queries of the kind the SQLite reader sends: every
--- table's columns, keys and foreign keys through the pragma functions.
+-- The statements the SQLite reader sends for the whole catalogue, as it
+-- sends them: every table's columns, first unique index and foreign keys
+-- through the pragma functions.
 .output /dev/null
-SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid;
-SELECT m.name, p.cid, p.name, p.type, p."notnull", p.pk
-  FROM sqlite_master m, pragma_table_info(m.name) p
- WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' ORDER BY m.rowid, p.cid;
-SELECT m.name, l.name, i.seqno, i.name
-  FROM sqlite_master m, pragma_index_list(m.name) l, pragma_index_info(l.name) i
- WHERE m.type = 'table' AND l."unique" = 1 ORDER BY m.rowid, l.seq, i.seqno;
+SELECT m.name, CASE WHEN p.pk > 0 AND m.sql LIKE '%AUTOINCREMENT%' THEN m.sql END, p.name, p.type, p."notnull", p.pk, p.cid
+  FROM sqlite_master m JOIN pragma_table_info(m.name) p
+ WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\_%' ESCAPE '\';
+SELECT m.name, il.name, ii.name
+  FROM sqlite_master m JOIN pragma_index_list(m.name) il JOIN pragma_index_info(il.name) ii
+  JOIN sqlite_master x ON x.type = 'index' AND x.name = il.name
+ WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\_%' ESCAPE '\'
+   AND il."unique" = 1 AND il.origin <> 'pk' AND il.partial = 0
+ ORDER BY m.name, x.rowid, ii.seqno;
 SELECT m.name, f.id, f.seq, f."table", f."from", f."to"
-  FROM sqlite_master m, pragma_foreign_key_list(m.name) f
- WHERE m.type = 'table' ORDER BY m.rowid, f.id, f.seq;
+  FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f
+ WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\_%' ESCAPE '\'
+ ORDER BY m.name, f.id DESC, f.seq;
