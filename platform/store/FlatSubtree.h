@@ -19,7 +19,7 @@
 namespace strandix {
 
 namespace store {
-class TRegistryFile;
+class TFlatSubtreeFill;
 }
 
 // Distinct texts, each stored once and known by its number.
@@ -28,6 +28,11 @@ class TTextPool {
   // The number of the text of these UTF-8 bytes, added when new.
   int intern(std::string_view utf8);
   const QString& text(int atom) const { return texts_[static_cast<size_t>(atom)]; }
+  // The UTF-8 bytes it was interned from.
+  std::string_view utf8(int atom) const {
+    const TSpan& s = spans_[static_cast<size_t>(atom)];
+    return {bytes_.data() + s.offset, s.length};
+  }
   int size() const { return static_cast<int>(texts_.size()); }
 
  private:
@@ -78,7 +83,7 @@ class TFlatSubtree {
   std::optional<TValue> value(int k, int name) const;
 
  private:
-  friend class store::TRegistryFile;  // fills it
+  friend class store::TFlatSubtreeFill;
   std::vector<TKey> keys_;
   // The values, key by key: the number or text atom of each, and its name
   // number (see nameOf), as ~name for a text. Two arrays of 4 and 2 bytes

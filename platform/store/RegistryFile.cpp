@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "platform/store/FlatSubtreeFill.h"
+#include "platform/store/IdRuns.h"
 #include "platform/store/Registry.h"
 #include "platform/store/StoreFile.h"
 #include "platform/store/StoreNotices.h"
@@ -20,11 +22,6 @@ namespace {
 
 // Rows per multi-row INSERT: 3 parameters each, well below SQLite's limit.
 constexpr int kValueBatch = 200;
-// Another program holding the write lock makes us wait this long.
-constexpr int kBusyTimeoutMs = 10000;
-// Up to this many keys a subtree is found by following parent links; a
-// larger one by one scan of the keys made after it (see loadSubtree).
-constexpr int kSmallSubtree = 4096;
 
 const char* const kSchema[] = {
     "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL)",
@@ -70,20 +67,6 @@ std::string MultiRowInsert() {
   std::string s = "INSERT OR REPLACE INTO vals(key_id, name_id, v) VALUES(?, ?, ?)";
   for (int i = 1; i < kValueBatch; ++i) s += ", (?, ?, ?)";
   return s;
-}
-
-// [first, last] runs of consecutive ids in a sorted list.
-template <class T, class Id>
-std::vector<std::pair<qint64, qint64>> Runs(const std::vector<T>& sorted, Id id) {
-  std::vector<std::pair<qint64, qint64>> runs;
-  for (const T& item : sorted) {
-    const qint64 v = id(item);
-    if (!runs.empty() && runs.back().second + 1 == v)
-      runs.back().second = v;
-    else
-      runs.emplace_back(v, v);
-  }
-  return runs;
 }
 
 }  // namespace
@@ -238,7 +221,10 @@ TRegistryFile::~TRegistryFile() {
 }
 
 void TRegistryFile::fail(const QString& what, const QString& why) {
-  const int code = sqlite3_errcode(db_) & 0xff;
+  failWith(sqlite3_errcode(db_) & 0xff, what, why);
+}
+
+void TRegistryFile::failWith(int code, const QString& what, const QString& why) {
   if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
     // The next opening of the file moves it aside and starts a new one.
     damaged_ = true;
@@ -329,12 +315,7 @@ void TRegistryFile::scanSubtree(qint64 rootId, Visit visit) {
   // one scan over the keys made after the subtree's root is far cheaper
   // than a lookup per key, and an entry is written in one go, so nearly
   // all of those keys are its own.
-  TSqliteStatement& small = statement(
-      smallSubtree_,
-      "WITH RECURSIVE sub(id, parent, name) AS ("
-      " SELECT id, parent, name FROM keys WHERE parent = ?1"
-      " UNION ALL SELECT k.id, k.parent, k.name FROM keys k JOIN sub ON k.parent = sub.id)"
-      " SELECT id, parent, name FROM sub LIMIT ?2");
+  TSqliteStatement& small = statement(smallSubtree_, kSmallSubtreeSql);
   small.bind(1, rootId);
   small.bind(2, kSmallSubtree + 1);
   std::vector<KeyRow> rows;
@@ -433,83 +414,24 @@ void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree&
                              TNameTable& names) {
   flushPending();
   into = TFlatSubtree();
+  if (readFlatInParallel(keyId, keyName, into, names)) return;
   const bool ownTransaction = !inWrite_;
   if (ownTransaction) exec("BEGIN");
   try {
-    // The keys in id order (parents before children): id, parent row, name.
-    // Room for every key made after this one is reserved, not touched: the
-    // arrays never move while they fill, which would hold two copies.
-    const size_t room = static_cast<size_t>(std::max<qint64>(maxKeyId() - keyId, 0)) + 1;
-    std::vector<qint64> ids{keyId};
-    std::vector<std::int32_t> parentRows{-1};
-    std::vector<std::int32_t> nameAtoms{into.texts_.intern(keyName.toStdString())};
-    for (auto* v : {&parentRows, &nameAtoms}) v->reserve(room);
-    ids.reserve(room);
+    TFlatSubtreeFill fill(into, keyId, keyName,
+                          static_cast<size_t>(std::max<qint64>(maxKeyId() - keyId, 0)) + 1);
     scanSubtree(keyId, [&](qint64 id, qint64 parent, std::string_view name) {
-      // An entry is written depth first: the parent is mostly the key
-      // before, or that key's parent.
-      size_t row = ids.size() - 1;
-      if (ids[row] != parent) {
-        row = parentRows[row] >= 0 ? static_cast<size_t>(parentRows[row]) : 0;
-        if (ids[row] != parent) {
-          const auto it = std::lower_bound(ids.begin(), ids.end(), parent);
-          if (it == ids.end() || *it != parent) return;
-          row = static_cast<size_t>(it - ids.begin());
-        }
-      }
-      parentRows.push_back(static_cast<std::int32_t>(row));
-      ids.push_back(id);
-      nameAtoms.push_back(into.texts_.intern(name));
+      fill.addKey(id, parent, name);
     });
-    const size_t count = ids.size();
-    if (count > static_cast<size_t>(INT32_MAX / 2))
-      throw ERegistryException(
-          QStringLiteral("Settings store '%1': the key '%2' has too many subkeys to read")
-              .arg(path_, keyName));
-
-    // Each key's subkeys side by side: rows grouped by parent (in id order
-    // within a group), then keys placed breadth first.
-    std::vector<std::int32_t> childStart(count + 1, 0);
-    for (size_t r = 1; r < count; ++r) ++childStart[static_cast<size_t>(parentRows[r]) + 1];
-    for (size_t r = 0; r < count; ++r) childStart[r + 1] += childStart[r];
-    std::vector<std::int32_t> childRows(count > 0 ? count - 1 : 0);
-    {
-      std::vector<std::int32_t> fill(childStart.begin(), childStart.end() - 1);
-      for (size_t r = 1; r < count; ++r)
-        childRows[static_cast<size_t>(fill[static_cast<size_t>(parentRows[r])]++)] =
-            static_cast<std::int32_t>(r);
-    }
-    std::vector<std::int32_t> position(count, 0);
-    std::vector<std::int32_t> order{0};  // rows, breadth first
-    order.reserve(count);
-    into.keys_.resize(count);
-    for (size_t at = 0; at < order.size(); ++at) {
-      const auto row = static_cast<size_t>(order[at]);
-      TFlatSubtree::TKey& k = into.keys_[at];
-      k.name = nameAtoms[row];
-      k.parent = row == 0 ? -1 : position[static_cast<size_t>(parentRows[row])];
-      k.firstChild = static_cast<std::int32_t>(order.size());
-      k.childCount = childStart[row + 1] - childStart[row];
-      for (std::int32_t c = childStart[row]; c < childStart[row + 1]; ++c) {
-        const auto child = static_cast<size_t>(childRows[static_cast<size_t>(c)]);
-        position[child] = static_cast<std::int32_t>(order.size());
-        order.push_back(static_cast<std::int32_t>(child));
-      }
-    }
-    childRows = {};
-    childStart = {};
-    parentRows = {};
-    nameAtoms = {};
-    order = {};
+    fill.placeKeys(path_, keyName);
+    const std::vector<qint64>& ids = fill.ids();
     // About six values a key in a cache entry; reserved, not touched.
-    into.valueData_.reserve(count * 8);
-    into.valueTags_.reserve(count * 8);
+    fill.reserveValues(ids.size() * 8);
 
     // Values arrive by key id: each key's values are a run of their own.
     // A run of keys is read from its first key on until a key beyond it
     // comes: no bound for SQLite to check on every row.
-    TSqliteStatement& vals =
-        statement(valuesFrom_, "SELECT key_id, name_id, v FROM vals WHERE key_id >= ?");
+    TSqliteStatement& vals = statement(valuesFrom_, kValuesFrom);
     size_t at = 0;
     qint64 owner = -1;
     TFlatSubtree::TKey* k = nullptr;
@@ -521,27 +443,21 @@ void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree&
         if (id != owner) {
           owner = id;
           while (ids[at] < id) ++at;
-          k = &into.keys_[static_cast<size_t>(position[at])];
-          k->firstValue = static_cast<std::int32_t>(into.valueData_.size());
+          k = &fill.keyOfRow(at);
+          k->firstValue = static_cast<std::int32_t>(fill.valueCount());
         }
         ++k->valueCount;
         const int nameId = static_cast<int>(vals.int64(1));
         if (nameId >= names.nextId()) loadNames(names);
-        const int folded = nameId < names.nextId() ? names.foldedIdOfName(nameId) : -1;
-        if (folded < 0 || folded > INT16_MAX)
-          throw ERegistryException(
-              QStringLiteral("Settings store '%1': a value below '%2' has no name in the store")
-                  .arg(path_, keyName));
+        const int folded = TFlatSubtreeFill::foldedName(names, nameId, path_, keyName);
         if (vals.type(2) == SQLITE_INTEGER)
-          into.appendValue(folded, false, static_cast<std::int32_t>(vals.int64(2)));
+          fill.appendValue(folded, false, static_cast<std::int32_t>(vals.int64(2)));
         else
-          into.appendValue(folded, true, into.texts_.intern(vals.utf8(2)));
+          fill.appendValue(folded, true, fill.texts().intern(vals.utf8(2)));
       }
       vals.reset();
     }
-    for (int n = 0; n < names.nextId(); ++n)
-      if (names.foldedIdOfName(n) >= 0)
-        into.valueNames_.emplace_back(FoldName(names.spelling(n)), names.foldedIdOfName(n));
+    fill.finish(names);
     if (ownTransaction) exec("COMMIT");
   } catch (...) {
     resetStatements();

@@ -69,7 +69,29 @@ class TRegistryFile {
     qint64 id, parent;
     std::string name;
   };
+  // Up to this many keys a subtree is found by following parent links; a
+  // larger one by one scan of the keys made after it (see scanSubtree).
+  static constexpr int kSmallSubtree = 4096;
+  static constexpr const char* kSmallSubtreeSql =
+      "WITH RECURSIVE sub(id, parent, name) AS ("
+      " SELECT id, parent, name FROM keys WHERE parent = ?1"
+      " UNION ALL SELECT k.id, k.parent, k.name FROM keys k JOIN sub ON k.parent = sub.id)"
+      " SELECT id, parent, name FROM sub LIMIT ?2";
+  // A key's values and those of the keys after it, in key order.
+  static constexpr const char* kValuesFrom =
+      "SELECT key_id, name_id, v FROM vals WHERE key_id >= ?";
+  // Another program holding the write lock makes us wait this long.
+  static constexpr int kBusyTimeoutMs = 10000;
+
   [[noreturn]] void fail(const QString& what, const QString& why);
+  // The same for an error SQLite gave with that code (on any connection).
+  [[noreturn]] void failWith(int code, const QString& what, const QString& why);
+  // Whether the subtree is large enough to be read on several connections.
+  bool largeSubtree(qint64 keyId);
+  // Reads it so when it is, and when they can share one state of the file
+  // (ParallelFlatRead.cpp); false when the reading is left to this one.
+  bool readFlatInParallel(qint64 keyId, const QString& keyName, TFlatSubtree& into,
+                          TNameTable& names);
   void exec(const char* sql);
   TSqliteStatement& statement(std::unique_ptr<TSqliteStatement>& slot, const char* sql);
   void flushPending();
