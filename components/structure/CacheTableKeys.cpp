@@ -1,35 +1,83 @@
 #include "components/structure/CacheTableKeys.h"
 
-#include <QHash>
-#include <QSet>
+#include <QStringView>
 #include <QVector>
+#include <utility>
+#include <vector>
 
 namespace strandix {
 
 namespace {
 
-// A name as the store tells names apart.
-QString StoreIdentity(const QString& name) {
-  QString folded = name;
-  for (QChar& c : folded) c = c.toCaseFolded();
-  return folded;
+// Names as the store tells them apart: letter case folded, character by
+// character. Compared and hashed in place: a structure of 25,000 tables
+// would otherwise make a folded copy of every name, twice.
+size_t IdentityHash(QStringView name) {
+  size_t h = 1469598103934665603ull;
+  for (QChar c : name) h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
+  return h;
 }
+
+bool SameIdentity(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i].toCaseFolded() != b[i].toCaseFolded()) return false;
+  return true;
+}
+
+// How often each name was met, by its identity. It holds views: the names
+// must stay where they are while it is used.
+class TIdentityCount {
+ public:
+  explicit TIdentityCount(qsizetype most) {
+    size_t size = 16;
+    while (size < static_cast<size_t>(most) * 2 + 2) size *= 2;
+    slots_.assign(size, -1);
+    names_.reserve(static_cast<size_t>(most));
+  }
+  // At most `most` distinct names.
+  void add(QStringView name) {
+    int& slot = find(name);
+    if (slot < 0) {
+      slot = static_cast<int>(names_.size());
+      names_.push_back({name, 0});
+    }
+    ++names_[static_cast<size_t>(slot)].second;
+  }
+  int count(QStringView name) {
+    const int slot = find(name);
+    return slot < 0 ? 0 : names_[static_cast<size_t>(slot)].second;
+  }
+
+ private:
+  int& find(QStringView name) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = IdentityHash(name) & mask;; i = (i + 1) & mask) {
+      int& slot = slots_[i];
+      if (slot < 0 || SameIdentity(names_[static_cast<size_t>(slot)].first, name)) return slot;
+    }
+  }
+  std::vector<int> slots_;  // open addressing over names_, -1 when free
+  std::vector<std::pair<QStringView, int>> names_;
+};
 
 }  // namespace
 
 QStringList TableKeyNames(const TDepTableNode* tables) {
-  QHash<QString, int> spellings;
-  for (const TDepTableNode* t = tables; t; t = t->Next) ++spellings[StoreIdentity(t->TableName)];
+  qsizetype count = 0;
+  for (const TDepTableNode* t = tables; t; t = t->Next) ++count;
+  TIdentityCount spellings(count);
+  for (const TDepTableNode* t = tables; t; t = t->Next) spellings.add(t->TableName);
 
   QStringList keys;
-  QSet<QString> taken;
+  keys.reserve(count);
+  TIdentityCount taken(count);  // one key for each table
   QVector<qsizetype> encoded;
   for (const TDepTableNode* t = tables; t; t = t->Next) {
     const QString& name = t->TableName;
-    const QString identity = StoreIdentity(name);
-    if (!name.isEmpty() && !name.contains(QLatin1Char('\\')) && spellings.value(identity) == 1) {
+    if (!name.isEmpty() && !name.contains(QLatin1Char('\\')) && spellings.count(name) == 1) {
       keys.append(name);
-      taken.insert(identity);
+      taken.add(name);
     } else {
       encoded.append(keys.size());
       keys.append(QString());
@@ -44,9 +92,9 @@ QStringList TableKeyNames(const TDepTableNode* tables) {
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     for (int n = 1;; ++n) {
       const QString key = base + QLatin1Char('~') + QString::number(n);
-      if (!taken.contains(StoreIdentity(key))) {
-        taken.insert(StoreIdentity(key));
+      if (taken.count(key) == 0) {
         keys[index] = key;
+        taken.add(keys[index]);
         break;
       }
     }

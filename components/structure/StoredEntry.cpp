@@ -4,13 +4,21 @@
 #include "components/structure/StoredEntry.h"
 
 #include <QStringView>
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "components/structure/CacheTableKeys.h"
 
 namespace strandix {
 
 namespace {
+
+constexpr int kDigestThreads = 4;
+constexpr qsizetype kTablesForThreads = 2000;
 
 // A 64-bit digest, never stored: only its equality between a load or save
 // and the next save matters. Each text goes in with its length, eight
@@ -113,9 +121,37 @@ TStoredEntry StoredEntryOf(const TDepTableNode* tables, const QString& cacheKey,
   entry.cacheKey = cacheKey;
   entry.options = options;
   const QStringList keys = TableKeyNames(tables);
-  qsizetype i = 0;
-  for (const TDepTableNode* t = tables; t; t = t->Next, ++i)
-    entry.tables.append({t, keys[i], TableEntryDigest(keys[i], t)});
+  for (const TDepTableNode* t = tables; t; t = t->Next)
+    entry.tables.append({t, keys[entry.tables.size()], 0});
+  // The digests only read the records: for a large structure (a tenth of
+  // its load) they are shared among a few threads.
+  const qsizetype count = entry.tables.size();
+  const int threads =
+      count < kTablesForThreads
+          ? 1
+          : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kDigestThreads);
+  TStoredTable* const table = entry.tables.data();
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
+  auto digestShare = [table, count, threads, &errors](int share) {
+    try {
+      for (qsizetype i = count * share / threads; i < count * (share + 1) / threads; ++i)
+        table[i].digest = TableEntryDigest(table[i].keyName, table[i].record);
+    } catch (...) {
+      errors[static_cast<size_t>(share)] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> started;
+  for (int share = 1; share < threads; ++share) {
+    try {
+      started.emplace_back(digestShare, share);
+    } catch (const std::system_error&) {
+      digestShare(share);  // no thread to be had: this one does that share
+    }
+  }
+  digestShare(0);
+  for (std::thread& t : started) t.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
   return entry;
 }
 

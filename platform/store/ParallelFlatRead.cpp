@@ -33,6 +33,8 @@ constexpr int kMaxReaders = 4;
 // fast enough (an entry of 1,000 tables is about 33,000 keys) and opening
 // more would cost about as much as it saves.
 constexpr qint64 kParallelKeys = 100000;
+// Keys looked at to tell whether those ids are mostly the subtree's.
+constexpr int kSubtreeSamples = 8;
 
 // What SQLite said on a reader's connection, raised on the reader's thread
 // and raised again as the store's error once every reader is done.
@@ -145,14 +147,29 @@ std::vector<std::int32_t> AtomsIn(TTextPool& into, const TUtf8Pool& part) {
 }  // namespace
 
 bool TRegistryFile::largeSubtree(qint64 keyId) {
-  if (maxKeyId() - keyId < kParallelKeys) return false;
-  TSqliteStatement& probe = statement(smallSubtree_, kSmallSubtreeSql);
-  probe.bind(1, keyId);
-  probe.bind(2, kSmallSubtree + 1);
-  int keys = 0;
-  while (probe.step()) ++keys;
-  probe.reset();
-  return keys > kSmallSubtree;
+  const qint64 maxId = maxKeyId();
+  if (maxId - keyId < kParallelKeys) return false;
+  // Keys spread over the ids after the root: when most of them descend from
+  // it, so do most of those ids (an entry is written in one go). A few
+  // parent chains cost far less than counting the subtree's keys.
+  TSqliteStatement keyFrom(db_, "SELECT parent FROM keys WHERE id >= ? ORDER BY id LIMIT 1",
+                           failure_);
+  TSqliteStatement parentOf(db_, "SELECT parent FROM keys WHERE id = ?", failure_);
+  int inside = 0;
+  for (int s = 1; s <= kSubtreeSamples; ++s) {
+    keyFrom.bind(1, keyId + 1 + (maxId - keyId - 1) * s / kSubtreeSamples);
+    qint64 id = keyFrom.step() ? keyFrom.int64(0) : 0;
+    keyFrom.reset();
+    // A parent is always older than its keys: the chain ends.
+    while (id > keyId) {
+      parentOf.bind(1, id);
+      const qint64 parent = parentOf.step() ? parentOf.int64(0) : 0;
+      parentOf.reset();
+      id = parent < id ? parent : 0;
+    }
+    if (id == keyId) ++inside;
+  }
+  return inside * 2 > kSubtreeSamples;
 }
 
 bool TRegistryFile::readFlatInParallel(qint64 keyId, const QString& keyName, TFlatSubtree& into,
