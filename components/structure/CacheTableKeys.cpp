@@ -64,31 +64,30 @@ class TIdentityCount {
 }  // namespace
 
 QStringList TableKeyNames(const TDepTableNode* tables) {
-  qsizetype count = 0;
-  for (const TDepTableNode* t = tables; t; t = t->Next) ++count;
+  // The records lie far apart in memory: the list is walked once, its
+  // names then read from here.
+  std::vector<const QString*> names;
+  for (const TDepTableNode* t = tables; t; t = t->Next) names.push_back(&t->TableName);
+  const auto count = static_cast<qsizetype>(names.size());
   TIdentityCount spellings(count);
-  for (const TDepTableNode* t = tables; t; t = t->Next) spellings.add(t->TableName);
+  for (const QString* name : names) spellings.add(*name);
 
   QStringList keys;
   keys.reserve(count);
   TIdentityCount taken(count);  // one key for each table
   QVector<qsizetype> encoded;
-  for (const TDepTableNode* t = tables; t; t = t->Next) {
-    const QString& name = t->TableName;
-    if (!name.isEmpty() && !name.contains(QLatin1Char('\\')) && spellings.count(name) == 1) {
-      keys.append(name);
-      taken.add(name);
+  for (const QString* name : names) {
+    if (!name->isEmpty() && !name->contains(QLatin1Char('\\')) && spellings.count(*name) == 1) {
+      keys.append(*name);
+      taken.add(*name);
     } else {
       encoded.append(keys.size());
       keys.append(QString());
     }
   }
   // In list order, so that the same list always gets the same keys.
-  const TDepTableNode* t = tables;
-  qsizetype at = 0;
   for (qsizetype index : encoded) {
-    for (; at < index; ++at) t = t->Next;
-    QString base = t->TableName;
+    QString base = *names[static_cast<size_t>(index)];
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     for (int n = 1;; ++n) {
       const QString key = base + QLatin1Char('~') + QString::number(n);
