@@ -30,11 +30,9 @@ namespace {
 
 constexpr int kMaxReaders = 4;
 // Below this many keys made after the subtree's root, one connection reads
-// fast enough (an entry of 1,000 tables is about 33,000 keys) and opening
-// more would cost about as much as it saves.
-constexpr qint64 kParallelKeys = 100000;
-// Keys looked at to tell whether those ids are mostly the subtree's.
-constexpr int kSubtreeSamples = 8;
+// fast enough (an entry of 1,000 tables is about 33,000 keys, read in half
+// the time by four) and opening more would cost about as much as it saves.
+constexpr qint64 kParallelKeys = 20000;
 
 // What SQLite said on a reader's connection, raised on the reader's thread
 // and raised again as the store's error once every reader is done.
@@ -146,37 +144,11 @@ std::vector<std::int32_t> AtomsIn(TTextPool& into, const TUtf8Pool& part) {
 
 }  // namespace
 
-bool TRegistryFile::largeSubtree(qint64 keyId) {
-  const qint64 maxId = maxKeyId();
-  if (maxId - keyId < kParallelKeys) return false;
-  // Keys spread over the ids after the root: when most of them descend from
-  // it, so do most of those ids (an entry is written in one go). A few
-  // parent chains cost far less than counting the subtree's keys.
-  TSqliteStatement keyFrom(db_, "SELECT parent FROM keys WHERE id >= ? ORDER BY id LIMIT 1",
-                           failure_);
-  TSqliteStatement parentOf(db_, "SELECT parent FROM keys WHERE id = ?", failure_);
-  int inside = 0;
-  for (int s = 1; s <= kSubtreeSamples; ++s) {
-    keyFrom.bind(1, keyId + 1 + (maxId - keyId - 1) * s / kSubtreeSamples);
-    qint64 id = keyFrom.step() ? keyFrom.int64(0) : 0;
-    keyFrom.reset();
-    // A parent is always older than its keys: the chain ends.
-    while (id > keyId) {
-      parentOf.bind(1, id);
-      const qint64 parent = parentOf.step() ? parentOf.int64(0) : 0;
-      parentOf.reset();
-      id = parent < id ? parent : 0;
-    }
-    if (id == keyId) ++inside;
-  }
-  return inside * 2 > kSubtreeSamples;
-}
-
 bool TRegistryFile::readFlatInParallel(qint64 keyId, const QString& keyName, TFlatSubtree& into,
                                        TNameTable& names) {
   const int readerCount =
       std::min(kMaxReaders, static_cast<int>(std::thread::hardware_concurrency()));
-  if (readerCount < 2 || inWrite_ || readOnly() || !largeSubtree(keyId)) return false;
+  if (readerCount < 2 || inWrite_ || readOnly() || !mostlyBelow(keyId, kParallelKeys)) return false;
   TSnapshotReaders readers(db_, path_, readerCount, kBusyTimeoutMs);
   if (readers.empty()) return false;
   try {

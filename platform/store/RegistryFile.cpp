@@ -69,6 +69,10 @@ std::string MultiRowInsert() {
   return s;
 }
 
+// Keys looked at to tell whether the keys after a subtree's root are mostly
+// its own.
+constexpr int kSubtreeSamples = 8;
+
 }  // namespace
 
 TRegistryFile::TRegistryFile(const QString& filePath) : path_(filePath) {
@@ -309,25 +313,55 @@ void TRegistryFile::loadLevel(RegNode& node, TMirror& mirror) {
   node.loaded = true;
 }
 
+bool TRegistryFile::mostlyBelow(qint64 keyId, qint64 atLeast) {
+  const qint64 maxId = maxKeyId();
+  if (maxId - keyId < atLeast) return false;
+  // Keys spread over the ids after the root: when most of them descend from
+  // it, so do most of those ids (an entry is written in one go). A few
+  // parent chains cost far less than counting the subtree's keys.
+  TSqliteStatement keyFrom(db_, "SELECT parent FROM keys WHERE id >= ? ORDER BY id LIMIT 1",
+                           failure_);
+  TSqliteStatement parentOf(db_, "SELECT parent FROM keys WHERE id = ?", failure_);
+  int inside = 0;
+  for (int s = 1; s <= kSubtreeSamples; ++s) {
+    keyFrom.bind(1, keyId + 1 + (maxId - keyId - 1) * s / kSubtreeSamples);
+    qint64 id = keyFrom.step() ? keyFrom.int64(0) : 0;
+    keyFrom.reset();
+    // A parent is always older than its keys: the chain ends.
+    while (id > keyId) {
+      parentOf.bind(1, id);
+      const qint64 parent = parentOf.step() ? parentOf.int64(0) : 0;
+      parentOf.reset();
+      id = parent < id ? parent : 0;
+    }
+    if (id == keyId) ++inside;
+  }
+  return inside * 2 > kSubtreeSamples;
+}
+
 template <class Visit>
 void TRegistryFile::scanSubtree(qint64 rootId, Visit visit) {
   // Small subtrees: follow parent links. Large ones (a whole cache entry):
   // one scan over the keys made after the subtree's root is far cheaper
   // than a lookup per key, and an entry is written in one go, so nearly
-  // all of those keys are its own.
-  TSqliteStatement& small = statement(smallSubtree_, kSmallSubtreeSql);
-  small.bind(1, rootId);
-  small.bind(2, kSmallSubtree + 1);
-  std::vector<KeyRow> rows;
-  while (small.step()) rows.push_back({small.int64(0), small.int64(1), std::string(small.utf8(2))});
-  small.reset();
-  if (rows.size() <= static_cast<size_t>(kSmallSubtree)) {
-    std::sort(rows.begin(), rows.end(),
-              [](const KeyRow& a, const KeyRow& b) { return a.id < b.id; });
-    for (const KeyRow& r : rows) visit(r.id, r.parent, std::string_view(r.name));
-    return;
+  // all of those keys are its own. Whether the keys after the root are
+  // mostly its own is told first: following parent links up to the limit
+  // would read thousands of keys to find that out.
+  if (!mostlyBelow(rootId, kSmallSubtree)) {
+    TSqliteStatement& small = statement(smallSubtree_, kSmallSubtreeSql);
+    small.bind(1, rootId);
+    small.bind(2, kSmallSubtree + 1);
+    std::vector<KeyRow> rows;
+    while (small.step())
+      rows.push_back({small.int64(0), small.int64(1), std::string(small.utf8(2))});
+    small.reset();
+    if (rows.size() <= static_cast<size_t>(kSmallSubtree)) {
+      std::sort(rows.begin(), rows.end(),
+                [](const KeyRow& a, const KeyRow& b) { return a.id < b.id; });
+      for (const KeyRow& r : rows) visit(r.id, r.parent, std::string_view(r.name));
+      return;
+    }
   }
-  rows = {};
   TSqliteStatement& after =
       statement(keysAfter_, "SELECT id, parent, name FROM keys WHERE id > ? ORDER BY id");
   after.bind(1, rootId);

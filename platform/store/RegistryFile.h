@@ -86,9 +86,9 @@ class TRegistryFile {
   [[noreturn]] void fail(const QString& what, const QString& why);
   // The same for an error SQLite gave with that code (on any connection).
   [[noreturn]] void failWith(int code, const QString& what, const QString& why);
-  // Whether the subtree is large enough to be read on several connections:
-  // most of a hundred thousand keys or more.
-  bool largeSubtree(qint64 keyId);
+  // Whether at least atLeast keys were made after keyId and most of them
+  // are below it (told from a few of them).
+  bool mostlyBelow(qint64 keyId, qint64 atLeast);
   // Reads it so when it is, and when they can share one state of the file
   // (ParallelFlatRead.cpp); false when the reading is left to this one.
   bool readFlatInParallel(qint64 keyId, const QString& keyName, TFlatSubtree& into,

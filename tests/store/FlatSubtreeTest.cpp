@@ -1,11 +1,18 @@
 // Reading a key's subtree in one pass into flat storage gives what the
 // store's own reads give: the same keys in creation order, the same values
-// of either kind, names without regard to case.
+// of either kind, names without regard to case. A large subtree is read on
+// several connections at once, all in one state of a store another program
+// writes meanwhile, or on one while another program holds the write lock.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "StoreFixture.h"
 #include "platform/store/FlatSubtree.h"
@@ -84,6 +91,9 @@ void WriteTree(const QString& file, int wide) {
     for (int i = 0; i < wide; ++i) {
       ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Root\\Tables\\WIDE\\K%1").arg(i), true));
       reg.WriteInteger("Number", i);
+      // Some keys with a value others lack, whose name the store has
+      // numbered first: a key read with its neighbour's values shows.
+      if (i % 7 == 0) reg.WriteString("Text", QStringLiteral("t%1").arg(i));
     }
   }
   TRegistry reg(file);
@@ -94,19 +104,130 @@ void WriteTree(const QString& file, int wide) {
   reg.WriteInteger("Number", 1);
 }
 
+// Holds the store's write lock through a connection of its own, as another
+// program writing would.
+class TWriterAtWork {
+ public:
+  explicit TWriterAtWork(const QString& file) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+    db.setDatabaseName(file);
+    EXPECT_TRUE(db.open());
+    EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")));
+  }
+  ~TWriterAtWork() {
+    {
+      QSqlDatabase db = QSqlDatabase::database(kName);
+      QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(kName);
+  }
+
+ private:
+  static inline const QString kName = QStringLiteral("writer");
+};
+
 TEST_F(FlatSubtree, GivesWhatTheStoreReadsGive) {
-  for (int wide : {3, 5000}) {
-    SCOPED_TRACE(wide);
+  // The widest is read on several connections at once, unless another
+  // program is writing: then on the store's own.
+  for (int wide : {3, 5000, 30000}) {
     QFile::remove(file());
     WriteTree(file(), wide);
+    for (bool writerAtWork : {false, true}) {
+      SCOPED_TRACE(
+          QStringLiteral("%1 keys, writer at work: %2").arg(wide).arg(writerAtWork).toStdString());
+      TRegistry reg(file());
+      const QStringList expected = DumpThroughRegistry(reg, "\\Root");
+      ASSERT_TRUE(reg.OpenKey("\\ROOT", false));
+      std::optional<TWriterAtWork> writer;
+      if (writerAtWork) writer.emplace(file());
+      TFlatSubtree flat;
+      reg.ReadFlat(flat);
+      EXPECT_EQ(flat.keyName(TFlatSubtree::kRoot), "Root");
+      EXPECT_EQ(DumpFlat(flat), expected);
+      EXPECT_EQ(flat.keyCount(), expected.size()) << "nothing of other subtrees";
+    }
+  }
+}
+
+TEST_F(FlatSubtree, ReadsOneStateOfAStoreWrittenMeanwhile) {
+  // Another program keeps setting the first and the last key of a wide list
+  // to the same number, one commit each time: every read must find them
+  // equal, whichever connections read which keys.
+  constexpr int kWide = 30000;
+  WriteTree(file(), kWide);
+  const QString first = "\\Root\\Tables\\WIDE\\K0";
+  const QString last = QStringLiteral("\\Root\\Tables\\WIDE\\K%1").arg(kWide - 1);
+  auto setBoth = [&](TRegistry& reg, int n) {
+    for (const QString& key : {first, last}) {
+      ASSERT_TRUE(reg.OpenKey(key, false));
+      reg.WriteInteger("Number", n);
+    }
+    reg.Commit();
+  };
+  {
     TRegistry reg(file());
-    const QStringList expected = DumpThroughRegistry(reg, "\\Root");
-    ASSERT_TRUE(reg.OpenKey("\\ROOT", false));
+    setBoth(reg, 0);
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> commits{0};
+  // Stopped and waited for however the test ends.
+  struct TJoined {
+    std::atomic<bool>& stop;
+    std::thread thread;
+    ~TJoined() {
+      stop = true;
+      thread.join();
+    }
+  } writer{stop, std::thread([&] {
+             try {
+               TRegistry reg(file());
+               for (int n = 1; !stop; ++n) {
+                 setBoth(reg, n);
+                 commits = n;
+               }
+             } catch (const ERegistryException& e) {
+               ADD_FAILURE() << "the writer failed: " << e.Message().toStdString();
+             }
+           })};
+  int reads = 0;
+  // Reads go on until many commits came between them (with a bound, should
+  // the writer be starved).
+  for (; reads < 30 || (commits < 100 && reads < 500); ++reads) {
+    TRegistry reg(file());
+    ASSERT_TRUE(reg.OpenKey("\\Root", false));
     TFlatSubtree flat;
     reg.ReadFlat(flat);
-    EXPECT_EQ(flat.keyName(TFlatSubtree::kRoot), "Root");
-    EXPECT_EQ(DumpFlat(flat), expected);
-    EXPECT_EQ(flat.keyCount(), expected.size()) << "nothing of other subtrees";
+    const int wide = flat.child(flat.child(TFlatSubtree::kRoot, u"Tables"), u"WIDE");
+    ASSERT_GE(wide, 0);
+    const int number = flat.nameOf(u"Number");
+    const auto a = flat.value(flat.child(wide, u"K0"), number);
+    const auto b = flat.value(flat.child(wide, QStringLiteral("K%1").arg(kWide - 1)), number);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->data, b->data) << "read " << reads;
+  }
+  EXPECT_GT(commits, 0);
+}
+
+TEST_F(FlatSubtree, AValueTheStoreHasNoNameForFailsTheRead) {
+  WriteTree(file(), 30000);
+  execOnFile(
+      "INSERT INTO vals(key_id, name_id, v) SELECT max(id), 999, 'lost' FROM keys WHERE name = "
+      "'K20000'");
+  for (bool writerAtWork : {false, true}) {
+    SCOPED_TRACE(writerAtWork);
+    TRegistry reg(file());
+    ASSERT_TRUE(reg.OpenKey("\\Root", false));
+    std::optional<TWriterAtWork> writer;
+    if (writerAtWork) writer.emplace(file());
+    TFlatSubtree flat;
+    try {
+      reg.ReadFlat(flat);
+      ADD_FAILURE() << "read a value without a name";
+    } catch (const ERegistryException& e) {
+      EXPECT_TRUE(e.Message().contains("has no name in the store")) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(flat.empty());
   }
 }
 
