@@ -102,6 +102,46 @@ TEST_F(CacheWrites, ACachedRunWritesNothing) {
   EXPECT_FALSE(QFileInfo::exists(files.registryPath() + "-wal"));
 }
 
+TEST_F(CacheWrites, ALargeStructureLoadsAsSavedAndAnUnchangedLoadWritesNothing) {
+  // Large enough to be read from the store on several connections, and its
+  // tables' digests taken on several threads.
+  QStringList schema{"BEGIN"};
+  for (int i = 0; i < 2500; ++i)
+    schema << QStringLiteral("CREATE TABLE T%1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(20)%2)")
+                  .arg(i, 4, 10, QLatin1Char('0'))
+                  .arg(i ? QStringLiteral(", P_ID INTEGER REFERENCES T%1 (ID)")
+                               .arg(i - 1, 4, 10, QLatin1Char('0'))
+                         : QString());
+  schema << "COMMIT";
+  CreateSqliteDatabase(files.dir() + "/big.sqlite", schema);
+  files.addAlias("BIG", "STANDARD", {"PATH=" + files.dir() + "/big.sqlite"});
+  QString expected;
+  {
+    TDBStruct s;
+    Connect(s, "BIG");
+    ASSERT_EQ(s.LastLoadSource(), TStructureSource::Database);
+    expected = ModelText(s.Tables());
+  }
+  const QByteArray saved = FileDigest(files.registryPath());
+  {
+    TDBStruct s;
+    Connect(s, "BIG");
+    ASSERT_EQ(s.LastLoadSource(), TStructureSource::Cache);
+    EXPECT_EQ(ModelText(s.Tables()), expected);
+  }
+  EXPECT_EQ(FileDigest(files.registryPath()), saved) << "every table as it was";
+  {
+    TDBStruct s;
+    Connect(s, "BIG");
+    s.FindField("T2400", "NAME")->FieldLabel = "Changed";
+    expected = ModelText(s.Tables());
+  }
+  TDBStruct s;
+  Connect(s, "BIG");
+  ASSERT_EQ(s.LastLoadSource(), TStructureSource::Cache);
+  EXPECT_EQ(ModelText(s.Tables()), expected);
+}
+
 TEST_F(CacheWrites, OnlyTheChangedTablesAndOptionsAreWrittenInPlace) {
   SaveShapedEntry();
   const QMap<QString, QList<qint64>> before = TableKeyIds();
