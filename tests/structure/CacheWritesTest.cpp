@@ -102,7 +102,7 @@ TEST_F(CacheWrites, ACachedRunWritesNothing) {
   EXPECT_FALSE(QFileInfo::exists(files.registryPath() + "-wal"));
 }
 
-TEST_F(CacheWrites, ALargeStructureLoadsAsSavedAndAnUnchangedLoadWritesNothing) {
+TEST_F(CacheWrites, ALargeStructureLoadsAsSavedAndWritesWhatChanged) {
   // Large enough to be read from the store on several connections, and its
   // tables' digests taken on several threads.
   QStringList schema{"BEGIN"};
@@ -133,7 +133,9 @@ TEST_F(CacheWrites, ALargeStructureLoadsAsSavedAndAnUnchangedLoadWritesNothing) 
   {
     TDBStruct s;
     Connect(s, "BIG");
-    s.FindField("T2400", "NAME")->FieldLabel = "Changed";
+    // Every table changed: each one's change must be told from its digest.
+    for (TDepTableNode* t = s.Tables(); t; t = t->Next)
+      s.FindField(t->TableName, "NAME")->FieldLabel = "Name of " + t->TableName;
     expected = ModelText(s.Tables());
   }
   TDBStruct s;
