@@ -17,6 +17,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/store/FlatSubtreeFill.h"
 #include "platform/store/IdRuns.h"
@@ -159,9 +160,12 @@ bool TRegistryFile::readFlatInParallel(qint64 keyId, const QString& keyName, TFl
       const TSqliteStatement::Failure failure = FailureOn(first);
       TSqliteStatement max(first, "SELECT max(id) FROM keys", failure);
       maxId = max.step() ? max.int64(0) : keyId;
-      names.clear();
+      // Every name a value of that state can have; the table the store
+      // knows them by is replaced only once all are read.
+      TNameTable known;
       TSqliteStatement all(first, "SELECT id, name FROM names ORDER BY id", failure);
-      while (all.step()) names.add(static_cast<int>(all.int64(0)), all.text(1));
+      while (all.step()) known.add(static_cast<int>(all.int64(0)), all.text(1));
+      names = std::move(known);
     }
 
     // The keys after the root, in equal ranges of ids.
