@@ -47,17 +47,14 @@ class TFlatSubtreeFill {
   size_t valueCount() const { return into_.valueData_.size(); }
   // Room for this many values more, reserved once.
   void reserveValues(size_t count);
-  // Appends values read elsewhere: data[i] of a text is an atom of `texts`,
-  // stored as atoms[data[i]] of this subtree.
+  // Appends values read elsewhere: data[i] of a text is a text number of
+  // that reading, stored as atoms[data[i]] of this subtree.
   template <class Data, class Tags>
   void appendValues(const Data& data, const Tags& tags, const std::vector<std::int32_t>& atoms) {
-    const size_t at = into_.valueData_.size();
-    into_.valueData_.resize(at + data.size());
-    into_.valueTags_.resize(at + data.size());
     for (size_t i = 0; i < data.size(); ++i) {
       const std::int16_t tag = tags[i];
-      into_.valueData_[at + i] = tag < 0 ? atoms[static_cast<size_t>(data[i])] : data[i];
-      into_.valueTags_[at + i] = tag;
+      into_.valueData_.push_back(tag < 0 ? atoms[static_cast<size_t>(data[i])] : data[i]);
+      into_.valueTags_.push_back(tag);
     }
   }
 

@@ -48,13 +48,13 @@ TSqliteStatement::Failure FailureOn(sqlite3* db) {
   };
 }
 
-// Runs work(i) for each reader on a thread of its own; raises the first
-// reader's error once all have ended.
-template <class Work>
-void OnEachReader(int readers, Work work) {
-  std::vector<std::exception_ptr> errors(static_cast<size_t>(readers));
+// Runs work(i) for each share on a thread of its own, and meanwhile() on
+// this one; raises the first error once all have ended.
+template <class Work, class Meanwhile>
+void OnEachShare(int shares, Work work, Meanwhile meanwhile) {
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(shares) + 1);
   std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(readers));
+  threads.reserve(static_cast<size_t>(shares));
   auto guarded = [&](int i) {
     try {
       work(i);
@@ -62,16 +62,26 @@ void OnEachReader(int readers, Work work) {
       errors[static_cast<size_t>(i)] = std::current_exception();
     }
   };
-  for (int i = 0; i < readers; ++i) {
+  for (int i = 0; i < shares; ++i) {
     try {
       threads.emplace_back(guarded, i);
     } catch (const std::system_error&) {
       guarded(i);  // no thread to be had: this one does that share
     }
   }
+  try {
+    meanwhile();
+  } catch (...) {
+    errors.back() = std::current_exception();
+  }
   for (std::thread& t : threads) t.join();
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);
+}
+
+template <class Work>
+void OnEachShare(int shares, Work work) {
+  OnEachShare(shares, work, [] {});
 }
 
 template <class T>
@@ -134,6 +144,8 @@ struct TValuePart {
   TBuffer<std::int32_t> data;       // text atoms of texts
   TBuffer<std::int16_t> tags;
   TUtf8Pool texts;
+  // Each row's values, where they are in data.
+  TBuffer<std::int32_t> rowFirst, rowCount;
 };
 
 // The atoms in `into` of every text of a part's pool, in the pool's order.
@@ -171,7 +183,7 @@ bool TRegistryFile::readFlatInParallel(qint64 keyId, const QString& keyName, TFl
     // The keys after the root, in equal ranges of ids.
     std::vector<TKeyPart> keyParts(static_cast<size_t>(readers.size()));
     const qint64 span = std::max<qint64>(maxId - keyId, 0);
-    OnEachReader(readers.size(), [&](int i) {
+    OnEachShare(readers.size(), [&](int i) {
       sqlite3* db = readers.reader(i);
       TKeyPart& part = keyParts[static_cast<size_t>(i)];
       const qint64 from = keyId + 1 + span * i / readers.size();
@@ -197,54 +209,75 @@ bool TRegistryFile::readFlatInParallel(qint64 keyId, const QString& keyName, TFl
         fill.addKey(part.ids[r], part.parents[r], atoms[static_cast<size_t>(part.names[r])]);
       part = TKeyPart();
     }
-    fill.placeKeys(path_, keyName);
-
-    // The values of equal shares of the keys.
+    // The values of equal shares of the keys, read while the keys are
+    // placed: they are kept by key row until then.
     const std::vector<qint64>& ids = fill.ids();
     std::vector<TValuePart> valueParts(static_cast<size_t>(readers.size()));
-    OnEachReader(readers.size(), [&](int i) {
-      sqlite3* db = readers.reader(i);
-      TValuePart& part = valueParts[static_cast<size_t>(i)];
-      part.firstRow = ids.size() * static_cast<size_t>(i) / static_cast<size_t>(readers.size());
-      part.endRow = ids.size() * static_cast<size_t>(i + 1) / static_cast<size_t>(readers.size());
-      if (part.firstRow == part.endRow) return;
-      // About six values a key in a cache entry; reserved, not touched.
-      part.data.reserve((part.endRow - part.firstRow) * 8);
-      part.tags.reserve((part.endRow - part.firstRow) * 8);
-      const std::span<const qint64> mine(ids.data() + part.firstRow, part.endRow - part.firstRow);
-      TSqliteStatement vals(db, kValuesFrom, FailureOn(db));
-      size_t at = part.firstRow;
-      qint64 owner = -1;
-      TFlatSubtree::TKey* k = nullptr;
-      for (const auto& [first, last] : Runs(mine, [](qint64 id) { return id; })) {
-        vals.bind(1, first);
-        while (vals.step()) {
-          const qint64 id = vals.int64(0);
-          if (id > last) break;
-          if (id != owner) {
-            owner = id;
-            while (ids[at] < id) ++at;
-            // Each key row is one reader's: no other thread writes it.
-            k = &fill.keyOfRow(at);
-            k->firstValue = static_cast<std::int32_t>(part.data.size());
+    OnEachShare(
+        readers.size(),
+        [&](int i) {
+          sqlite3* db = readers.reader(i);
+          TValuePart& part = valueParts[static_cast<size_t>(i)];
+          part.firstRow = ids.size() * static_cast<size_t>(i) / static_cast<size_t>(readers.size());
+          part.endRow =
+              ids.size() * static_cast<size_t>(i + 1) / static_cast<size_t>(readers.size());
+          if (part.firstRow == part.endRow) return;
+          const size_t rows = part.endRow - part.firstRow;
+          part.rowFirst.assign(rows, 0);
+          part.rowCount.assign(rows, 0);
+          // About six values a key in a cache entry; reserved, not touched.
+          part.data.reserve(rows * 8);
+          part.tags.reserve(rows * 8);
+          const std::span<const qint64> mine(ids.data() + part.firstRow, rows);
+          TSqliteStatement vals(db, kValuesFrom, FailureOn(db));
+          size_t at = 0;
+          qint64 owner = -1;
+          for (const auto& [first, last] : Runs(mine, [](qint64 id) { return id; })) {
+            vals.bind(1, first);
+            while (vals.step()) {
+              const qint64 id = vals.int64(0);
+              if (id > last) break;
+              if (id != owner) {
+                owner = id;
+                while (mine[at] < id) ++at;
+                part.rowFirst[at] = static_cast<std::int32_t>(part.data.size());
+              }
+              ++part.rowCount[at];
+              const int folded = TFlatSubtreeFill::foldedName(
+                  names, static_cast<int>(vals.int64(1)), path_, keyName);
+              const bool isText = vals.type(2) != SQLITE_INTEGER;
+              part.data.push_back(isText ? part.texts.intern(vals.utf8(2))
+                                         : static_cast<std::int32_t>(vals.int64(2)));
+              part.tags.push_back(static_cast<std::int16_t>(isText ? ~folded : folded));
+            }
+            vals.reset();
           }
-          ++k->valueCount;
-          const int folded =
-              TFlatSubtreeFill::foldedName(names, static_cast<int>(vals.int64(1)), path_, keyName);
-          const bool isText = vals.type(2) != SQLITE_INTEGER;
-          part.data.push_back(isText ? part.texts.intern(vals.utf8(2))
-                                     : static_cast<std::int32_t>(vals.int64(2)));
-          part.tags.push_back(static_cast<std::int16_t>(isText ? ~folded : folded));
-        }
-        vals.reset();
-      }
-    });
+        },
+        [&] { fill.placeKeys(path_, keyName); });
+
+    // The keys learn where their values will be; then each share's values
+    // follow the share before, its texts numbered as the subtree's, and its
+    // buffers are given back before the next one is copied.
+    std::vector<size_t> offsets;
     size_t total = 0;
-    for (const TValuePart& part : valueParts) total += part.data.size();
+    for (const TValuePart& part : valueParts) {
+      offsets.push_back(total);
+      total += part.data.size();
+    }
+    OnEachShare(readers.size(), [&](int i) {
+      TValuePart& part = valueParts[static_cast<size_t>(i)];
+      const auto offset = static_cast<std::int32_t>(offsets[static_cast<size_t>(i)]);
+      // Each key row is one share's: no other thread writes it.
+      for (size_t r = part.firstRow; r < part.endRow; ++r) {
+        TFlatSubtree::TKey& k = fill.keyOfRow(r);
+        k.firstValue = offset + part.rowFirst[r - part.firstRow];
+        k.valueCount = part.rowCount[r - part.firstRow];
+      }
+      part.rowFirst = {};
+      part.rowCount = {};
+    });
     fill.reserveValues(total);
     for (TValuePart& part : valueParts) {
-      const auto offset = static_cast<std::int32_t>(fill.valueCount());
-      for (size_t r = part.firstRow; r < part.endRow; ++r) fill.keyOfRow(r).firstValue += offset;
       fill.appendValues(part.data, part.tags, AtomsIn(fill.texts(), part.texts));
       part = TValuePart();
     }
