@@ -2,7 +2,8 @@
 // each scanning its own range of key ids, all in one state of the file
 // (TSnapshotReaders). A cache entry of 25,000 tables is some four million
 // value rows, and SQLite's own work per row is most of what loading it
-// costs: shared among four readers, the scans take a quarter of the time.
+// costs: shared among four readers, the scans take about a third of the
+// time, and the keys are placed while the values are read.
 //
 // Each reader fills parts of its own (rows, texts in a pool of its own);
 // the parts are then joined in id order, which gives exactly what the
@@ -31,8 +32,8 @@ namespace {
 
 constexpr int kMaxReaders = 4;
 // Below this many keys made after the subtree's root, one connection reads
-// fast enough (an entry of 1,000 tables is about 33,000 keys, read in half
-// the time by four) and opening more would cost about as much as it saves.
+// fast enough (an entry of 1,000 tables is about 33,000 keys, read in
+// about half the time by four) and opening more would cost about as much as it saves.
 constexpr qint64 kParallelKeys = 20000;
 
 // What SQLite said on a reader's connection, raised on the reader's thread
