@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "components/structure/DBStruct.h"
@@ -153,6 +154,12 @@ void TFMain::DBStruct1HideTable(const QString&, bool& hidden) {
     if (ComboBox1->currentIndex() >= 0) ComboBox1->removeItem(ComboBox1->currentIndex());
     ComboBox1->setCurrentIndex(-1);
     Strandix1->Close();
+    // The view lets the table go with its tree window, so that the window's
+    // OK cannot open a table no longer listed. The node records keep the
+    // hidden root for the cache; the control's items are only a picture.
+    Strandix1->SetTableName(QString());
+    Strandix1->ClearTreeItems();
+    Strandix1->OkButton()->hide();
     hidden = true;
   } else {
     hidden = false;

@@ -37,8 +37,10 @@ void TView::PrepareTree() {
 }
 
 void TView::ApplySelection() {
-  lists_.HiddenColumns.clear();
   okButton_->hide();
+  // A tree window with no table in it has no selection to apply.
+  if (tableName_.isEmpty() || treeControl_->topLevelItemCount() == 0) return;
+  lists_.HiddenColumns.clear();
   Close();
   SkipTreeRebuild = true;
   Open();

@@ -204,11 +204,13 @@ TEST_F(MainWindowVisibility, TheTablesIconHidesItOnlyInExtendedModeAndAfterAYes)
   EXPECT_EQ(node->StateIndex, nsTableHidden);
   EXPECT_FALSE(Listed(QStringLiteral("ORDERS")));
   EXPECT_FALSE(View().Active());
-
-  // Shown again from the same icon: back in the list, nothing asked.
-  ClickStateIcon(Tree(), root);
-  EXPECT_EQ(node->StateIndex, nsTableShown);
-  EXPECT_TRUE(Listed(QStringLiteral("ORDERS")));
+  // The tree window keeps nothing of the table gone from the list: its OK
+  // must not open it again behind an empty Table box.
+  EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+  EXPECT_FALSE(View().OkButton()->isVisible());
+  EXPECT_TRUE(View().TableName().isEmpty());
+  View().ApplySelection();
+  EXPECT_FALSE(View().Active());
   EXPECT_EQ(Questions().size(), 2);
 }
 
