@@ -207,6 +207,7 @@ void TFMain::WireStatusLine() {
   connect(Strandix1, &TDataSet::opened, this, update);
   connect(Strandix1, &TDataSet::closed, this, update);
   connect(Strandix1, &TDataSet::rowsAppended, this, update);
+  connect(Strandix1, &TDataSet::rowsLoaded, this, update);
   connect(Strandix1, &TDataSet::rowRemoved, this, update);
   connect(Strandix1, &TDataSet::currentRowChanged, this, update);
   connect(Strandix1, &TDataSet::dataChanged, this, update);
@@ -231,9 +232,10 @@ void TFMain::UpdateStatusLine() {
   }
   StatusLine1->SetTable(Strandix1->TableName());
   StatusLine1->SetRow(Strandix1->PositionKnown() ? Strandix1->RecNo() : -1);
-  // What the forward read handed over; a total known otherwise (counted,
-  // or reached by Last from the end) was not fetched, and stands apart.
-  StatusLine1->SetFetched(int(Strandix1->CursorRowsFetched()), false);
+  // Every row read so far, by the forward read and by the statements that
+  // fetched blocks elsewhere (a seek to a far record, Last from the end);
+  // a total known otherwise (counted) was not fetched, and stands apart.
+  StatusLine1->SetFetched(int(Strandix1->RowsFetched()), false);
   if (Strandix1->AllRowsFetched() && Strandix1->PositionKnown())
     StatusLine1->SetTotal(Strandix1->RecordCount());
   // Rows that cannot be fetched again as they were are all kept, memory

@@ -224,7 +224,7 @@ TEST_F(MainWindowGrid, TheStatusLineFollowsTheViewsRows) {
   const QLocale here = QLocale::system();
   const auto expected = [&](int row, const QString& total) {
     return QStringLiteral("DEMO | ORDERS | Row %1 | %2 fetched | %3")
-        .arg(here.toString(row), here.toString(v.CursorRowsFetched()), total);
+        .arg(here.toString(row), here.toString(v.RowsFetched()), total);
   };
   // The total is counted aside, while the grid shows its first rows, and
   // arrives without a step of the person's.

@@ -19,6 +19,7 @@
 #include "demo/MainWindow.h"
 #include "demo/StatusLine.h"
 #include "platform/data/Field.h"
+#include "platform/data/RowCache.h"
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "platform/ui/qt/GridHeader.h"
@@ -236,6 +237,14 @@ TEST_F(MainWindowSorting, TheRefreshComesBackToARecordBeyondTheFirstBlocks) {
   EXPECT_EQ(View().RecNo(), 501);
   EXPECT_EQ(Grid()->currentIndex().row(), 500) << "the grid shows it";
   EXPECT_TRUE(w_->StatusLine1->Text().contains(QStringLiteral("Row 501")))
+      << w_->StatusLine1->Text().toStdString();
+  // The rows around it came by a seek, not by the forward read: the status
+  // line counts them among the rows fetched.
+  const int held = View().RowCache().HeldRows();
+  ASSERT_GT(held, 1);
+  EXPECT_GE(View().RowsFetched(), held);
+  EXPECT_TRUE(w_->StatusLine1->Text().contains(
+      " | " + QLocale::system().toString(View().RowsFetched()) + " fetched | "))
       << w_->StatusLine1->Text().toStdString();
   EXPECT_EQ(before, 2);
   EXPECT_EQ(after, 2);
