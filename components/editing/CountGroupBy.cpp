@@ -101,12 +101,22 @@ void TStrandix::CountGroupBy() {
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->SetDataSource(source);
   resultLayout->addWidget(grid);
+  const QString composed = statement;
   {
     TWaitCursor wait;
     if (ShowSQL() && !ShowSQLQuery(statement)) return;
     query->SetSQLText(statement);
     query->SetBindings(bindings);
     query->Open();
+  }
+  // The server names the columns as it likes ("count(*)", "COUNT", a bare
+  // field name of any table); the person chose them by the grid's titles.
+  // A statement edited in the preview has columns of its own and keeps them.
+  if (statement == composed && query->FieldCount() == columns.size() + 1) {
+    const int groups = int(columns.size());
+    for (int i = 0; i < groups; ++i)
+      query->Fields(i)->SetDisplayLabel(Fields(columns[groups - 1 - i])->DisplayLabel());
+    query->Fields(groups)->SetDisplayLabel(QStringLiteral("Count"));
   }
   // Wide enough for the counted columns, within reason.
   result->resize(qBound(240, grid->horizontalHeader()->length() + 80, 900), 360);

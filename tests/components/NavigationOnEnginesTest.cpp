@@ -320,10 +320,15 @@ TEST_P(NavigationOnEngines, CountGroupsTheRowsOfTheNavigationOnly) {
     if (view_.ColumnKeys()[i].compare("t1.SALES_REP_NO", Qt::CaseInsensitive) == 0) repColumn = i;
   ASSERT_GE(repColumn, 0);
 
-  // What the result window's grid shows: one line a row.
-  const auto counted = [](QStringList& lines) {
-    return [&lines](QObject* form) {
+  // What the result window's grid shows: its titles, then one line a row.
+  QStringList titles;
+  const auto counted = [&titles](QStringList& lines) {
+    return [&lines, &titles](QObject* form) {
       auto* query = form->findChild<TQuery*>(QStringLiteral("CountQuery"));
+      const QAbstractItemModel* grid = form->findChild<TDBGrid*>()->model();
+      titles.clear();
+      for (int i = 0; i < grid->columnCount(); ++i)
+        titles << grid->headerData(i, Qt::Horizontal).toString();
       lines.clear();
       for (query->First(); !query->Eof(); query->Next()) {
         QStringList cells;
@@ -338,6 +343,7 @@ TEST_P(NavigationOnEngines, CountGroupsTheRowsOfTheNavigationOnly) {
   scope_.dialogs.answerModal(int(mrOk)).answerModal(counted(all));
   view_.CountGroupBy();
   EXPECT_EQ(all, QStringList{QString::number(rows)});
+  EXPECT_EQ(titles, QStringList{"Count"});
 
   scope_.dialogs
       .answerModal([repColumn](QObject* form) {
@@ -357,6 +363,8 @@ TEST_P(NavigationOnEngines, CountGroupsTheRowsOfTheNavigationOnly) {
   c->close();
   expected.sort();
   EXPECT_EQ(grouped, expected);
+  // Titled as the grid titles the column chosen, whatever the server calls it.
+  EXPECT_EQ(titles, (QStringList{view_.Fields(repColumn)->DisplayLabel(), "Count"}));
   // Nothing of the view changed.
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(view_.HistoryDepth(), 1);
