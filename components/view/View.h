@@ -299,6 +299,9 @@ class TView : public TDBDataSet, public IStructureView {
   // The current row's values of table's fields under alias: the row of
   // that table which the columns of alias show.
   QList<TRowValue> RowValuesOf(const QString& alias, const TDepTableNode* table) const;
+  // The columns, with the current row's values, that single out the row of
+  // table under alias among the rows held (its key's, else all it has).
+  QList<std::pair<int, QVariant>> ColumnsOfRow(const QString& alias, const TDepTableNode* table);
   // The opening: compose, preview, run, label and hide (ViewOpening.cpp).
   void OpenCursor() override;
   std::unique_ptr<TCursor> CreateHandle() override;

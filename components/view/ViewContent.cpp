@@ -181,7 +181,10 @@ TContentWindow* TView::MakeMemoWindow(TField* column, QWidget* over) {
                                 : QStringLiteral("%1 where %2").arg(what, key));
   const quint64 generation = dbs.TablesGeneration();
   QPointer<TDBStruct> dbsKept(&dbs);
-  window->OnSave = [dbsKept, generation, table, field, row, what](const QString& text) {
+  QPointer<TView> self(this);
+  const QList<std::pair<int, QVariant>> sameRow = ColumnsOfRow(alias, table);
+  window->OnSave = [dbsKept, self, generation, table, field, row, what, read, index,
+                    sameRow](const QString& text) {
     if (!dbsKept || dbsKept->TablesGeneration() != generation || !dbsKept->Connected())
       throw EStrandixError(QStringLiteral("%1 cannot be saved: the database was closed or its "
                                           "structure read again since the text was read.")
@@ -189,8 +192,38 @@ TContentWindow* TView::MakeMemoWindow(TField* column, QWidget* over) {
     const TRowStatement update =
         RowStatementsOf(*dbsKept, table).Update({TRowValue{field, text}}, row, {});
     dbsKept->ExecChange(update.change, QStringLiteral("Saving ") + what);
+    // The grid shows what the database now holds, read as the view reads
+    // it, in every row that shows this row of the table (a master's memo
+    // stands in each of its dependents' rows).
+    if (!self || !self->Active() || sameRow.isEmpty()) return;
+    std::unique_ptr<TCursor> again = dbsKept->OpenCursor(read.change.sql, read.change.bindings,
+                                                         QStringLiteral("Reading ") + what);
+    QVector<QVariant> saved;
+    const bool found = again->fetch(saved) && !saved.isEmpty();
+    again->close();
+    if (found) self->ReplaceHeldValues(sameRow, index, saved[0]);
   };
   return window.release();
+}
+
+QList<std::pair<int, QVariant>> TView::ColumnsOfRow(const QString& alias,
+                                                    const TDepTableNode* table) {
+  // The key's columns tell the table's row apart; without a key, every
+  // column of it that a grid can compare.
+  bool keyed = false;
+  for (const TDepFieldNode* f = table->Fields; f; f = f->Next) keyed = keyed || f->PrimaryKey;
+  const QVector<QVariant> current = RowAt(CurrentIndex());
+  QList<std::pair<int, QVariant>> columns;
+  for (const TDepFieldNode* f = table->Fields; f; f = f->Next) {
+    if (keyed ? !f->PrimaryKey : !IsNonBlobType(f->FieldType)) continue;
+    const int column = ColumnPosition(FieldKey(alias, f->FieldName));
+    if (column < 0 || column >= current.size()) {
+      if (keyed) return {};  // part of a key would match other rows
+      continue;
+    }
+    columns.append({column, current[column]});
+  }
+  return columns;
 }
 
 void TView::ForgetContentWindow(TContentWindow* window) {

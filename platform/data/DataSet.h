@@ -284,6 +284,12 @@ class TDataSet : public QObject {
   int CurrentIndex() const { return current_; }
   // After a successful post or delete: the buffer takes the change.
   void ReplaceCurrentRow(const QVector<QVariant>& values);
+  // A value the database took by a statement of its own (a memo saved from
+  // its window): column becomes value in every row held whose values in
+  // the columns of same are those given, so the grid shows what the
+  // database holds. Rows not held bring the new value when fetched.
+  void ReplaceHeldValues(const QList<std::pair<int, QVariant>>& same, int column,
+                         const QVariant& value);
   void RemoveCurrentRow();
   void CheckActive() const;
   void CheckNotEmpty() const;

@@ -441,6 +441,25 @@ void TDataSet::ReplaceCurrentRow(const QVector<QVariant>& values) {
   if (Notifying()) emit rowChanged(current_);
 }
 
+void TDataSet::ReplaceHeldValues(const QList<std::pair<int, QVariant>>& same, int column,
+                                 const QVariant& value) {
+  if (column < 0 || column >= columns_.size()) return;
+  for (const auto& [first, end] : cache_.HeldRanges())
+    for (int row = first; row < end; ++row) {
+      bool match = true;
+      for (const auto& [c, v] : same)
+        if (!(cache_.Value(row, c) == v)) {
+          match = false;
+          break;
+        }
+      if (!match) continue;
+      QVector<QVariant> values = cache_.Row(row);
+      values[column] = value;
+      cache_.Replace(row, values);
+      if (Notifying()) emit rowChanged(row);
+    }
+}
+
 void TDataSet::RemoveCurrentRow() {
   const int row = current_;
   CloseRange();  // its positions are those from before the row went

@@ -11,6 +11,13 @@ void TRowCache::Reset(int blockRows, int boundRows) {
   bound_ = boundRows <= 0 ? 0 : qMax(boundRows, 3 * blockRows_);
 }
 
+std::vector<std::pair<int, int>> TRowCache::HeldRanges() const {
+  std::vector<std::pair<int, int>> runs;
+  runs.reserve(entries_.size());
+  for (const TEntry& e : entries_) runs.emplace_back(e.start, e.End());
+  return runs;
+}
+
 void TRowCache::Clear() {
   entries_.clear();
   entries_.shrink_to_fit();

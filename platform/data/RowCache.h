@@ -60,6 +60,8 @@ class TRowCache {
   void Clear();
 
   int HeldRows() const { return held_; }
+  // The rows held, as [first, end) runs in their order.
+  std::vector<std::pair<int, int>> HeldRanges() const;
   int BlockCount() const { return int(entries_.size()); }
   qsizetype HeapBytes() const;
 

@@ -30,6 +30,7 @@
 #include "components/model/TreeNode.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/seam/Dialogs.h"
@@ -56,6 +57,11 @@ QByteArray PngBytes(const QColor& color, int size) {
 }
 
 const QByteArray kNoPicture = QByteArrayLiteral("%PDF-1.4 not a picture at all");
+
+QString MemoTextOf(const QVariant& value) {
+  return value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                        : value.toString();
+}
 
 void DeleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -203,6 +209,47 @@ TEST_P(ContentWindowsOnEngines, MemosOfRootAndMastersReadAndSavedOnTheirOwnRows)
   RunDdl(dbs_, {"UPDATE " + N("cmast") + " SET " + N("note") + " = '\"elsewhere\"'"});
   EXPECT_TRUE(window->close());
   EXPECT_EQ(NoteOf("cmast", 10), Memo("elsewhere"));
+}
+
+// A saved memo shows in the grid at once, in every row held that shows its
+// table's row: the root's own, or a master's in each of its dependents'
+// rows, and in no other; an empty memo filled in no longer shows as empty.
+TEST_P(ContentWindowsOnEngines, ASavedMemoShowsInEveryRowThatShowsItsRow) {
+  InsertRow(dbs_, N("cnote"), {3, 10, QVariant(), "empty", QVariant(), QVariant()});
+  Open("cnote", 3);
+  TField* own = FieldOf("cnote", "note", true);
+  TField* master = FieldOf("cmast", "note", false);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(master, nullptr);
+  TDataSetModel grid;
+  grid.SetDataSet(&view_);
+  const auto shown = [&](TField* field, int row) {
+    return grid.data(grid.index(row, grid.ColumnOfField(field))).toString();
+  };
+  const int here = view_.RecNo() - 1;
+  ASSERT_EQ(shown(own, here), QStringLiteral("(memo)"));
+
+  TMemoWindow* window = OpenMemo(own);
+  ASSERT_NE(window, nullptr);
+  TypeInto(window, Memo("now written"));
+  ASSERT_TRUE(window->close());
+  DeleteLaterNow();
+  EXPECT_EQ(shown(own, here), QStringLiteral("(MEMO)"));
+  EXPECT_EQ(MemoTextOf(own->ValueAt(here)), Memo("now written"));
+
+  window = OpenMemo(master);
+  ASSERT_NE(window, nullptr);
+  TypeInto(window, Memo("ten, again"));
+  ASSERT_TRUE(window->close());
+  DeleteLaterNow();
+  const TField* mastId = FieldOf("cnote", "mast_id", true);
+  ASSERT_NE(mastId, nullptr);
+  for (int row = 0; row < view_.RecordCount(); ++row) {
+    SCOPED_TRACE(row);
+    const bool ofTen = mastId->ValueAt(row).toInt() == 10;
+    EXPECT_EQ(MemoTextOf(master->ValueAt(row)) == Memo("ten, again"), ofTen);
+  }
+  EXPECT_EQ(NoteOf("cmast", 20), Memo("master twenty"));
 }
 
 // A megabyte of text in one paragraph comes and goes whole.
