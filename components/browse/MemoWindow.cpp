@@ -1,5 +1,6 @@
 #include "components/browse/MemoWindow.h"
 
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -37,8 +38,15 @@ void TMemoWindow::SetText(const QString& text, const QString& readOnlyReason) {
     longest = qMax(longest, end - from);
     from = end + 1;
   }
-  editor_->setLineWrapMode(longest > kLongestWrappedLine ? QPlainTextEdit::NoWrap
-                                                         : QPlainTextEdit::WidgetWidth);
+  const bool longParagraph = longest > kLongestWrappedLine;
+  editor_->setLineWrapMode(longParagraph ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  // The editor lays out a changed paragraph whole, at every keystroke:
+  // for such a paragraph, glyphs are not shaped where the script does not
+  // need it (kerning and ligatures of Latin text), which is most of that
+  // work. Scripts that need shaping are shaped all the same.
+  QFont font = editor_->font();
+  font.setStyleStrategy(longParagraph ? QFont::PreferNoShaping : QFont::PreferDefault);
+  editor_->setFont(font);
   editor_->setPlainText(text);
   editor_->document()->setModified(false);
   editor_->setReadOnly(!readOnlyReason.isEmpty());
