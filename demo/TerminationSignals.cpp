@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
@@ -26,15 +27,25 @@ extern "C" void NoteTerminationSignal(int) {
   errno = saved;
 }
 
-void CloseEverything() {
-  // The main window's close keeps what it keeps at Quit; the windows of a
-  // running command go with the event loops quit after it.
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && !window->parentWidget()) window->close();
+}  // namespace
+
+void CloseAsQuitDoes() {
+  // The main window first: its close keeps what it keeps at Quit and puts
+  // away the windows that go with it (a view's tree window), which closed
+  // by themselves would say the person turned them off. Windows left
+  // standing alone after it (a memo kept with text not saved) are closed
+  // next; the windows of a running command go with the event loops quit
+  // after it.
+  const auto closeVisible = [](bool mainWindows) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && !window->parentWidget() &&
+          bool(qobject_cast<QMainWindow*>(window)) == mainWindows)
+        window->close();
+  };
+  closeVisible(true);
+  closeVisible(false);
   QCoreApplication::quit();
 }
-
-}  // namespace
 
 void CloseOnTerminationSignals() {
   if (signalSockets[0] >= 0) return;
@@ -46,7 +57,7 @@ void CloseOnTerminationSignals() {
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, Guarded([] {
                      char byte = 0;
                      [[maybe_unused]] const ssize_t read = ::read(signalSockets[1], &byte, 1);
-                     CloseEverything();
+                     CloseAsQuitDoes();
                    }));
   struct sigaction action = {};
   action.sa_handler = NoteTerminationSignal;

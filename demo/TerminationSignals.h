@@ -13,4 +13,8 @@ namespace strandix {
 // once, after the application object is made.
 void CloseOnTerminationSignals();
 
+// What such a signal does: closes the top-level windows as Quit would,
+// the main window first, and quits the event loops.
+void CloseAsQuitDoes();
+
 }  // namespace strandix

@@ -17,6 +17,7 @@
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
 #include "demo/MainWindow.h"
+#include "demo/TerminationSignals.h"
 #include "platform/data/Field.h"
 #include "platform/engine/Session.h"
 #include "platform/ui/qt/DBGrid.h"
@@ -212,6 +213,23 @@ TEST_F(MainWindowVisibility, TheTablesIconHidesItOnlyInExtendedModeAndAfterAYes)
   View().ApplySelection();
   EXPECT_FALSE(View().Active());
   EXPECT_EQ(Questions().size(), 2);
+}
+
+// The end of the desktop session closes the windows as Quit does: the
+// tree window goes with the main window, and is there again next time.
+TEST_F(MainWindowVisibility, TheEndOfTheSessionKeepsTheTreeWindowOn) {
+  Choose(QStringLiteral("ORDERS"));
+  ASSERT_TRUE(View().TreeWindow()->isVisible());
+  CloseAsQuitDoes();
+  EXPECT_FALSE(w_->isVisible());
+  EXPECT_FALSE(View().TreeWindow()->isVisible());
+  EXPECT_TRUE(View().ShowTree());
+  EXPECT_TRUE(w_->DBStruct1->ShowTree());
+
+  OpenWindow();
+  EXPECT_TRUE(w_->CBxShowTree->isChecked());
+  Choose(QStringLiteral("ORDERS"));
+  EXPECT_TRUE(View().TreeWindow()->isVisible());
 }
 
 TEST_F(MainWindowVisibility, ATableHiddenInTheCacheComesBackWithShowAllTables) {
