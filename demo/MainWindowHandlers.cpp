@@ -232,10 +232,10 @@ void TFMain::UpdateStatusLine() {
   }
   StatusLine1->SetTable(Strandix1->TableName());
   StatusLine1->SetRow(Strandix1->PositionKnown() ? Strandix1->RecNo() : -1);
-  // Every row read so far, by the forward read and by the statements that
-  // fetched blocks elsewhere (a seek to a far record, Last from the end);
-  // a total known otherwise (counted) was not fetched, and stands apart.
-  StatusLine1->SetFetched(int(Strandix1->RowsFetched()), false);
+  // The rows at hand, however they came (the forward read, a seek to a far
+  // record, Last from the end); never more than there are. A total known
+  // otherwise (counted) was not fetched, and stands apart.
+  StatusLine1->SetHeld(Strandix1->RowCache().HeldRows());
   if (Strandix1->AllRowsFetched() && Strandix1->PositionKnown())
     StatusLine1->SetTotal(Strandix1->RecordCount());
   // Rows that cannot be fetched again as they were are all kept, memory

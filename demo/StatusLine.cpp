@@ -35,14 +35,16 @@ TStatusLine::TStatusLine(QWidget* parent) : QWidget(parent) {
   alias_ = Part("StatusAlias", QStringLiteral("Alias"), this);
   table_ = Part("StatusTable", QStringLiteral("Table"), this);
   row_ = Part("StatusRow", QStringLiteral("Current row"), this);
-  fetched_ = Part("StatusFetched", QStringLiteral("Rows fetched"), this);
+  held_ = Part("StatusHeld", QStringLiteral("Rows held"), this);
+  held_->setToolTip(
+      QStringLiteral("Rows read from the database and held now; others are read when wanted."));
   total_ = Part("StatusTotal", QStringLiteral("Rows in all"), this);
   kept_ = Part("StatusKept", QStringLiteral("Rows kept"), this);
   kept_->setText(QStringLiteral("all rows kept"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 2, 6, 2);
   layout->setSpacing(8);
-  QLabel* parts[] = {alias_, table_, row_, fetched_, total_, kept_};
+  QLabel* parts[] = {alias_, table_, row_, held_, total_, kept_};
   for (QLabel* p : parts) {
     if (p != alias_) {
       QFrame* separator = Separator(this);
@@ -69,10 +71,8 @@ void TStatusLine::SetRow(int row) {
   Show();
 }
 
-void TStatusLine::SetFetched(int fetched, bool all) {
-  fetchedRows_ = fetched;
-  allFetched_ = all;
-  if (all) totalRows_ = fetched;
+void TStatusLine::SetHeld(int held) {
+  heldRows_ = held;
   Show();
 }
 
@@ -106,8 +106,7 @@ void TStatusLine::ClearRows() {
   SetRowsKept(false);
   SetTable(QString());
   rowNumber_ = 0;
-  fetchedRows_ = 0;
-  allFetched_ = false;
+  heldRows_ = 0;
   totalRows_.reset();
   totalNote_.clear();
   total_->setToolTip(QString());
@@ -120,7 +119,7 @@ void TStatusLine::Show() {
   row_->setText(rowNumber_ > 0   ? QStringLiteral("Row %1").arg(Number(rowNumber_))
                 : rowNumber_ < 0 ? QStringLiteral("Row (its place being counted)")
                                  : QStringLiteral("No row"));
-  fetched_->setText(QStringLiteral("%1 fetched").arg(Number(fetchedRows_)));
+  held_->setText(QStringLiteral("%1 held").arg(Number(heldRows_)));
   if (totalRows_)
     total_->setText(QStringLiteral("%1 in all").arg(Number(*totalRows_)));
   else
@@ -128,7 +127,7 @@ void TStatusLine::Show() {
 }
 
 QString TStatusLine::Text() const {
-  QStringList parts{alias_->text(), table_->text(), row_->text(), fetched_->text(), total_->text()};
+  QStringList parts{alias_->text(), table_->text(), row_->text(), held_->text(), total_->text()};
   if (!kept_->isHidden()) parts << kept_->text();
   return parts.join(QStringLiteral(" | "));
 }

@@ -1,7 +1,8 @@
 // TStatusLine: the line under the grid. It names the alias and the table
-// the rows come from, the row the cursor is on, how many rows have been
-// fetched so far and, once known, how many there are in all; and when the
-// rows cannot be fetched again, that every row fetched is kept.
+// the rows come from, the row the cursor is on, how many rows are held
+// (read from the database and not let go) and, once known, how many there
+// are in all; and when the rows cannot be fetched again, that every row
+// fetched is kept.
 #pragma once
 
 #include <QWidget>
@@ -21,9 +22,9 @@ class TStatusLine : public QWidget {
   // row: from 1; 0 when no row is current; -1 for a current row whose
   // place among the rows is still being counted.
   void SetRow(int row);
-  // fetched: rows read so far; all: whether they are all the rows, which
-  // makes fetched the total.
-  void SetFetched(int fetched, bool all);
+  // held: the rows read and held now, wherever they lie (a far record
+  // sought, the last rows read from the end).
+  void SetHeld(int held);
   // The total when it is known (from a count, or by fetching to the end);
   // none until then.
   void SetTotal(std::optional<qint64> total);
@@ -46,13 +47,12 @@ class TStatusLine : public QWidget {
   QLabel* alias_;
   QLabel* table_;
   QLabel* row_;
-  QLabel* fetched_;
+  QLabel* held_;
   QLabel* total_;
   QLabel* kept_;
   QWidget* keptSeparator_;
   int rowNumber_ = 0;
-  int fetchedRows_ = 0;
-  bool allFetched_ = false;
+  int heldRows_ = 0;
   std::optional<qint64> totalRows_;
   QString totalNote_;  // what stands for an unknown total ("counting…")
 };

@@ -80,12 +80,7 @@ class TDataSet : public QObject {
   bool AllRowsFetched() const { return endKnown_; }
   // Reads up to count more rows forwards; returns how many came.
   int FetchRows(int count);
-  // Rows the opening's forward cursor has handed over.
   qint64 CursorRowsFetched() const { return cursorRowsFetched_; }
-  // Rows fetched since the opening by every statement that brought rows
-  // (the forward read, a block read again, a seek), those let go since
-  // included: what the person's scrolling has cost the database.
-  qint64 RowsFetched() const { return rowsFetched_; }
 
   // The total counted elsewhere (a count in the background): RecordCount
   // and the grid grow to it, and rows not fetched yet are fetched when
@@ -374,7 +369,6 @@ class TDataSet : public QObject {
   int rowSeeks_ = 0;
   bool recordLost_ = false;
   qint64 cursorRowsFetched_ = 0;
-  qint64 rowsFetched_ = 0;
   int cursorRow_ = 0;  // position of the forward cursor's next row
   QVector<TCursorColumn> columns_;
   QList<TField*> fields_;

@@ -28,7 +28,6 @@ std::unique_ptr<TCursor> TDataSet::OpenRowRange(bool, qint64, qint64) { return n
 void TDataSet::StartRows() {
   ForgetPosition();
   cursorRowsFetched_ = 0;
-  rowsFetched_ = 0;
   cursorRow_ = 0;
   known_ = 0;
   endKnown_ = false;
@@ -68,7 +67,6 @@ int TDataSet::FetchRows(int count) {
     if (inBlock == 0 || inBlock == blockRows_ - 1) NoteOrderValues(cursorRow_, row);
     ++cursorRow_;
     ++got;
-    ++rowsFetched_;
     if (cursorRow_ > known_) known_ = cursorRow_;
   }
   if (cursor_) cursorRowsFetched_ = cursor_->rowsFetched();
@@ -172,7 +170,6 @@ bool TDataSet::FetchRange(int first, int end, bool theseAlone) {
   }
   range_.remaining -= got;
   range_.next += reversed ? -got : got;
-  rowsFetched_ += got;
   if (got < rows || range_.remaining == 0) CloseRange();
   if (reversed) block.Reverse();
   const int start = reversed ? end - got : first;

@@ -28,6 +28,7 @@
 #include "components/view/Strandix.h"
 #include "demo/MainWindow.h"
 #include "demo/StatusLine.h"
+#include "platform/data/RowCache.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/Session.h"
 #include "platform/engine/catalogue/FieldTypes.h"
@@ -216,15 +217,15 @@ TEST_F(MainWindowGrid, TheStatusLineFollowsTheViewsRows) {
   TFMain w;
   ShowWindow(w);
   EXPECT_EQ(w.StatusLine1->Text(),
-            "No database | No table | No row | 0 fetched | total not known yet");
+            "No database | No table | No row | 0 held | total not known yet");
   ChooseAlias(w, QStringLiteral("DEMO"));
   ChooseTable(w, QStringLiteral("ORDERS"));
   TStrandix& v = *w.Strandix1;
   ASSERT_LT(v.CursorRowsFetched(), 3000) << "ORDERS has more rows than one screen";
   const QLocale here = QLocale::system();
   const auto expected = [&](int row, const QString& total) {
-    return QStringLiteral("DEMO | ORDERS | Row %1 | %2 fetched | %3")
-        .arg(here.toString(row), here.toString(v.RowsFetched()), total);
+    return QStringLiteral("DEMO | ORDERS | Row %1 | %2 held | %3")
+        .arg(here.toString(row), here.toString(v.RowCache().HeldRows()), total);
   };
   // The total is counted aside, while the grid shows its first rows, and
   // arrives without a step of the person's.
@@ -244,7 +245,7 @@ TEST_F(MainWindowGrid, TheStatusLineFollowsTheViewsRows) {
 
   ChooseTable(w, QStringLiteral("COUNTRY"));
   EXPECT_TRUE(v.AllRowsFetched());
-  EXPECT_EQ(w.StatusLine1->Text(), QStringLiteral("DEMO | COUNTRY | Row 1 | 8 fetched | 8 in all"));
+  EXPECT_EQ(w.StatusLine1->Text(), QStringLiteral("DEMO | COUNTRY | Row 1 | 8 held | 8 in all"));
 }
 
 TEST_F(MainWindowGrid, ACountThatFailsSaysSoInTheStatusLine) {

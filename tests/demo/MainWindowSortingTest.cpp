@@ -239,12 +239,11 @@ TEST_F(MainWindowSorting, TheRefreshComesBackToARecordBeyondTheFirstBlocks) {
   EXPECT_TRUE(w_->StatusLine1->Text().contains(QStringLiteral("Row 501")))
       << w_->StatusLine1->Text().toStdString();
   // The rows around it came by a seek, not by the forward read: the status
-  // line counts them among the rows fetched.
+  // line counts them among the rows held.
   const int held = View().RowCache().HeldRows();
   ASSERT_GT(held, 1);
-  EXPECT_GE(View().RowsFetched(), held);
-  EXPECT_TRUE(w_->StatusLine1->Text().contains(
-      " | " + QLocale::system().toString(View().RowsFetched()) + " fetched | "))
+  EXPECT_TRUE(
+      w_->StatusLine1->Text().contains(" | " + QLocale::system().toString(held) + " held | "))
       << w_->StatusLine1->Text().toStdString();
   EXPECT_EQ(before, 2);
   EXPECT_EQ(after, 2);
