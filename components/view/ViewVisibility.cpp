@@ -119,6 +119,8 @@ void TView::TreeStateChanged(QTreeWidgetItem* item) {
   if (IsFieldState(state)) {
     FieldStateChanged(item, node, state);
   } else if (IsMasterState(state)) {
+    // A click on a locked tree changes no choice: there is nothing to apply.
+    if (options_.TreeLocked) return;
     if (node) node->StateIndex = qint8(state);
     // A changed choice of master tables is applied with the OK button; the
     // query stays as it is until then.

@@ -169,6 +169,13 @@ TEST_F(MainWindowVisibility, ATickedOrUntickedMasterWaitsForTheTreeWindowsOk) {
     if (IsMasterState(TTreeViewCheck::StateIndexOf(Tree()->topLevelItem(0)->child(i))))
       customer = Tree()->topLevelItem(0)->child(i);
   ASSERT_NE(customer, nullptr);
+  // A locked tree keeps its choice, and offers nothing to apply.
+  w_->CBxLock->click();
+  ClickStateIcon(Tree(), customer);
+  EXPECT_EQ(TTreeViewCheck::StateIndexOf(customer), nsMasterChecked);
+  EXPECT_FALSE(View().OkButton()->isVisible());
+  w_->CBxLock->click();
+
   ClickStateIcon(Tree(), customer);
   EXPECT_TRUE(View().OkButton()->isVisible());
   EXPECT_EQ(View().QueryText(), before);
