@@ -205,8 +205,10 @@ void TEditForm::MarkRefused(QWidget* control, const QString& why) {
 }
 
 void TEditForm::ClearMarks() {
-  for (const TFieldRow& r : rows_) {
-    QWidget* control = r.edit ? static_cast<QWidget*>(r.edit) : r.box;
+  QList<QWidget*> marked;
+  for (const TFieldRow& r : rows_) marked << (r.edit ? static_cast<QWidget*>(r.edit) : r.box);
+  for (const TLookupSection* s : sections_) marked << s->Grid();
+  for (QWidget* control : marked) {
     control->setStyleSheet(QString());
     control->setToolTip(QString());
   }

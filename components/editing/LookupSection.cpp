@@ -219,6 +219,7 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   grid_->resize(760, rows * kRowHeight + 37);
   height_ = 24 + grid_->height() + 40;
 
+  updateMode_ = updateMode;
   if (updateMode) {
     QVariantList values;
     bool allNull = true;
@@ -384,7 +385,9 @@ void TLookupSection::ShowPickState() {
   if (NullTicked()) {
     text = QStringLiteral("null");
   } else if (!picked_) {
-    text = QStringLiteral("(unchanged)");
+    // A new record takes no master row the person did not choose, whatever
+    // row the grid stands on.
+    text = updateMode_ ? QStringLiteral("(unchanged)") : QStringLiteral("(none picked)");
   } else {
     QStringList parts;
     const QVariantList values = MasterValues();

@@ -50,6 +50,8 @@ class TLookupSection : public QObject {
   const QStringList& DepFields() const { return depFields_; }
   // The person picked a row, or ticked or unticked "null".
   bool Changed() const { return picked_ || nullTouched_; }
+  // A reference whose fields must hold a value: it has no "null" box.
+  bool Required() const { return nullBox_ == nullptr; }
   bool NullTicked() const;
   // The picked row's values of the master fields, one per link; nulls when
   // no row is current.
@@ -83,6 +85,7 @@ class TLookupSection : public QObject {
   QString positionNote_;
   QStringList depFields_, mastFields_;
   int height_ = 0;
+  bool updateMode_ = false;
   bool picked_ = false;
   bool nullTouched_ = false;
 };

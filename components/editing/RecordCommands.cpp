@@ -19,6 +19,7 @@
 #include "platform/engine/EngineErrors.h"
 #include "platform/seam/Dialogs.h"
 #include "platform/seam/LocaleFacts.h"
+#include "platform/ui/qt/DBGrid.h"
 
 namespace strandix {
 
@@ -169,7 +170,17 @@ bool TStrandix::AcceptInsert(TEditForm& form, QVariantList& locate) {
     }
     if (!v.isNull()) values << TRowValue{r.field->FieldName, v};
   }
-  for (const TLookupSection* s : form.Sections()) {
+  for (TLookupSection* s : form.Sections()) {
+    if (s->Required() && !s->Changed()) {
+      const QString why =
+          QStringLiteral(
+              "Pick the row of %1 that %2 refers to: click it in the grid, or narrow "
+              "the rows with the search box above it.")
+              .arg(s->LookupView()->TableName(), s->DepFields().join(QStringLiteral(", ")));
+      form.MarkRefused(s->Grid(), why);
+      Dialogs().showMessage(why);
+      return false;
+    }
     if (s->NullTicked() || !s->Changed()) continue;
     const QVariantList master = s->MasterValues();
     // A field two references share is written once, by the first section.

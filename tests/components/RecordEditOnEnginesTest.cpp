@@ -164,6 +164,13 @@ TEST_P(RecordEditOnEngines, InsertUpdateDeleteThroughTheForm) {
     if (!customer) return int(mrCancel);
     EXPECT_EQ(customer->NullBox(), nullptr);  // a required reference
     EXPECT_EQ(customer->Grid()->height(), 5 * 18 + 37);
+    // The row the grid happens to stand on is no choice: OK asks for one.
+    Type(form, "note", QStringLiteral("third"));
+    EXPECT_EQ(PressOk(form), 0) << "the form stays open";
+    EXPECT_TRUE(
+        scope_.dialogs.texts().join('\n').contains(QStringLiteral("that cust_id refers to")))
+        << scope_.dialogs.texts().join('\n').toStdString();
+    EXPECT_FALSE(customer->Grid()->toolTip().isEmpty()) << "the section is marked";
     SearchFor(customer, QStringLiteral("char"));
     EXPECT_EQ(customer->LookupView()->RecordCount(), 1);
     EXPECT_EQ(customer->MasterValues(), QVariantList{3});
