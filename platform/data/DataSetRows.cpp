@@ -87,6 +87,9 @@ void TDataSet::EndAt(int total) {
   // Values noted past the end belong to rows that went.
   orderValues_.erase(orderValues_.lower_bound(total), orderValues_.end());
   endKnown_ = true;
+  // A total that came before the place of the rows at hand was known
+  // places them now that their last is at hand: once the read is over.
+  if (!positionKnown_ && arrivedTotal_) applyPosition_.start(0);
   if (!fewer) return;
   // A count taken elsewhere said more than there are.
   if (current_ >= known_) {
@@ -481,6 +484,10 @@ void TDataSet::RemoveCurrentRow() {
   if (Notifying()) emit currentRowChanged(current_);
   // The rows before the current row are counted again: a count under way
   // may have been of the rows before the delete.
+  if (!positionKnown_) {
+    // A total that came meanwhile counted the row that went.
+    if (arrivedTotal_ && *arrivedTotal_ > 0) --*arrivedTotal_;
+  }
   if (!positionKnown_ && current_ >= 0) {
     rowsBeforeAnchor_.reset();
     anchorRow_ = StartCountingRowsBefore(OrderValuesOf(cache_.Row(current_))) ? current_ : -1;

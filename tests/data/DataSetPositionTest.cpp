@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include "platform/data/PagedStatement.h"
 #include "platform/data/Query.h"
 #include "platform/data/RowCounter.h"
+#include "platform/engine/EngineErrors.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/data/DataFixture.h"
 
@@ -56,6 +58,19 @@ class TRefusedCountQuery : public TQuery {
   TRefusedCountQuery() {
     connect(&counter_, &TRowCounter::failed, this,
             [this](const QString& message) { RowsBeforeCountFailed(message); });
+  }
+};
+
+// Deletes the current row by its id, as a table does.
+class TDeletingQuery : public TQuery {
+ protected:
+  void InternalDelete() override {
+    QSqlQuery del(Database()->Connection());
+    if (!del.prepare(QStringLiteral("DELETE FROM dpos WHERE id = ?")))
+      throw EDatabaseError(del.lastError().text());
+    del.addBindValue(FieldByName(QStringLiteral("id"))->AsVariant());
+    if (!del.exec()) throw EDatabaseError(del.lastError().text());
+    RemoveCurrentRow();
   }
 };
 
@@ -285,6 +300,48 @@ TEST_P(DataSetPositionTest, ACountThatFailsLeavesThePositionsAndMovesCountInPlac
   EXPECT_TRUE(q.PositionKnown());
   EXPECT_EQ(Id(q), expected[400 - kBlock - 1]);
   EXPECT_EQ(q.RecNo(), 400 - kBlock);
+}
+
+TEST_P(DataSetPositionTest, ATotalThatCameBeforeThePlaceIsKeptTrue) {
+  const QList<TOrderTerm> terms = Orders()[0].terms;
+  const QList<int> expected = EngineOrder(terms);
+  {
+    SCOPED_TRACE("the last row reached after the count of the rows before failed");
+    TRefusedCountQuery q;
+    QSignalSpy failed(&q, &TDataSet::positionFailed);
+    OpenPositioned(q, terms);
+    ASSERT_TRUE(q.Locate(QStringLiteral("id"), expected[400]));
+    q.SetKnownRecordCount(kRows);
+    ASSERT_TRUE(WaitFor([&] { return !failed.isEmpty(); }));
+    ASSERT_FALSE(q.PositionKnown());
+    // Down to the last row by seeks: the total places the rows then.
+    while (!q.Eof()) q.Next();
+    EXPECT_EQ(Id(q), expected[kRows - 1]);
+    ASSERT_TRUE(WaitFor([&] { return q.PositionKnown(); }));
+    EXPECT_EQ(q.RecNo(), kRows);
+    EXPECT_EQ(q.KnownRecordCount(), std::optional<qint64>(kRows));
+    EXPECT_EQ(q.MoveBy(-(kRows - 1 - 400)), -(kRows - 1 - 400));
+    EXPECT_EQ(Id(q), expected[400]);
+    EXPECT_EQ(q.RecNo(), 401);
+  }
+  {
+    SCOPED_TRACE("a row deleted meanwhile");
+    TDeletingQuery q;
+    OpenPositioned(q, terms);
+    ASSERT_TRUE(q.Locate(QStringLiteral("id"), expected[400]));
+    ASSERT_FALSE(q.PositionKnown());
+    // The view's own count of all the rows comes first; it waits for the place.
+    q.SetKnownRecordCount(kRows);
+    ASSERT_FALSE(q.PositionKnown());
+    q.Delete();
+    EXPECT_EQ(Id(q), expected[401]);
+    ASSERT_TRUE(WaitFor([&] { return q.PositionKnown(); }));
+    EXPECT_EQ(q.RecNo(), 401);
+    EXPECT_EQ(q.KnownRecordCount(), std::optional<qint64>(kRows - 1));
+    q.Last();
+    EXPECT_EQ(q.RecNo(), kRows - 1);
+    EXPECT_EQ(Id(q), expected[kRows - 1]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSetPositionTest, ::testing::ValuesIn(kAllDataEngines),
