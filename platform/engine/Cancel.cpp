@@ -161,6 +161,10 @@ bool ExecStoppable(QSqlDatabase& db, QSqlQuery& query, const QString& sql,
   // Qt's driver makes the statement's handle in its prepare, which so runs
   // before any stop can reach it.
   if (!query.prepare(sql)) return false;
+  // Qt's prepare reads a colon before a word as a placeholder of its own
+  // and writes a marker in its place. Given no values, the text was meant
+  // as it stands: it runs so, at the price of no stop of its own.
+  if (bindings.isEmpty() && query.executedQuery() != sql) return query.exec(sql);
   for (const QVariant& v : bindings) query.addBindValue(BindableValue(v, driver));
   TCancellable cancellable(ServerStop(db, query));
   return query.exec();

@@ -92,7 +92,10 @@ std::function<void()> ServerStop(const QSqlDatabase& db, const QSqlQuery& prepar
 // bindings as driver binds them when there are any, and prepared always
 // for a driver that stops a statement by its own handle (ODBC), so that
 // the query has one before it runs (the prepare itself then cannot be
-// stopped). false when the driver refused (query's lastError says why).
+// stopped). A text without bindings that Qt's prepare would change (a
+// colon before a word, read as a placeholder) runs as written instead,
+// without a stop of its own. false when the driver refused (query's
+// lastError says why).
 bool ExecStoppable(QSqlDatabase& db, QSqlQuery& query, const QString& sql,
                    const QVariantList& bindings, const TDriverInfo* driver);
 

@@ -126,6 +126,39 @@ TEST_P(OdbcCancelTest, CancelStopsTheStatementAndLeavesTheConnectionUsable) {
   ExecAll(again, {own("DROP TABLE slow_table")}, true);
 }
 
+// Prepared so that a Cancel can reach it, a statement still runs as it was
+// written: a colon before a word is no placeholder to the server.
+TEST(OdbcStatementTextTest, AColonBeforeAWordRunsAsWritten) {
+  TScriptedBusyScope busy;
+  struct TCase {
+    Engine engine;
+    QString sql;
+    QString value;
+  };
+  const TCase cases[] = {
+      {Engine::PostgreSQL, QStringLiteral("SELECT (ARRAY[1,2,3])[2:3]::text"),
+       QStringLiteral("{2,3}")},
+      {Engine::PostgreSQL, QStringLiteral("SELECT 'a' -- at 10:30\n"), QStringLiteral("a")},
+      {Engine::MariaDB, QStringLiteral("SELECT 'a' /* at 10:30 */"), QStringLiteral("a")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString());
+    STRANDIX_OPEN_ENGINE(c.engine, native);
+    const QString driver = OdbcDriverOfTests(OdbcNameOf(c.engine));
+    if (driver.isEmpty()) {
+      if (RunningUnderCI()) FAIL() << "the ODBC drivers are not registered (scripts/engines.sh)";
+      GTEST_SKIP() << "the ODBC drivers are not registered";
+    }
+    TDatabase db;
+    db.SetDriverName("ODBC");
+    db.Params() = native->Params();
+    db.Params().setValue("DRIVER", driver);
+    db.Open();
+    EXPECT_EQ(db.ReadValue(c.sql).toString(), c.value);
+    EXPECT_NO_THROW(db.ExecSQL(c.sql));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Engines, OdbcCancelTest,
     ::testing::Values(
