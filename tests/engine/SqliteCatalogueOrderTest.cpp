@@ -1,7 +1,8 @@
 // SQLite's catalogue reader puts the tables in the order SQLite sorts their
 // names (their bytes: upper case before lower, plain letters before
 // accented ones) and each table's fields in column order, whatever order the
-// tables were made in and however their columns came to be.
+// tables were made in and however their columns came to be. A database kept
+// in UTF-16 sorts the bytes of that form: the order differs there.
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
@@ -21,8 +22,12 @@ QStringList Column(QSqlDatabase& db, const QString& sql, const QString& bound = 
   return values;
 }
 
-TEST(SqliteCatalogue, TablesInSqliteNameOrderFieldsInColumnOrder) {
+class SqliteCatalogue : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SqliteCatalogue, TablesInSqliteNameOrderFieldsInColumnOrder) {
   STRANDIX_OPEN_ENGINE(Engine::SQLite, db);
+  const QString encoding = QString::fromLatin1(GetParam());
+  ExecAll(*db, {QStringLiteral("PRAGMA encoding = '%1'").arg(encoding)});
   // Made in an order far from the names' order, with names that need
   // quoting, accented twins SQLite keeps apart, a table without rowid
   // whose key runs against its column order, a view, a dropped table and
@@ -44,13 +49,23 @@ TEST(SqliteCatalogue, TablesInSqliteNameOrderFieldsInColumnOrder) {
                    "ALTER TABLE \"Zed\" DROP COLUMN y2",
                });
   QSqlDatabase& c = db->Connection();
+  ASSERT_EQ(Column(c, "PRAGMA encoding"), QStringList{encoding}) << "set before the first table";
+  // Emoji and a character past the surrogates' block: in UTF-16 one sorts
+  // below the other, in UTF-8 above.
+  ExecAll(*db, {"CREATE TABLE \"\xEF\xBD\x81_wide\" (w1 TEXT)",
+                "CREATE TABLE \"\xF0\x9F\x98\x80_emoji\" (e1 TEXT)"});
   const QStringList sqliteOrder =
       Column(c,
              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
              "ESCAPE '\\' ORDER BY name");
-  ASSERT_EQ(sqliteOrder, (QStringList{"Zed", "_under", "a.dot", "b \"q'", "norowid", "zeta",
-                                      QString::fromUtf8("\xC3\x84_upper"),
-                                      QString::fromUtf8("\xC3\xA4_lower")}));
+  if (encoding == "UTF-8")
+    ASSERT_EQ(sqliteOrder,
+              (QStringList{"Zed", "_under", "a.dot", "b \"q'", "norowid", "zeta",
+                           QString::fromUtf8("\xC3\x84_upper"), QString::fromUtf8("\xC3\xA4_lower"),
+                           QString::fromUtf8("\xEF\xBD\x81_wide"),
+                           QString::fromUtf8("\xF0\x9F\x98\x80_emoji")}));
+  else
+    ASSERT_EQ(sqliteOrder.size(), 10);
 
   const QList<TCatalogueTable> tables = db->Catalogue().readAll(c);
   QStringList names;
@@ -76,6 +91,11 @@ TEST(SqliteCatalogue, TablesInSqliteNameOrderFieldsInColumnOrder) {
   EXPECT_EQ(zed.foreignKeys[0].masterTable, "zeta");
   EXPECT_EQ(zed.foreignKeys[0].fieldPairs, (QList<QPair<QString, QString>>{{"y4", "z1"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Encodings, SqliteCatalogue,
+                         ::testing::Values("UTF-8", "UTF-16le", "UTF-16be"), [](const auto& info) {
+                           return QString::fromLatin1(info.param).remove('-').toStdString();
+                         });
 
 }  // namespace
 }  // namespace strandix::testing

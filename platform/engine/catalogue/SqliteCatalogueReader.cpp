@@ -3,6 +3,7 @@
 // declared type, since SQLite keeps almost any text there.
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,6 +101,36 @@ class TTypeCache {
   std::unordered_map<std::string, TDeclaredType, TBytesHash, std::equal_to<>> known_;
 };
 
+// Whether text is all ASCII: then its bytes sort alike in each of SQLite's
+// encodings.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether a sorts before b as SQLite sorts names (BINARY: the bytes of the
+// text in the database's encoding, "UTF-8", "UTF-16le" or "UTF-16be").
+// UTF-8 bytes sort by code point; UTF-16 puts the characters above the
+// surrogates' block below those encoded with surrogates, and UTF-16le
+// compares each unit's low byte first.
+std::function<bool(const QString&, const std::string&, const QString&, const std::string&)>
+NameOrder(const QString& encoding) {
+  if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 || encoding.isEmpty())
+    return [](const QString&, const std::string& a, const QString&, const std::string& b) {
+      return a < b;
+    };
+  const bool little = encoding.endsWith(QLatin1String("le"), Qt::CaseInsensitive);
+  return [little](const QString& a, const std::string&, const QString& b, const std::string&) {
+    const auto byteOrder = [little](QChar c) {
+      const char16_t u = c.unicode();
+      return little ? char16_t((u << 8) | (u >> 8)) : u;
+    };
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [&](QChar x, QChar y) { return byteOrder(x) < byteOrder(y); });
+  };
+}
+
 // The names of a filter, bound where a statement compares a table's name.
 QStringList Bound(const TTableFilter& filter) {
   return filter.one ? QStringList{filter.name} : QStringList{};
@@ -168,7 +199,9 @@ class TSqliteCatalogueReader : public ICatalogueReader {
   // columns in turn, in their order: having SQLite sort a row per column
   // costs a fifth of the statement. The tables are put in the order of
   // their names as SQLite compares them (their bytes), and a table's
-  // columns in their order, should SQLite ever give them otherwise.
+  // columns in their order, should SQLite ever give them otherwise. Names
+  // that are all ASCII sort alike in every encoding; else the database's is
+  // asked for.
   void readFields(QSqlDatabase& db, QList<TCatalogueTable>& tables, TPrimaryKeys& primaryKeys,
                   const TTableFilter& filter) {
     // The rowid alias of an AUTOINCREMENT table is its only INTEGER key
@@ -193,6 +226,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     std::unordered_map<std::string, size_t, TBytesHash, std::equal_to<>> byName;
     TTypeCache types;
     size_t current = 0;
+    bool anyNonAscii = false;
     while (q.next()) {
       if (const std::string_view name = q.utf8(0); read.empty() || name != read[current].name) {
         if (const auto it = byName.find(name); it != byName.end()) {
@@ -201,6 +235,7 @@ class TSqliteCatalogueReader : public ICatalogueReader {
           current = read.size();
           read.push_back({{FromUtf8(name), {}, {}, {}, {}}, std::string(name), {}, {}});
           byName.emplace(name, current);
+          anyNonAscii = anyNonAscii || !IsAscii(name);
         }
       }
       TRead& r = read[current];
@@ -220,8 +255,10 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     }
     std::vector<size_t> order(read.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return read[a].name < read[b].name; });
+    const auto before = NameOrder(anyNonAscii ? encoding(db) : QString());
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return before(read[a].table.name, read[a].name, read[b].table.name, read[b].name);
+    });
     tables.reserve(qsizetype(read.size()));
     for (size_t i : order) {
       TRead& r = read[i];
@@ -238,6 +275,12 @@ class TSqliteCatalogueReader : public ICatalogueReader {
       primaryKeys.emplace(r.table.name, r.keyByPosition.values());
       tables.append(std::move(r.table));
     }
+  }
+
+  // The encoding SQLite keeps the database's text in.
+  QString encoding(QSqlDatabase& db) {
+    TSqliteCatalogueStatement q(db, "PRAGMA encoding", queriesRun_);
+    return q.next() ? q.text(0) : QString();
   }
 
   // First unique index (creation order) of each table without a primary key.
