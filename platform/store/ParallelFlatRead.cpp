@@ -163,7 +163,7 @@ bool TRegistryFile::readFlatInParallel(qint64 keyId, const QString& keyName, TFl
   const int readerCount =
       std::min(kMaxReaders, static_cast<int>(std::thread::hardware_concurrency()));
   if (readerCount < 2 || inWrite_ || readOnly() || !mostlyBelow(keyId, kParallelKeys)) return false;
-  TSnapshotReaders readers(db_, path_, readerCount, kBusyTimeoutMs);
+  TSnapshotReaders readers(db_, readerCount, kBusyTimeoutMs);
   if (readers.empty()) return false;
   try {
     // The state the readers share, as the first of them sees it.

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <QFile>
-
 namespace strandix::store {
 
 namespace {
@@ -14,13 +12,15 @@ bool Run(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-TSnapshotReaders::TSnapshotReaders(sqlite3* db, const QString& file, int count, int busyTimeoutMs) {
+TSnapshotReaders::TSnapshotReaders(sqlite3* db, int count, int busyTimeoutMs) {
   if (count < 1 || !sqlite3_get_autocommit(db) || sqlite3_db_readonly(db, "main") != 0) return;
-  const QByteArray name = QFile::encodeName(file);
+  // The file db has open, by its full path: a path as db was given it may
+  // be relative to a folder that is no longer the working one.
+  const char* name = sqlite3_db_filename(db, "main");
+  if (!name || !*name) return;  // a store in memory
   for (int i = 0; i < count; ++i) {
     sqlite3* r = nullptr;
-    const int rc =
-        sqlite3_open_v2(name.constData(), &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name, &r, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_close_v2(r);
       closeAll();

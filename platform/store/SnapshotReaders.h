@@ -9,7 +9,7 @@
 // comes then waits for it, as it waits for any other writer.
 #pragma once
 
-#include <QString>
+#include <cstddef>
 #include <vector>
 
 struct sqlite3;
@@ -21,9 +21,9 @@ class TSnapshotReaders {
   // Up to `count` readers on the file `db` has open, with the state db's
   // next read transaction would see. None when that state cannot be had
   // at once: db is in a transaction, another connection is writing, the
-  // file is read only or cannot be opened again; the caller then reads on
-  // db alone. busyTimeoutMs is db's own, given back after the lock.
-  TSnapshotReaders(sqlite3* db, const QString& file, int count, int busyTimeoutMs);
+  // file is read only, in memory or cannot be opened again; the caller then
+  // reads on db alone. busyTimeoutMs is db's own, given back after the lock.
+  TSnapshotReaders(sqlite3* db, int count, int busyTimeoutMs);
   // Ends the readers' transactions and closes them.
   ~TSnapshotReaders();
   TSnapshotReaders(const TSnapshotReaders&) = delete;

@@ -5,10 +5,12 @@
 // writes meanwhile, or on one while another program holds the write lock.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -207,6 +209,34 @@ TEST_F(FlatSubtree, ReadsOneStateOfAStoreWrittenMeanwhile) {
     EXPECT_EQ(a->data, b->data) << "read " << reads;
   }
   EXPECT_GT(commits, 0);
+}
+
+TEST_F(FlatSubtree, ReadsTheFileTheStoreOpenedWhereverTheFolderIsNow) {
+  // Two stores of one name in two folders; the first opened by a relative
+  // path, then the working folder changes to the second's.
+  QTemporaryDir first, second;
+  for (QTemporaryDir* dir : {&first, &second}) WriteTree(dir->filePath("registry.sqlite"), 30000);
+  {
+    TRegistry other(second.filePath("registry.sqlite"));
+    ASSERT_TRUE(other.OpenKey("\\Root\\Tables\\WIDE\\K0", false));
+    other.WriteInteger("Number", 424242);
+  }
+  const QString before = QDir::currentPath();
+  struct TBack {
+    QString path;
+    ~TBack() { QDir::setCurrent(path); }
+  } back{before};
+  ASSERT_TRUE(QDir::setCurrent(first.path()));
+  TRegistry reg(QStringLiteral("registry.sqlite"));
+  ASSERT_TRUE(reg.OpenKey("\\Root", false));
+  ASSERT_TRUE(QDir::setCurrent(second.path()));
+  TFlatSubtree flat;
+  reg.ReadFlat(flat);
+  const int wide = flat.child(flat.child(TFlatSubtree::kRoot, u"Tables"), u"WIDE");
+  ASSERT_GE(wide, 0);
+  const auto number = flat.value(flat.child(wide, u"K0"), flat.nameOf(u"Number"));
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->data, 0) << "the other folder's store was read";
 }
 
 TEST_F(FlatSubtree, AValueTheStoreHasNoNameForFailsTheRead) {
