@@ -28,11 +28,6 @@ class TTextPool {
   // The number of the text of these UTF-8 bytes, added when new.
   int intern(std::string_view utf8);
   const QString& text(int atom) const { return texts_[static_cast<size_t>(atom)]; }
-  // The UTF-8 bytes it was interned from.
-  std::string_view utf8(int atom) const {
-    const TSpan& s = spans_[static_cast<size_t>(atom)];
-    return {bytes_.data() + s.offset, s.length};
-  }
   int size() const { return static_cast<int>(texts_.size()); }
 
  private:

@@ -3,7 +3,6 @@
 // declared type, since SQLite keeps almost any text there.
 #include <QRegularExpression>
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -108,27 +107,32 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Whether a sorts before b as SQLite sorts names (BINARY: the bytes of the
-// text in the database's encoding, "UTF-8", "UTF-16le" or "UTF-16be").
-// UTF-8 bytes sort by code point; UTF-16 puts the characters above the
-// surrogates' block below those encoded with surrogates, and UTF-16le
-// compares each unit's low byte first.
-std::function<bool(const QString&, const std::string&, const QString&, const std::string&)>
-NameOrder(const QString& encoding) {
-  if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 || encoding.isEmpty())
-    return [](const QString&, const std::string& a, const QString&, const std::string& b) {
-      return a < b;
-    };
-  const bool little = encoding.endsWith(QLatin1String("le"), Qt::CaseInsensitive);
-  return [little](const QString& a, const std::string&, const QString& b, const std::string&) {
-    const auto byteOrder = [little](QChar c) {
-      const char16_t u = c.unicode();
-      return little ? char16_t((u << 8) | (u >> 8)) : u;
-    };
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [&](QChar x, QChar y) { return byteOrder(x) < byteOrder(y); });
+// The forms SQLite keeps a database's text in; it sorts names (BINARY) by
+// the bytes of that form.
+enum class TTextForm { Utf8, Utf16le, Utf16be };
+
+TTextForm TextFormNamed(const QString& encoding) {
+  if (encoding.compare(QLatin1String("UTF-16le"), Qt::CaseInsensitive) == 0)
+    return TTextForm::Utf16le;
+  if (encoding.compare(QLatin1String("UTF-16be"), Qt::CaseInsensitive) == 0)
+    return TTextForm::Utf16be;
+  return TTextForm::Utf8;
+}
+
+// Whether a name sorts before another as SQLite sorts them, given as text
+// and as UTF-8. UTF-8 bytes sort by code point; UTF-16 puts the characters
+// above the surrogates' block below those encoded with surrogates, and
+// UTF-16le compares each unit's low byte first.
+bool SortsBefore(TTextForm form, const QString& a, const std::string& aUtf8, const QString& b,
+                 const std::string& bUtf8) {
+  if (form == TTextForm::Utf8) return aUtf8 < bUtf8;
+  const bool little = form == TTextForm::Utf16le;
+  const auto bytes = [little](QChar c) {
+    const char16_t u = c.unicode();
+    return little ? char16_t((u << 8) | (u >> 8)) : u;
   };
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [&](QChar x, QChar y) { return bytes(x) < bytes(y); });
 }
 
 // The names of a filter, bound where a statement compares a table's name.
@@ -255,9 +259,9 @@ class TSqliteCatalogueReader : public ICatalogueReader {
     }
     std::vector<size_t> order(read.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto before = NameOrder(anyNonAscii ? encoding(db) : QString());
+    const TTextForm form = anyNonAscii ? TextFormNamed(encoding(db)) : TTextForm::Utf8;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      return before(read[a].table.name, read[a].name, read[b].table.name, read[b].name);
+      return SortsBefore(form, read[a].table.name, read[a].name, read[b].table.name, read[b].name);
     });
     tables.reserve(qsizetype(read.size()));
     for (size_t i : order) {
