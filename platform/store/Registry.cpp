@@ -339,4 +339,6 @@ void TRegistry::Rollback() { d_->rollback(); }
 
 bool TRegistry::SameName(QStringView a, QStringView b) { return store::SameName(a, b); }
 
+size_t TRegistry::NameHash(QStringView name) { return store::FoldedHash(name); }
+
 }  // namespace strandix

@@ -66,6 +66,8 @@ class TRegistry {
 
   // Whether two key or value names are the same name to the store.
   static bool SameName(QStringView a, QStringView b);
+  // A hash of a name, equal for names SameName finds the same.
+  static size_t NameHash(QStringView name);
 
   // Writes everything since the last commit in one transaction. Throws
   // ERegistryException when the file cannot be written; nothing of the

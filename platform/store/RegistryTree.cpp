@@ -16,9 +16,14 @@ bool SameName(QStringView a, QStringView b) {
 }
 
 size_t FoldedHash(QStringView name) {
+  // Character by character as SameName folds them: a letter beyond the
+  // first 65,536 is two units, whose case only the pair tells.
   size_t h = 1469598103934665603ull;
-  for (QChar c : name) {
-    h ^= c.toCaseFolded().unicode();
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    char32_t c = name[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+    h ^= QChar::toCaseFolded(c);
     h *= 1099511628211ull;
   }
   return h;

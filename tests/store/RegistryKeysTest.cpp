@@ -27,6 +27,27 @@ TEST_F(RegistryKeys, NamesCompareWithoutCaseButKeepTheirSpelling) {
   EXPECT_EQ(reg.ReadString(QStringLiteral("FieldName")), QStringLiteral("CODE"));
 }
 
+TEST_F(RegistryKeys, LettersBeyondTheFirst65536CompareWithoutCaseAmongFewOrManyKeys) {
+  // A key of many subkeys finds them by a hash of their names: it must
+  // fold the case of a letter of two UTF-16 units as the comparison does.
+  const QString upper = QString::fromUtf8("\xF0\x90\x90\x80x");  // U+10400
+  const QString lower = QString::fromUtf8("\xF0\x90\x90\xA8X");  // its lower case
+  ASSERT_TRUE(TRegistry::SameName(upper, lower));
+  for (int siblings : {2, 40}) {
+    SCOPED_TRACE(siblings);
+    TRegistry reg(file());
+    const QString parent = QStringLiteral("\\Wide%1").arg(siblings);
+    for (int i = 0; i < siblings; ++i)
+      ASSERT_TRUE(reg.OpenKey(parent + QStringLiteral("\\K%1").arg(i), true));
+    ASSERT_TRUE(reg.OpenKey(parent + "\\" + upper, true));
+    EXPECT_TRUE(reg.KeyExists(parent + "\\" + lower));
+    ASSERT_TRUE(reg.OpenKey(parent + "\\" + lower, true));
+    EXPECT_EQ(reg.CurrentPath(), parent.mid(1) + "\\" + upper) << "no second key";
+    ASSERT_TRUE(reg.OpenKey(parent, false));
+    EXPECT_EQ(keyNames(reg).size(), siblings + 1);
+  }
+}
+
 TEST_F(RegistryKeys, SubkeysEnumerateInCreationOrderAcrossSessions) {
   const QStringList order{"Z0", "A0", "m", "B0", "a1"};
   {
