@@ -5,28 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/Registry.h"
+
 namespace strandix {
 
 namespace {
 
-// Names as the store tells them apart: letter case folded, character by
-// character. Compared and hashed in place: a structure of 25,000 tables
-// would otherwise make a folded copy of every name, twice.
-size_t IdentityHash(QStringView name) {
-  size_t h = 1469598103934665603ull;
-  for (QChar c : name) h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
-  return h;
-}
-
-bool SameIdentity(QStringView a, QStringView b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (a[i].toCaseFolded() != b[i].toCaseFolded()) return false;
-  return true;
-}
-
-// How often each name was met, by its identity. It holds views: the names
-// must stay where they are while it is used.
+// How often each name was met, names told apart as the store tells them
+// (compared and hashed in place: a structure of 25,000 tables would
+// otherwise make a folded copy of every name, twice). It holds views: the
+// names must stay where they are while it is used.
 class TIdentityCount {
  public:
   explicit TIdentityCount(qsizetype most) {
@@ -52,9 +40,10 @@ class TIdentityCount {
  private:
   int& find(QStringView name) {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = IdentityHash(name) & mask;; i = (i + 1) & mask) {
+    for (size_t i = TRegistry::NameHash(name) & mask;; i = (i + 1) & mask) {
       int& slot = slots_[i];
-      if (slot < 0 || SameIdentity(names_[static_cast<size_t>(slot)].first, name)) return slot;
+      if (slot < 0 || TRegistry::SameName(names_[static_cast<size_t>(slot)].first, name))
+        return slot;
     }
   }
   std::vector<int> slots_;  // open addressing over names_, -1 when free

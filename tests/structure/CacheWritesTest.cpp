@@ -263,7 +263,8 @@ TEST_F(CacheWrites, AnEntryChangedByAnotherProgramIsWrittenWhole) {
 
 TEST_F(CacheWrites, TablesTheStoreCannotTellApartAreCachedLikeAnyOther) {
   // SQLite tells quoted names apart by case only for non-ASCII letters, so
-  // the twins here are told apart by an accent's case; a backslash and an
+  // the twins here are told apart by an accent's case or a letter's beyond
+  // the first 65,536 characters; a backslash and an
   // empty name cannot be keys as they stand either.
   CreateSqliteDatabase(files.dir() + "/twins.sqlite",
                        {"CREATE TABLE \"ÉTÉ\" (ID INTEGER PRIMARY KEY, A VARCHAR(10))",
@@ -271,6 +272,10 @@ TEST_F(CacheWrites, TablesTheStoreCannotTellApartAreCachedLikeAnyOther) {
                         "CREATE TABLE \"été~1\" (ID INTEGER PRIMARY KEY)",
                         "CREATE TABLE \"back\\slash\" (ID INTEGER PRIMARY KEY)",
                         "CREATE TABLE \"\" (ID INTEGER PRIMARY KEY)",
+                        // Letters beyond the first 65,536, whose case the
+                        // store folds as well.
+                        "CREATE TABLE \"\U00010400\" (ID INTEGER PRIMARY KEY, C VARCHAR(10))",
+                        "CREATE TABLE \"\U00010428\" (ID INTEGER PRIMARY KEY, D VARCHAR(10))",
                         "CREATE TABLE PLAIN (ID INTEGER PRIMARY KEY, "
                         "E_ID INTEGER REFERENCES \"été\" (ID))"});
   files.addAlias("TWINS", "STANDARD", {"PATH=" + files.dir() + "/twins.sqlite"});
@@ -301,8 +306,14 @@ TEST_F(CacheWrites, TablesTheStoreCannotTellApartAreCachedLikeAnyOther) {
   const struct {
     const char* key;
     const char* name;  // nullptr: no "TableName" value
-  } expectedKeys[] = {{"~1", ""},       {"PLAIN", nullptr}, {"back/slash~1", "back\\slash"},
-                      {"ÉTÉ~2", "ÉTÉ"}, {"été~3", "été"},   {"été~1", nullptr}};
+  } expectedKeys[] = {{"~1", ""},
+                      {"PLAIN", nullptr},
+                      {"back/slash~1", "back\\slash"},
+                      {"ÉTÉ~2", "ÉTÉ"},
+                      {"été~3", "été"},
+                      {"été~1", nullptr},
+                      {"\U00010400~1", "\U00010400"},
+                      {"\U00010428~2", "\U00010428"}};
   ASSERT_EQ(keys.size(), qsizetype(std::size(expectedKeys))) << keys.join(" | ").toStdString();
   for (qsizetype i = 0; i < keys.size(); ++i) {
     const auto& e = expectedKeys[i];
