@@ -212,8 +212,10 @@ void TFMain::WireStatusLine() {
   connect(Strandix1, &TDataSet::currentRowChanged, this, update);
   connect(Strandix1, &TDataSet::dataChanged, this, update);
   connect(Strandix1, &TDataSet::rowsShifted, this, update);
-  connect(Strandix1, &TDataSet::positionFailed, this,
-          Guarded([this](const QString& message) { statusBar()->showMessage(message); }));
+  connect(Strandix1, &TDataSet::positionFailed, this, Guarded([this](const QString& message) {
+            UpdateStatusLine();
+            statusBar()->showMessage(message);
+          }));
   // The total comes from a count beside the grid's own reading.
   connect(RowCount1, &TViewRowCount::counting, StatusLine1, &TStatusLine::SetCounting);
   connect(RowCount1, &TViewRowCount::counted, StatusLine1,
@@ -231,7 +233,9 @@ void TFMain::UpdateStatusLine() {
     return;
   }
   StatusLine1->SetTable(Strandix1->TableName());
-  StatusLine1->SetRow(Strandix1->PositionKnown() ? Strandix1->RecNo() : -1);
+  StatusLine1->SetRow(Strandix1->PositionKnown()          ? Strandix1->RecNo()
+                      : Strandix1->PositionBeingCounted() ? TStatusLine::kRowBeingPlaced
+                                                          : TStatusLine::kRowNotPlaced);
   // The rows at hand, however they came (the forward read, a seek to a far
   // record, Last from the end); never more than there are. A total known
   // otherwise (counted) was not fetched, and stands apart.

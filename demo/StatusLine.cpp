@@ -116,9 +116,10 @@ void TStatusLine::ClearRows() {
 void TStatusLine::Show() {
   if (alias_->text().isEmpty()) SetAlias(QString());
   if (table_->text().isEmpty()) SetTable(QString());
-  row_->setText(rowNumber_ > 0   ? QStringLiteral("Row %1").arg(Number(rowNumber_))
-                : rowNumber_ < 0 ? QStringLiteral("Row (its place being counted)")
-                                 : QStringLiteral("No row"));
+  row_->setText(rowNumber_ > 0                  ? QStringLiteral("Row %1").arg(Number(rowNumber_))
+                : rowNumber_ == kRowBeingPlaced ? QStringLiteral("Row (its place being counted)")
+                : rowNumber_ == kRowNotPlaced   ? QStringLiteral("Row (its place not known)")
+                                                : QStringLiteral("No row"));
   held_->setText(QStringLiteral("%1 held").arg(Number(heldRows_)));
   if (totalRows_)
     total_->setText(QStringLiteral("%1 in all").arg(Number(*totalRows_)));

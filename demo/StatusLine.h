@@ -19,8 +19,11 @@ class TStatusLine : public QWidget {
 
   void SetAlias(const QString& alias);
   void SetTable(const QString& table);
-  // row: from 1; 0 when no row is current; -1 for a current row whose
-  // place among the rows is still being counted.
+  // row: from 1; 0 when no row is current; kRowBeingPlaced for a current
+  // row whose place among the rows is still being counted, kRowNotPlaced
+  // when that count failed and nothing counts it now.
+  static constexpr int kRowBeingPlaced = -1;
+  static constexpr int kRowNotPlaced = -2;
   void SetRow(int row);
   // held: the rows read and held now, wherever they lie (a far record
   // sought, the last rows read from the end).

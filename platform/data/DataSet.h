@@ -103,6 +103,9 @@ class TDataSet : public QObject {
   bool PositionInBackground() const { return positionInBackground_; }
   void SetPositionInBackground(bool on) { positionInBackground_ = on; }
   bool PositionKnown() const { return positionKnown_; }
+  // The place is not known and a count of the rows before is under way
+  // (false once that count failed: a move that needs the place counts it).
+  bool PositionBeingCounted() const { return !positionKnown_ && anchorRow_ >= 0; }
   // The row window: rows are held in blocks of BlockRows rows, and a
   // dataset that can fetch rows again holds about WindowRows of them
   // (at least three blocks). Set before opening.

@@ -287,7 +287,9 @@ TEST_P(DataSetPositionTest, ACountThatFailsLeavesThePositionsAndMovesCountInPlac
   OpenPositioned(q, terms);
   QSignalSpy failed(&q, &TDataSet::positionFailed);
   ASSERT_TRUE(q.Locate(QStringLiteral("id"), expected[400]));
+  EXPECT_TRUE(q.PositionBeingCounted());
   ASSERT_TRUE(WaitFor([&] { return !failed.isEmpty(); }));
+  EXPECT_FALSE(q.PositionBeingCounted()) << "nothing counts it any more";
   EXPECT_TRUE(failed.first().first().toString().contains(QStringLiteral("no_such_table_here"),
                                                          Qt::CaseInsensitive))
       << failed.first().first().toString().toStdString();
