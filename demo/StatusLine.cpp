@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLocale>
 
+#include "platform/data/RowTotalText.h"
+
 namespace strandix {
 
 namespace {
@@ -85,13 +87,13 @@ void TStatusLine::SetTotal(std::optional<qint64> total) {
 
 void TStatusLine::SetCounting() {
   SetTotal(std::nullopt);
-  totalNote_ = QStringLiteral("counting\u2026");
+  totalNote_ = RowTotalText(TTotalState::Counting);
   Show();
 }
 
 void TStatusLine::SetCountFailed(const QString& message) {
   SetTotal(std::nullopt);
-  totalNote_ = QStringLiteral("count failed");
+  totalNote_ = RowTotalText(TTotalState::Failed);
   total_->setToolTip(message);
   Show();
 }
@@ -122,9 +124,9 @@ void TStatusLine::Show() {
                                                 : QStringLiteral("No row"));
   held_->setText(QStringLiteral("%1 held").arg(Number(heldRows_)));
   if (totalRows_)
-    total_->setText(QStringLiteral("%1 in all").arg(Number(*totalRows_)));
+    total_->setText(RowTotalText(TTotalState::Known, *totalRows_));
   else
-    total_->setText(totalNote_.isEmpty() ? QStringLiteral("total not known yet") : totalNote_);
+    total_->setText(totalNote_.isEmpty() ? RowTotalText(TTotalState::NotKnown) : totalNote_);
 }
 
 QString TStatusLine::Text() const {

@@ -100,7 +100,7 @@ SELECT 'CREATE ROLE $TEST_USER LOGIN PASSWORD ''$TEST_PASSWORD'''
 SELECT 'CREATE DATABASE $TEST_DB OWNER $TEST_USER'
  WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = '$TEST_DB')\gexec
 SELECT 'CREATE DATABASE ' || d || ' OWNER $TEST_USER'
-  FROM unnest(ARRAY['strandix_structure', 'strandix_structure_bench', 'strandix_names', 'strandix_joins', 'strandix_rows', 'strandix_rowwin', 'strandix_join_bench', 'strandix_counts', 'strandix_count_stop', 'strandix_prefilter', 'strandix_sorting', 'strandix_edit', 'strandix_content', 'strandix_odbc_names', 'strandix_odbc_edit']) AS d
+  FROM unnest(ARRAY['strandix_structure', 'strandix_structure_bench', 'strandix_names', 'strandix_joins', 'strandix_rows', 'strandix_rowwin', 'strandix_join_bench', 'strandix_counts', 'strandix_count_stop', 'strandix_prefilter', 'strandix_sorting', 'strandix_edit', 'strandix_content', 'strandix_odbc_names', 'strandix_odbc_edit', 'strandix_lookup_total', 'strandix_odbc_lookup_total']) AS d
  WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = d)\gexec
 SQL
   log "PostgreSQL on 127.0.0.1:$PG_PORT"

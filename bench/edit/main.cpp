@@ -24,6 +24,7 @@
 #include "components/editing/LookupSection.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
+#include "components/view/ViewRowCount.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/seam/Busy.h"
 #include "platform/ui/qt/Application.h"
@@ -174,12 +175,12 @@ int RunOne(const QString& engine, int rows) {
   const QList<const char*> terms = Env("STRANDIX_BENCH_SEARCH") == QLatin1String("0")
                                        ? QList<const char*>()
                                        : QList<const char*>{"garage 4242", "99999"};
-  TRounds ready, placed, clientScreen, clientPositioned;
+  TRounds ready, placed, totalled, clientScreen, clientPositioned, clientTotal;
   QList<TRounds> searched(terms.size()), clientSearched(terms.size());
   QString key;
   QList<int> found(terms.size());
   for (int round = 0; round < rounds; ++round) {
-    QString screenSql, positionedSql;
+    QString screenSql, positionedSql, totalSql;
     QStringList searchSql;
     {
       QElapsedTimer t;
@@ -197,6 +198,13 @@ int RunOne(const QString& engine, int rows) {
       while (!customer->LookupView()->PositionKnown() && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
       placed.Add(t.nsecsElapsed());
+      // Its rows in all, counted on a connection of their own meanwhile.
+      while (!customer->Total() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      totalled.Add(t.nsecsElapsed());
+      if (customer->Total() != std::optional<qint64>(rows))
+        std::printf("  the customers counted %lld, not %d\n",
+                    static_cast<long long>(customer->Total().value_or(-1)), rows);
       key = customer->MasterValues().value(0).toString();
       const TStrandix& lookup = *customer->LookupView();
       screenSql = ScreenSql(lookup);
@@ -207,6 +215,7 @@ int RunOne(const QString& engine, int rows) {
               "SELECT COUNT(*) FROM ECUST t2 WHERE t2.ID < %1; %2 WHERE t2.ID >= %1 %3 LIMIT %4")
               .arg(key, lookup.QueryText(), lookup.Lists().OrderByText)
               .arg(kScreen);
+      totalSql = TViewRowCount::CountStatement(lookup);
       for (int i = 0; i < terms.size(); ++i) {
         t.restart();
         customer->SearchBox()->setText(QString::fromLatin1(terms[i]));
@@ -219,6 +228,7 @@ int RunOne(const QString& engine, int rows) {
     }
     clientScreen.Add(ClientNs(sqlite, file, screenSql));
     clientPositioned.Add(ClientNs(sqlite, file, positionedSql));
+    clientTotal.Add(ClientNs(sqlite, file, totalSql));
     for (int i = 0; i < terms.size(); ++i)
       clientSearched[i].Add(ClientNs(sqlite, file, searchSql[i]));
   }
@@ -230,6 +240,8 @@ int RunOne(const QString& engine, int rows) {
               qPrintable(clientScreen.Text()));
   std::printf("  (client, the rows before it counted and the screen from it: %s)\n",
               qPrintable(clientPositioned.Text()));
+  std::printf("  (its rows in all counted in the background by: %s; client, the same count: %s)\n",
+              qPrintable(totalled.Text()), qPrintable(clientTotal.Text()));
   for (int i = 0; i < terms.size(); ++i)
     std::printf("  search \"%s\": %d rows fetched, screen shown: %s   (client: %s)\n", terms[i],
                 found[i], qPrintable(searched[i].Text()), qPrintable(clientSearched[i].Text()));

@@ -16,6 +16,7 @@
 #include "components/model/TextHelpers.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
+#include "components/view/ViewRowCount.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/engine/Drivers.h"
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int kRowHeight = 18;
 constexpr int kSearchDelayMs = 250;
+// Room for the widest total ("1,000,000,000 in all"), so that the pick
+// label beside it stays put while the count comes and goes.
+constexpr int kTotalWidth = 140;
 const QString kGridHint = QStringLiteral(
     "Double-Click : Sort a column\n\rCtrl-Double-Click : Sort more columns (Asc/Desc)\n\r"
     "Right-Click  : Modify / Navigate\n\rMemo and Graphic Fields : Click to view content");
@@ -188,9 +192,16 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   connect(&searchDelay_, &QTimer::timeout, this, Guarded([this] { Search(searchBox_->text()); }));
   connect(searchBox_, &QLineEdit::textChanged, this, Guarded([this] { searchDelay_.start(); }));
 
+  totalLabel_ = new QLabel(page);
+  totalLabel_->setObjectName(QStringLiteral("Total") + tableName);
+  totalLabel_->setAccessibleDescription(QStringLiteral("Rows of %1 in all").arg(tableName));
+  totalLabel_->move(searchBox_->x() + searchBox_->width() + 12, y);
+  totalLabel_->resize(kTotalWidth, searchBox_->height() - 6);
+  WireRowCount();
+
   pickLabel_ = new QLabel(page);
   pickLabel_->setObjectName(QStringLiteral("Pick") + tableName);
-  pickLabel_->move(searchBox_->x() + searchBox_->width() + 16, y);
+  pickLabel_->move(totalLabel_->x() + totalLabel_->width() + 4, y);
 
   bool required = false;
   for (const QString& f : depFields_)
@@ -206,7 +217,9 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
   auto* source = new TDataSource(this);
   source->SetDataSet(lookup_);
   grid_->SetDataSource(source);
-  OpenWithConditions({});
+  // Counted once the grid stands where it opens: the count must not delay
+  // the form.
+  OpenWithConditions({}, false);
 
   // As many rows as NRecordsAdd asks, where the master has them: read that
   // far, and no further.
@@ -250,6 +263,7 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
         pickLabel_->setText(QStringLiteral("The referenced row (%1) is not among these rows")
                                 .arg(shown.join(QStringLiteral(", "))));
         pickLabel_->adjustSize();
+        rowCount_->Count();
         return;
       }
       // The referenced row heads the grid, once it is laid out (where it
@@ -263,7 +277,44 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
                          }));
     }
   }
+  rowCount_->Count();
   ShowPickState();
+}
+
+void TLookupSection::WireRowCount() {
+  // Counted on a connection of its own, so that neither the form nor the
+  // grid's own reading waits for it; a newer opening (a search) drops the
+  // count before it, and the form's end stops it with the lookup view.
+  rowCount_ = new TViewRowCount(lookup_);
+  rowCount_->SetCountOnOpen(false);
+  connect(rowCount_, &TViewRowCount::counting, this, Guarded([this] {
+            countNote_.clear();
+            ShowTotal(TTotalState::Counting);
+            ShowPickState();
+          }));
+  connect(rowCount_, &TViewRowCount::counted, this, Guarded([this](qint64 total) {
+            total_ = total;
+            ShowTotal(TTotalState::Known);
+          }));
+  connect(rowCount_, &TViewRowCount::failed, this, Guarded([this](const QString& message) {
+            countNote_ = message;
+            ShowTotal(TTotalState::Failed);
+            ShowPickState();
+          }));
+  connect(lookup_, &TDataSet::closed, this, Guarded([this] {
+            total_.reset();
+            countNote_.clear();
+            ShowTotal(TTotalState::NotKnown);
+          }));
+}
+
+void TLookupSection::ShowTotal(TTotalState state) {
+  if (!totalLabel_) return;
+  if (state != TTotalState::Known) total_.reset();
+  // A closed grid (the reference set to null) has no rows to tell of.
+  totalLabel_->setText(state == TTotalState::NotKnown ? QString()
+                                                      : RowTotalText(state, total_.value_or(0)));
+  totalLabel_->setToolTip(state == TTotalState::Failed ? countNote_ : QString());
 }
 
 bool TLookupSection::NullTicked() const { return nullBox_ && nullBox_->isChecked(); }
@@ -327,12 +378,16 @@ TBoundSQL TLookupSection::SearchCondition(const QString& typed) const {
   return condition;
 }
 
-void TLookupSection::OpenWithConditions(const TBoundSQL& search) {
+void TLookupSection::OpenWithConditions(const TBoundSQL& search, bool countTotal) {
   positionNote_.clear();
   lookup_->Close();
   lookup_->Lists().ExtraCondition = Joined(baseCondition_, search.sql);
   lookup_->Lists().ExtraBindings = search.bindings;
   lookup_->Open();
+  // The grid reads these rows first in any case; a narrow search finds all
+  // its rows among them, and needs no count.
+  if (lookup_->Active()) lookup_->First();
+  if (countTotal) rowCount_->Count();
 }
 
 void TLookupSection::Search(const QString& text) {
@@ -340,7 +395,7 @@ void TLookupSection::Search(const QString& text) {
   if (NullTicked() || !lookup_) return;
   // The columns to search are those of the rows shown: open once without
   // a term when the view is closed.
-  if (!lookup_->Active()) OpenWithConditions({});
+  if (!lookup_->Active()) OpenWithConditions({}, false);
   const TBoundSQL condition = SearchCondition(text);
   OpenWithConditions(condition);
   // Narrowing to a row is how a row is picked from many.
@@ -396,7 +451,8 @@ void TLookupSection::ShowPickState() {
                    (values[i].isNull() ? QStringLiteral("null") : ValueText(values[i]));
     text = QStringLiteral("picked: ") + parts.join(QStringLiteral(", "));
   }
-  if (!positionNote_.isEmpty()) text += QStringLiteral(" (") + positionNote_ + QLatin1Char(')');
+  for (const QString& note : {positionNote_, countNote_})
+    if (!note.isEmpty()) text += QStringLiteral(" (") + note + QLatin1Char(')');
   pickLabel_->setText(text);
   pickLabel_->adjustSize();
 }

@@ -4,7 +4,11 @@
 // person types, and a "null" box for a reference that may be empty. The
 // section counts as changed only when the person picks a row or ticks
 // "null": a grid that merely stands somewhere (on its first row, or on
-// its last when the referenced row is missing) changes nothing.
+// its last when the referenced row is missing) changes nothing. Like the
+// main window's grid, the lookup grid's rows in all are counted in the
+// background each time its rows open (a search included), so that its
+// scroll bar is to scale and reaches the last row; the section says the
+// total beside the search box.
 #pragma once
 
 #include <QObject>
@@ -13,8 +17,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
+#include <optional>
 
 #include "platform/data/PagedStatement.h"
+#include "platform/data/RowTotalText.h"
 
 class QCheckBox;
 class QLabel;
@@ -26,6 +32,7 @@ namespace strandix {
 class TDBGrid;
 class TDataSource;
 class TStrandix;
+class TViewRowCount;
 struct TMasterTableNode;
 struct TTVNode;
 
@@ -44,6 +51,13 @@ class TLookupSection : public QObject {
   TDBGrid* Grid() const { return grid_; }
   QCheckBox* NullBox() const { return nullBox_; }
   QLineEdit* SearchBox() const { return searchBox_; }
+  // What the section says of the rows in all ("counting…", "N in all",
+  // "count failed"), for checks and screen readers.
+  QLabel* TotalLabel() const { return totalLabel_; }
+  // The rows the grid's statement gives in all, once counted.
+  std::optional<qint64> Total() const { return total_; }
+  // The background count of the rows in all.
+  TViewRowCount* RowCount() const { return rowCount_; }
   // The height the section takes, its gap below included.
   int Height() const { return height_; }
   // The dependent fields of the reference, in link order.
@@ -65,9 +79,13 @@ class TLookupSection : public QObject {
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void OpenWithConditions(const TBoundSQL& search);
+  // Opens the rows with the search's condition and reads the first of
+  // them; countTotal: counts the rows in all after that.
+  void OpenWithConditions(const TBoundSQL& search, bool countTotal = true);
   void NullBoxClicked();
   void ShowPickState();
+  void WireRowCount();
+  void ShowTotal(TTotalState state);
   // The lookup view's column of a master field; -1 when it has none.
   int ColumnOfMasterField(const QString& field) const;
 
@@ -79,10 +97,15 @@ class TLookupSection : public QObject {
   QCheckBox* nullBox_ = nullptr;
   QLineEdit* searchBox_ = nullptr;
   QLabel* pickLabel_ = nullptr;
+  QLabel* totalLabel_ = nullptr;
+  TViewRowCount* rowCount_ = nullptr;
+  std::optional<qint64> total_;
   QTimer searchDelay_;
   QString baseCondition_;  // the reference's own condition and the origin's
   // Why the grid's place among the rows could not be counted (else empty).
   QString positionNote_;
+  // Why the rows in all could not be counted (else empty).
+  QString countNote_;
   QStringList depFields_, mastFields_;
   int height_ = 0;
   bool updateMode_ = false;

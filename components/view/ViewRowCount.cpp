@@ -41,7 +41,12 @@ QString TViewRowCount::CountStatement(const TView& view) {
 
 void TViewRowCount::ViewOpened() {
   release_.stop();
-  if (!view_) return;
+  if (countOnOpen_) Count();
+}
+
+void TViewRowCount::Count() {
+  release_.stop();
+  if (!view_ || !view_->Active()) return;
   if (view_->AllRowsFetched() && view_->PositionKnown()) {
     counter_.Cancel();
     emit counted(view_->RecordCount());
