@@ -32,6 +32,8 @@ constexpr int kSearchDelayMs = 250;
 // Room for the widest total ("1,000,000,000 in all"), so that the pick
 // label beside it stays put while the count comes and goes.
 constexpr int kTotalWidth = 140;
+// The rows a search reads before its rows in all are counted.
+constexpr int kRowsBeforeCount = 100;
 const QString kGridHint = QStringLiteral(
     "Double-Click : Sort a column\n\rCtrl-Double-Click : Sort more columns (Asc/Desc)\n\r"
     "Right-Click  : Modify / Navigate\n\rMemo and Graphic Fields : Click to view content");
@@ -384,10 +386,14 @@ void TLookupSection::OpenWithConditions(const TBoundSQL& search, bool countTotal
   lookup_->Lists().ExtraCondition = Joined(baseCondition_, search.sql);
   lookup_->Lists().ExtraBindings = search.bindings;
   lookup_->Open();
-  // The grid reads these rows first in any case; a narrow search finds all
-  // its rows among them, and needs no count.
-  if (lookup_->Active()) lookup_->First();
-  if (countTotal) rowCount_->Count();
+  if (!countTotal || !lookup_->Active()) return;
+  // A screen of rows first: a search narrow enough to fit in it is read to
+  // its end here and needs no count, and a count started beside this
+  // reading would scan the master a second time at once (on a database
+  // file the two slow each other down several times over).
+  lookup_->SetRecNo(kRowsBeforeCount);
+  lookup_->First();
+  rowCount_->Count();
 }
 
 void TLookupSection::Search(const QString& text) {
