@@ -265,7 +265,7 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
         pickLabel_->setText(QStringLiteral("The referenced row (%1) is not among these rows")
                                 .arg(shown.join(QStringLiteral(", "))));
         pickLabel_->adjustSize();
-        rowCount_->Count();
+        CountOnceShown();
         return;
       }
       // The referenced row heads the grid, once it is laid out (where it
@@ -279,7 +279,7 @@ TLookupSection::TLookupSection(TStrandix& view, TMasterTableNode* reference, QWi
                          }));
     }
   }
-  rowCount_->Count();
+  CountOnceShown();
   ShowPickState();
 }
 
@@ -308,6 +308,15 @@ void TLookupSection::WireRowCount() {
             countNote_.clear();
             ShowTotal(TTotalState::NotKnown);
           }));
+}
+
+void TLookupSection::CountOnceShown() {
+  // Once the form stands (its building done, the event loop back): a count
+  // started beside the building of the form would slow it down.
+  QTimer::singleShot(0, this, Guarded([this] {
+                       // A search meanwhile counted its own rows.
+                       if (!rowCount_->Counting() && !total_) rowCount_->Count();
+                     }));
 }
 
 void TLookupSection::ShowTotal(TTotalState state) {

@@ -85,6 +85,7 @@ class TLookupSection : public QObject {
   void NullBoxClicked();
   void ShowPickState();
   void WireRowCount();
+  void CountOnceShown();
   void ShowTotal(TTotalState state);
   // The lookup view's column of a master field; -1 when it has none.
   int ColumnOfMasterField(const QString& field) const;
