@@ -303,6 +303,10 @@ void TLookupSection::WireRowCount() {
             ShowTotal(TTotalState::Failed);
             ShowPickState();
           }));
+  // Rows opened again by the lookup view itself (another join form, say).
+  connect(lookup_, &TDataSet::opened, this, Guarded([this] {
+            if (!opening_) rowCount_->Count();
+          }));
   connect(lookup_, &TDataSet::closed, this, Guarded([this] {
             total_.reset();
             countNote_.clear();
@@ -394,7 +398,14 @@ void TLookupSection::OpenWithConditions(const TBoundSQL& search, bool countTotal
   lookup_->Close();
   lookup_->Lists().ExtraCondition = Joined(baseCondition_, search.sql);
   lookup_->Lists().ExtraBindings = search.bindings;
-  lookup_->Open();
+  opening_ = true;
+  try {
+    lookup_->Open();
+  } catch (...) {
+    opening_ = false;
+    throw;
+  }
+  opening_ = false;
   if (!countTotal || !lookup_->Active()) return;
   // A screen of rows first: a search narrow enough to fit in it is read to
   // its end here and needs no count, and a count started beside this

@@ -111,6 +111,8 @@ class TLookupSection : public QObject {
   int height_ = 0;
   bool updateMode_ = false;
   bool picked_ = false;
+  // OpenWithConditions is opening the rows (and counts them itself).
+  bool opening_ = false;
   bool nullTouched_ = false;
 };
 

@@ -17,7 +17,8 @@ TViewRowCount::TViewRowCount(TView* view) : QObject(view), view_(view) {
   connect(view, &TDataSet::opened, this, Guarded([this] { ViewOpened(); }));
   connect(view, &TDataSet::closed, this, Guarded([this] { ViewClosed(); }));
   // A refresh reopens quietly; what it reads may have changed all the same.
-  connect(view, &TView::refreshed, this, Guarded([this] { ViewOpened(); }));
+  // (Counted also when openings are counted on request: nobody else asks.)
+  connect(view, &TView::refreshed, this, Guarded([this] { Count(); }));
   connect(&counter_, &TRowCounter::counted, this, Guarded([this](qint64 total) {
     // The grid's rows grow to the total, so that its scroll bar is to scale.
     if (view_ && view_->Active()) view_->SetKnownRecordCount(total);

@@ -28,10 +28,10 @@ class TViewRowCount : public QObject {
   // that statement as a whole.
   static QString CountStatement(const TView& view);
   bool Counting() const { return counter_.Counting(); }
-  // Off: an opening is counted only when Count is called. For an owner
-  // that reads the first rows itself before the count starts, so that the
-  // count neither competes with that reading nor runs when those rows
-  // were all the rows. On by default.
+  // Off: an opening is counted only when Count is called (a refresh still
+  // counts at once). For an owner that reads the first rows itself before
+  // the count starts, so that the count neither competes with that reading
+  // nor runs when those rows were all the rows. On by default.
   void SetCountOnOpen(bool on) { countOnOpen_ = on; }
   // Counts what the view's opening ran, dropping a count still running;
   // nothing for a closed view.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "components/editing/LookupSection.h"
 #include "components/structure/DBStruct.h"
 #include "components/view/Strandix.h"
+#include "components/view/ViewRowCount.h"
 #include "platform/ui/qt/DBGrid.h"
 #include "tests/common/QStringPrinting.h"
 #include "tests/common/ScriptedDialogs.h"
@@ -158,6 +160,15 @@ TEST_P(LookupTotalOnEngines, TheTotalArrivesAndFollowsEachSearch) {
   EXPECT_EQ(grid->model()->rowCount(), cases[0].total);
   EXPECT_EQ(customer->TotalLabel()->text(),
             QStringLiteral("%1 in all").arg(QLocale::system().toString(cases[0].total)));
+
+  // A refresh (as a sort of the grid makes) reads the rows again, quietly:
+  // their total is told again.
+  QSignalSpy counted(customer->RowCount(), &TViewRowCount::counted);
+  rows->RefreshTable();
+  ASSERT_TRUE(!counted.isEmpty() || counted.wait(kWaitMs));
+  EXPECT_EQ(counted.last().first().toLongLong(), cases[0].total);
+  EXPECT_EQ(customer->Total(), std::optional<qint64>(cases[0].total));
+  EXPECT_EQ(grid->model()->rowCount(), cases[0].total);
 }
 
 // Past the row window: the scroll bar dragged to its end shows the last
