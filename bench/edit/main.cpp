@@ -226,9 +226,11 @@ int RunOne(const QString& engine, int rows) {
         searchSql << ScreenSql(*customer->LookupView());
       }
     }
+    // The count first: a scan of every row just before the next form
+    // would be measured with it.
+    clientTotal.Add(ClientNs(sqlite, file, totalSql));
     clientScreen.Add(ClientNs(sqlite, file, screenSql));
     clientPositioned.Add(ClientNs(sqlite, file, positionedSql));
-    clientTotal.Add(ClientNs(sqlite, file, totalSql));
     for (int i = 0; i < terms.size(); ++i)
       clientSearched[i].Add(ClientNs(sqlite, file, searchSql[i]));
   }
