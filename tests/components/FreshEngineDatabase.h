@@ -27,6 +27,18 @@ struct TDbTarget {
 };
 // "PostgreSQL", "PostgreSQLThroughOdbc".
 std::string DbTargetName(const TDbTarget& target);
+// A parameterised test's case name: its target's name.
+inline std::string DbTargetCaseName(const ::testing::TestParamInfo<TDbTarget>& info) {
+  return DbTargetName(info.param);
+}
+// Every engine through its own driver, and those with an ODBC driver
+// through that too: what a test of a feature on every engine runs on.
+inline auto EveryDbTarget() {
+  return ::testing::Values(
+      TDbTarget{TDbEngine::SQLite}, TDbTarget{TDbEngine::PostgreSQL}, TDbTarget{TDbEngine::MariaDB},
+      TDbTarget{TDbEngine::Firebird}, TDbTarget{TDbEngine::SQLite, true},
+      TDbTarget{TDbEngine::PostgreSQL, true}, TDbTarget{TDbEngine::MariaDB, true});
+}
 // The ODBC driver's name in the run's odbcinst.ini; empty when not there.
 QString OdbcDriverOf(TDbEngine e);
 

@@ -173,21 +173,11 @@ TEST_P(HostileSchemaNames, SchemaPartAndTheTablesOwnFullStopAreTwoThings) {
   EXPECT_EQ(OpenAndRead("rel.dot"), QStringList{"rel.dot"});
 }
 
-std::string EngineCaseName(const ::testing::TestParamInfo<TDbTarget>& info) {
-  return DbTargetName(info.param);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Engines, HostileNames,
-    ::testing::Values(TDbTarget{TDbEngine::SQLite}, TDbTarget{TDbEngine::PostgreSQL},
-                      TDbTarget{TDbEngine::MariaDB}, TDbTarget{TDbEngine::Firebird},
-                      TDbTarget{TDbEngine::SQLite, true}, TDbTarget{TDbEngine::PostgreSQL, true},
-                      TDbTarget{TDbEngine::MariaDB, true}),
-    EngineCaseName);
+INSTANTIATE_TEST_SUITE_P(Engines, HostileNames, EveryDbTarget(), DbTargetCaseName);
 INSTANTIATE_TEST_SUITE_P(Engines, HostileSchemaNames,
                          ::testing::Values(TDbTarget{TDbEngine::PostgreSQL},
                                            TDbTarget{TDbEngine::PostgreSQL, true}),
-                         EngineCaseName);
+                         DbTargetCaseName);
 
 }  // namespace
 }  // namespace strandix::testing

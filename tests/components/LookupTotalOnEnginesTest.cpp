@@ -259,13 +259,7 @@ TEST_P(LookupTotalOnEngines, ACountThatFailsIsSaidAndLeavesTheGridUsable) {
   EXPECT_FALSE(pick->text().contains(why)) << pick->text().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, LookupTotalOnEngines,
-    ::testing::Values(TDbTarget{TDbEngine::SQLite}, TDbTarget{TDbEngine::PostgreSQL},
-                      TDbTarget{TDbEngine::MariaDB}, TDbTarget{TDbEngine::Firebird},
-                      TDbTarget{TDbEngine::SQLite, true}, TDbTarget{TDbEngine::PostgreSQL, true},
-                      TDbTarget{TDbEngine::MariaDB, true}),
-    [](const auto& info) { return DbTargetName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, LookupTotalOnEngines, EveryDbTarget(), DbTargetCaseName);
 
 }  // namespace
 }  // namespace strandix::testing

@@ -504,13 +504,7 @@ TEST_P(RecordEditOnEngines, SqlPreviewOfEachChangeAndCancelEndsTheCommand) {
   EXPECT_EQ(Value("id").toInt(), 11) << "on the row that followed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, RecordEditOnEngines,
-    ::testing::Values(TDbTarget{TDbEngine::SQLite}, TDbTarget{TDbEngine::PostgreSQL},
-                      TDbTarget{TDbEngine::MariaDB}, TDbTarget{TDbEngine::Firebird},
-                      TDbTarget{TDbEngine::SQLite, true}, TDbTarget{TDbEngine::PostgreSQL, true},
-                      TDbTarget{TDbEngine::MariaDB, true}),
-    [](const auto& info) { return DbTargetName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, RecordEditOnEngines, EveryDbTarget(), DbTargetCaseName);
 
 }  // namespace
 }  // namespace strandix::testing
