@@ -35,6 +35,7 @@
 #include "platform/data/Field.h"
 #include "platform/seam/Dialogs.h"
 #include "platform/ui/qt/DBGrid.h"
+#include "tests/common/FormSections.h"
 #include "tests/common/GridClicks.h"
 #include "tests/common/QStringPrinting.h"
 #include "tests/common/ScriptedDialogs.h"
@@ -445,10 +446,7 @@ TEST_P(ContentWindowsOnEngines, LookupGridOpensMemoSavedWhenTheFormEnds) {
   Open("cnote", 1);
   scope_.dialogs.answerModal([&](QObject* object) {
     auto* form = qobject_cast<TEditForm*>(object);
-    TLookupSection* master = nullptr;
-    for (TLookupSection* s : form->Sections())
-      if (s->DepFields() == QStringList{QStringLiteral("mast_id")}) master = s;
-    EXPECT_NE(master, nullptr);
+    TLookupSection* master = SectionOf(form, "mast_id");
     if (!master) return int(mrCancel);
     TStrandix* lookup = master->LookupView();
     EXPECT_TRUE(lookup->Locate(QStringLiteral("id"), 20));
@@ -483,10 +481,7 @@ TEST_P(ContentWindowsOnEngines, AMemoKeptUnsavedOutlivesTheFormItWasOpenedFrom) 
   QPointer<TMemoWindow> kept;
   scope_.dialogs.answerModal([&](QObject* object) {
     auto* form = qobject_cast<TEditForm*>(object);
-    TLookupSection* master = nullptr;
-    for (TLookupSection* s : form->Sections())
-      if (s->DepFields() == QStringList{QStringLiteral("mast_id")}) master = s;
-    EXPECT_NE(master, nullptr);
+    TLookupSection* master = SectionOf(form, "mast_id");
     if (!master) return int(mrCancel);
     TStrandix* lookup = master->LookupView();
     EXPECT_TRUE(lookup->Locate(QStringLiteral("id"), 60));

@@ -25,6 +25,7 @@
 #include "platform/seam/Dialogs.h"
 #include "platform/seam/LocaleFacts.h"
 #include "platform/ui/qt/DBGrid.h"
+#include "tests/common/FormSections.h"
 #include "tests/common/QStringPrinting.h"
 #include "tests/common/ScriptedDialogs.h"
 #include "tests/components/FreshEngineDatabase.h"
@@ -157,10 +158,7 @@ TEST_P(RecordEditOnEngines, InsertUpdateDeleteThroughTheForm) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("INSERT INTO eord"));
     EXPECT_EQ(form->Sections().size(), 2);  // customer and helper, no row for the key
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("id")), nullptr);
-    TLookupSection* customer = nullptr;
-    for (TLookupSection* s : form->Sections())
-      if (s->DepFields() == QStringList{QStringLiteral("cust_id")}) customer = s;
-    EXPECT_NE(customer, nullptr);
+    TLookupSection* customer = SectionOf(form, "cust_id");
     if (!customer) return int(mrCancel);
     EXPECT_EQ(customer->NullBox(), nullptr);  // a required reference
     EXPECT_EQ(customer->Grid()->height(), 5 * 18 + 37);
@@ -201,10 +199,7 @@ TEST_P(RecordEditOnEngines, InsertUpdateDeleteThroughTheForm) {
   scope_.dialogs.answerModal([&](QObject* object) {
     auto* form = qobject_cast<TEditForm*>(object);
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("note"))->text(), QStringLiteral("third"));
-    TLookupSection* helper = nullptr;
-    for (TLookupSection* s : form->Sections())
-      if (s->DepFields() == QStringList{QStringLiteral("helper_id")}) helper = s;
-    EXPECT_NE(helper, nullptr);
+    TLookupSection* helper = SectionOf(form, "helper_id");
     if (!helper) return int(mrCancel);
     EXPECT_TRUE(helper->NullTicked()) << "a null reference opens with its box ticked";
     helper->NullBox()->click();  // back to every customer

@@ -20,6 +20,7 @@
 #include "components/view/Strandix.h"
 #include "platform/data/Field.h"
 #include "platform/ui/qt/DBGrid.h"
+#include "tests/common/FormSections.h"
 #include "tests/common/QStringPrinting.h"
 #include "tests/demo/DemoWindowTest.h"
 
@@ -58,12 +59,6 @@ class MainWindowRecordEdit : public TDemoWindowTest {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
-  }
-  static TLookupSection* SectionOf(TEditForm* form, const char* depField) {
-    for (TLookupSection* s : form->Sections())
-      if (s->DepFields() == QStringList{QString::fromLatin1(depField)}) return s;
-    ADD_FAILURE() << "no section for " << depField;
-    return nullptr;
   }
   // Types into the section's search box and waits, as a person does, for
   // the grid to narrow to the rows wanted; picks the first of them.
