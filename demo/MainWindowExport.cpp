@@ -1,7 +1,6 @@
 // "&Export": the rows of the view as the grid shows them, written to a CSV
 // file in the form `strandix rows` writes.
 #include <QAction>
-#include <QFileInfo>
 
 #include "components/model/FieldTypes.h"
 #include "components/model/TextHelpers.h"
@@ -29,10 +28,7 @@ void TFMain::Export1Click() {
   if (!Dialogs().saveFileName(QStringLiteral("Export"),
                               QStringLiteral("Text files (*.txt *.csv);;All files (*)"), fileName))
     return;
-  if (QFileInfo::exists(fileName) &&
-      Dialogs().messageDlg(QStringLiteral("%1 already exists.\n\rReplace it?").arg(fileName),
-                           TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
-    return;
+  if (!MayReplaceFile(fileName)) return;
   // By position, never by name: a master's column may bear the name of a
   // root column, and each keeps its own values.
   QList<TExportColumn> columns;

@@ -1,7 +1,6 @@
 #include "components/browse/PictureWindow.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLocale>
@@ -105,11 +104,7 @@ void TPictureWindow::SaveToFile() {
   if (!Dialogs().saveFileName(QStringLiteral("Save %1").arg(windowTitle()),
                               QStringLiteral("All files (*)"), fileName))
     return;
-  if (QFileInfo::exists(fileName) &&
-      Dialogs().messageDlg(QStringLiteral("%1 already exists.").arg(fileName) + LineBreak +
-                               QStringLiteral("Replace it?"),
-                           TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
-    return;
+  if (!MayReplaceFile(fileName)) return;
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes_) != bytes_.size() || !file.commit())
     throw EStrandixError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <utility>
 
 #include "components/browse/TreeViewCheck.h"
@@ -398,14 +399,10 @@ void TLookupSection::OpenWithConditions(const TBoundSQL& search, bool countTotal
   lookup_->Close();
   lookup_->Lists().ExtraCondition = Joined(baseCondition_, search.sql);
   lookup_->Lists().ExtraBindings = search.bindings;
-  opening_ = true;
-  try {
+  {
+    const QScopedValueRollback<bool> opening(opening_, true);
     lookup_->Open();
-  } catch (...) {
-    opening_ = false;
-    throw;
   }
-  opening_ = false;
   if (!countTotal || !lookup_->Active()) return;
   // A screen of rows first: a search narrow enough to fit in it is read to
   // its end here and needs no count, and a count started beside this

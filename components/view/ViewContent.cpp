@@ -7,6 +7,7 @@
 // view's rows go, saving or asking first.
 #include <QTreeWidgetItem>
 #include <memory>
+#include <optional>
 
 #include "components/browse/MemoWindow.h"
 #include "components/browse/PictureWindow.h"
@@ -31,6 +32,18 @@ namespace {
 // Pictures, and large objects that may hold one: the engines that declare
 // no picture type keep pictures in plain binary columns.
 bool IsPictureField(int type) { return type == ftGraphic || type == ftBlob; }
+
+// The memo as the database holds it now, read by its row's statement;
+// none when the row is no longer there.
+std::optional<QVariant> ReadMemo(TDatabase& db, const TRowStatement& read, const QString& what) {
+  std::unique_ptr<TCursor> cursor =
+      db.OpenCursor(read.change.sql, read.change.bindings, QStringLiteral("Reading ") + what);
+  QVector<QVariant> values;
+  const bool found = cursor->fetch(values) && !values.isEmpty();
+  cursor->close();
+  if (!found) return std::nullopt;
+  return values[0];
+}
 
 QString MemoText(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QString();
@@ -164,18 +177,14 @@ TContentWindow* TView::MakeMemoWindow(TField* column, QWidget* over) {
     return window.release();
   }
   const QString what = QStringLiteral("%1 of %2").arg(field, table->TableName);
-  std::unique_ptr<TCursor> cursor = Database()->OpenCursor(read.change.sql, read.change.bindings,
-                                                           QStringLiteral("Reading ") + what);
-  QVector<QVariant> values;
-  const bool found = cursor->fetch(values) && !values.isEmpty();
-  cursor->close();
-  if (!found) {
+  const std::optional<QVariant> memo = ReadMemo(*Database(), read, what);
+  if (!memo) {
     window->SetText(QString(), QStringLiteral("The row of %1 is no longer there (changed or "
                                               "deleted meanwhile): there is nothing to change.")
                                    .arg(table->TableName));
     return window.release();
   }
-  window->SetText(MemoText(values[0]), QString());
+  window->SetText(MemoText(*memo), QString());
   const QString key = KeyText(table, row);
   window->SetNote(key.isEmpty() ? QStringLiteral("%1, the row found by its values").arg(what)
                                 : QStringLiteral("%1 where %2").arg(what, key));
@@ -196,12 +205,8 @@ TContentWindow* TView::MakeMemoWindow(TField* column, QWidget* over) {
     // it, in every row that shows this row of the table (a master's memo
     // stands in each of its dependents' rows).
     if (!self || !self->Active() || sameRow.isEmpty()) return;
-    std::unique_ptr<TCursor> again = dbsKept->OpenCursor(read.change.sql, read.change.bindings,
-                                                         QStringLiteral("Reading ") + what);
-    QVector<QVariant> saved;
-    const bool found = again->fetch(saved) && !saved.isEmpty();
-    again->close();
-    if (found) self->ReplaceHeldValues(sameRow, index, saved[0]);
+    if (const std::optional<QVariant> saved = ReadMemo(*dbsKept, read, what))
+      self->ReplaceHeldValues(sameRow, index, *saved);
   };
   return window.release();
 }

@@ -80,8 +80,7 @@ TPagedStatement TView::ComposedPagedStatement() const {
   // columns, counts and the order's values need the table alone, which
   // an engine reads far faster than the joins (the count of the rows
   // before one found by its key is most of finding it).
-  QString ownPrefix = dialect.QuoteColumn(root, QStringLiteral("x"));
-  ownPrefix.chop(dialect.QuoteName(QStringLiteral("x")).size());
+  const QString ownPrefix = root + u'.';  // as QuoteColumn writes the root's columns
   bool ownColumns = true;
   for (const TOrderTerm& t : order)
     ownColumns =

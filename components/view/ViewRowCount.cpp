@@ -41,8 +41,10 @@ QString TViewRowCount::CountStatement(const TView& view) {
 }
 
 void TViewRowCount::ViewOpened() {
-  release_.stop();
-  if (countOnOpen_) Count();
+  if (countOnOpen_)
+    Count();  // stops the release too
+  else
+    release_.stop();
 }
 
 void TViewRowCount::Count() {

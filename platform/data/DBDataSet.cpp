@@ -203,35 +203,41 @@ std::unique_ptr<TCursor> TDBDataSet::OpenRowSeek(bool reversed,
                                 QStringLiteral("Fetching rows of %1").arg(RowsCaption()));
 }
 
-std::optional<qint64> TDBDataSet::CountRowsBefore(const QVector<QVariant>& orderValues) {
+std::optional<QList<TBoundSQL>> TDBDataSet::RowsBeforeCounts(const QVector<QVariant>& orderValues) {
   if (paged_.countSql.isEmpty() || paged_.conditionJoin.isEmpty()) return std::nullopt;
   const std::optional<TMarkers> markers = Markers(paged_.order, orderValues, true);
   if (!markers) return std::nullopt;
   const TEngineKind engine = Engine();
   if (!SeekSplitsAtNulls(engine, paged_.order, orderValues, true))
-    return CountOf(CountBeforeSQL(engine, paged_, orderValues, *markers));
+    return QList<TBoundSQL>{CountBeforeSQL(engine, paged_, orderValues, *markers)};
   // Every row whose first term is NULL comes before this one: two counts
   // that an index can each answer by a range.
-  const std::optional<qint64> valued =
-      CountOf(CountBeforeSQL(engine, paged_, orderValues, *markers, true));
-  if (!valued) return std::nullopt;
-  const std::optional<qint64> nulls = CountOf(NullFirstTermCountSQL(paged_));
-  if (!nulls) return std::nullopt;
-  return *valued + *nulls;
+  return QList<TBoundSQL>{CountBeforeSQL(engine, paged_, orderValues, *markers, true),
+                          NullFirstTermCountSQL(paged_)};
+}
+
+std::optional<qint64> TDBDataSet::CountRowsBefore(const QVector<QVariant>& orderValues) {
+  const std::optional<QList<TBoundSQL>> counts = RowsBeforeCounts(orderValues);
+  if (!counts) return std::nullopt;
+  qint64 rows = 0;
+  for (const TBoundSQL& count : *counts) {
+    const std::optional<qint64> part = CountOf(count);
+    if (!part) return std::nullopt;
+    rows += *part;
+  }
+  return rows;
 }
 
 bool TDBDataSet::StartCountingRowsBefore(const QVector<QVariant>& orderValues) {
-  if (paged_.countSql.isEmpty() || paged_.conditionJoin.isEmpty()) return false;
-  const std::optional<TMarkers> markers = Markers(paged_.order, orderValues, true);
-  if (!markers) return false;
-  const TEngineKind engine = Engine();
-  TBoundSQL sql = CountBeforeSQL(engine, paged_, orderValues, *markers);
-  if (SeekSplitsAtNulls(engine, paged_.order, orderValues, true)) {
-    // The two counts of CountRowsBefore, added up in one statement.
-    const TBoundSQL valued = CountBeforeSQL(engine, paged_, orderValues, *markers, true);
-    const TBoundSQL nulls = NullFirstTermCountSQL(paged_);
+  const std::optional<QList<TBoundSQL>> counts = RowsBeforeCounts(orderValues);
+  if (!counts) return false;
+  TBoundSQL sql = counts->first();
+  if (counts->size() == 2) {
+    // The two counts added up in one statement.
+    const TBoundSQL& valued = counts->at(0);
+    const TBoundSQL& nulls = counts->at(1);
     sql.sql = QStringLiteral("select (%1) + (%2)").arg(valued.sql, nulls.sql);
-    if (engine == TEngineKind::Firebird) sql.sql += QStringLiteral(" from rdb$database");
+    if (Engine() == TEngineKind::Firebird) sql.sql += QStringLiteral(" from rdb$database");
     sql.bindings = valued.bindings + nulls.bindings;
   }
   if (!positionCounter_) {

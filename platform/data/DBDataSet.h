@@ -67,6 +67,10 @@ class TDBDataSet : public TDataSet {
   // The number a count statement gives; nothing when it gives none. doing
   // says what it is for in the busy indicator; finding a row when empty.
   std::optional<qint64> CountOf(const TBoundSQL& sql, const QString& doing = {});
+  // The counts whose sum is the number of rows before the row of
+  // orderValues: one, or two where the seek splits at the NULLs of the
+  // first term (each an index range); none when the rows cannot be counted.
+  std::optional<QList<TBoundSQL>> RowsBeforeCounts(const QVector<QVariant>& orderValues);
   // A seek that SeekSplitsAtNulls says to read in two parts, as one cursor:
   // rows rows from orderValues on, skip left out; with keysOnly, the order's
   // values of the one row skip rows on (keysSql).

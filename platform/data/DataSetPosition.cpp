@@ -40,24 +40,26 @@ std::optional<int> TDataSet::StandOnFoundRow(
     const QVector<QVariant>& order, const std::function<bool(const QVector<QVariant>&)>& matches) {
   if (!positionInBackground_ || !cache_.Bounded()) return std::nullopt;
   const int rows = qMin(blockRows_, kAroundRows);
+  // Up to count rows of a seek from the row; none when there is no seek.
+  const auto read = [&](bool reversed, int skip, int count) -> std::optional<TRowBlock> {
+    std::unique_ptr<TCursor> cursor = OpenRowSeek(reversed, order, skip, count);
+    if (!cursor) return std::nullopt;
+    TRowBlock block;
+    QVector<QVariant> row;
+    cursor->expect(count);
+    while (block.RowCount() < count && cursor->fetch(row)) block.Append(row);
+    cursor->close();
+    return block;
+  };
   // The row and those after it, one more telling whether the rows end there.
-  std::unique_ptr<TCursor> after = OpenRowSeek(false, order, 0, rows + 1);
+  std::optional<TRowBlock> after = read(false, 0, rows + 1);
   if (!after) return std::nullopt;
-  TRowBlock from;
-  QVector<QVariant> row;
-  after->expect(rows + 1);
-  while (from.RowCount() < rows + 1 && after->fetch(row)) from.Append(row);
-  after->close();
-  after.reset();
+  TRowBlock from = std::move(*after);
   // Gone or changed since it was found: its place is counted instead.
   if (from.RowCount() == 0 || !matches(from.Row(0))) return std::nullopt;
-  std::unique_ptr<TCursor> backwards = OpenRowSeek(true, order, 1, rows);
+  std::optional<TRowBlock> backwards = read(true, 1, rows);
   if (!backwards) return std::nullopt;
-  TRowBlock before;
-  backwards->expect(rows);
-  while (before.RowCount() < rows && backwards->fetch(row)) before.Append(row);
-  backwards->close();
-  backwards.reset();
+  TRowBlock before = std::move(*backwards);
   const int ahead = before.RowCount();
   // Fewer rows before it than asked for: they are all, and its place is known.
   const bool counted = ahead < rows;
@@ -163,12 +165,7 @@ void TDataSet::ShiftPositions(int delta) {
     lowest = orderValues_.begin()->first;
   if (lowest >= 0 && delta < -lowest) delta = -lowest;
   const std::optional<qint64> total = arrivedTotal_;
-  applyPosition_.stop();
-  CancelCountingRowsBefore();
-  positionKnown_ = true;
-  anchorRow_ = -1;
-  rowsBeforeAnchor_.reset();
-  arrivedTotal_.reset();
+  ForgetPosition();
   if (delta != 0) {
     cache_.Shift(delta);
     std::map<int, QVector<QVariant>> moved;

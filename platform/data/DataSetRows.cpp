@@ -487,10 +487,10 @@ void TDataSet::RemoveCurrentRow() {
   if (!positionKnown_) {
     // A total that came meanwhile counted the row that went.
     if (arrivedTotal_ && *arrivedTotal_ > 0) --*arrivedTotal_;
-  }
-  if (!positionKnown_ && current_ >= 0) {
-    rowsBeforeAnchor_.reset();
-    anchorRow_ = StartCountingRowsBefore(OrderValuesOf(cache_.Row(current_))) ? current_ : -1;
+    if (current_ >= 0) {
+      rowsBeforeAnchor_.reset();
+      anchorRow_ = StartCountingRowsBefore(OrderValuesOf(cache_.Row(current_))) ? current_ : -1;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/seam/Dialogs.h"
 
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace strandix {
@@ -44,6 +45,12 @@ int waitDepth = 0;
 }  // namespace
 
 IDialogs& Dialogs() { return *installed; }
+
+bool MayReplaceFile(const QString& fileName) {
+  return !QFileInfo::exists(fileName) ||
+         Dialogs().messageDlg(QStringLiteral("%1 already exists.\n\rReplace it?").arg(fileName),
+                              TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+}
 
 IDialogs* SetDialogs(IDialogs* d) {
   IDialogs* previous = installed == &refusing ? nullptr : installed;

@@ -76,6 +76,11 @@ IDialogs& Dialogs();
 // the refusing default, both as argument and as result.
 IDialogs* SetDialogs(IDialogs* d);
 
+// Whether fileName, chosen in a save dialog (which does not ask itself), may
+// be written: true when no such file exists or the person answers Yes to
+// replacing it.
+bool MayReplaceFile(const QString& fileName);
+
 // Wait cursor for the duration of a scope; nests.
 class IWaitCursor {
  public:
