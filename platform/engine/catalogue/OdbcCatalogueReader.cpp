@@ -211,11 +211,15 @@ class TOdbcCatalogueReader : public ICatalogueReader {
     }
 
     void readKeysAndReferences(QList<TCatalogueTable>& tables) {
+      // Each master's key looked up by its name (the last table of a name
+      // wins, as a walk of the list found it): a walk per reference made a
+      // large catalogue's read quadratic.
       for (TCatalogueTable& t : tables) {
         t.keyFields = readKey(t);
         markAutoIncrement(t);
+        masterKeys_.insert(t.name, t.keyFields);
       }
-      for (TCatalogueTable& t : tables) readReferences(t, tables);
+      for (TCatalogueTable& t : tables) readReferences(t);
     }
 
    private:
@@ -363,7 +367,7 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       return {};
     }
 
-    void readReferences(TCatalogueTable& table, const QList<TCatalogueTable>& known) {
+    void readReferences(TCatalogueTable& table) {
       const TOdbcTable o = odbcOf(table);
       struct TRow {
         QString constraint, master;
@@ -423,16 +427,15 @@ class TOdbcCatalogueReader : public ICatalogueReader {
       for (QList<TRow>& g : groups) {
         // The master's key orders the pairs where they make it up.
         QStringList masterKey;
-        bool masterRead = false;
-        for (const TCatalogueTable& t : known)
-          if (t.name == g.first().master) {
-            masterKey = t.keyFields;
-            masterRead = true;
-          }
-        if (!masterRead && odbc_.contains(g.first().master)) {
+        const QString& masterName = g.first().master;
+        if (const auto read = masterKeys_.constFind(masterName); read != masterKeys_.constEnd()) {
+          masterKey = *read;
+        } else if (odbc_.contains(masterName)) {
+          // A master outside the tables read, read once however many refer to it.
           TCatalogueTable master;
-          master.name = g.first().master;
+          master.name = masterName;
           masterKey = readKey(master);
+          masterKeys_.insert(masterName, masterKey);
         }
         const bool byKey = masterKey.size() == g.size() &&
                            std::all_of(g.cbegin(), g.cend(),
@@ -450,9 +453,10 @@ class TOdbcCatalogueReader : public ICatalogueReader {
     int& counter_;
     SQLHDBC connection_ = nullptr;
     QString label_, dialect_, escape_, quote_, catalog_, defaultSchema_, onlySchema_, everySchema_;
-    bool schemaNames_ = false;         // statements may name a table's schema
-    QHash<QString, TOdbcTable> odbc_;  // listed name -> ODBC's names
-    QHash<QString, QString> listed_;   // schema, name -> listed name
+    bool schemaNames_ = false;                // statements may name a table's schema
+    QHash<QString, TOdbcTable> odbc_;         // listed name -> ODBC's names
+    QHash<QString, QString> listed_;          // schema, name -> listed name
+    QHash<QString, QStringList> masterKeys_;  // table name -> its key, as read
     const QString listing_ = QStringLiteral("Listing the tables");
     const QString fields_ = QStringLiteral("Reading the fields");
     const QString keys_ = QStringLiteral("Reading the primary keys");
