@@ -6,12 +6,10 @@
 #include <QStringView>
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "components/structure/CacheTableKeys.h"
+#include "platform/store/OnEachShare.h"
 
 namespace strandix {
 
@@ -131,27 +129,13 @@ TStoredEntry StoredEntryOf(const TDepTableNode* tables, const QString& cacheKey,
           ? 1
           : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kDigestThreads);
   TStoredTable* const table = entry.tables.data();
-  std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
-  auto digestShare = [table, count, threads, &errors](int share) {
-    try {
-      for (qsizetype i = count * share / threads; i < count * (share + 1) / threads; ++i)
-        table[i].digest = TableEntryDigest(table[i].keyName, table[i].record);
-    } catch (...) {
-      errors[static_cast<size_t>(share)] = std::current_exception();
-    }
+  auto digestShare = [table, count, threads](int share) {
+    for (qsizetype i = count * share / threads; i < count * (share + 1) / threads; ++i)
+      table[i].digest = TableEntryDigest(table[i].keyName, table[i].record);
   };
-  std::vector<std::thread> started;
-  for (int share = 1; share < threads; ++share) {
-    try {
-      started.emplace_back(digestShare, share);
-    } catch (const std::system_error&) {
-      digestShare(share);  // no thread to be had: this one does that share
-    }
-  }
-  digestShare(0);
-  for (std::thread& t : started) t.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
+  // The first share on this thread, the others on threads of their own.
+  store::OnEachShare(
+      threads - 1, [&](int i) { digestShare(i + 1); }, [&] { digestShare(0); });
   return entry;
 }
 

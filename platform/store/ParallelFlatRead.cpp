@@ -23,6 +23,7 @@
 #include "platform/store/FlatSubtreeFill.h"
 #include "platform/store/IdRuns.h"
 #include "platform/store/MappedAllocator.h"
+#include "platform/store/OnEachShare.h"
 #include "platform/store/RegistryFile.h"
 #include "platform/store/SnapshotReaders.h"
 
@@ -47,42 +48,6 @@ TSqliteStatement::Failure FailureOn(sqlite3* db) {
   return [db](const QString& what, const QString& why) {
     throw TReaderFailure{sqlite3_errcode(db) & 0xff, what, why};
   };
-}
-
-// Runs work(i) for each share on a thread of its own, and meanwhile() on
-// this one; raises the first error once all have ended.
-template <class Work, class Meanwhile>
-void OnEachShare(int shares, Work work, Meanwhile meanwhile) {
-  std::vector<std::exception_ptr> errors(static_cast<size_t>(shares) + 1);
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(shares));
-  auto guarded = [&](int i) {
-    try {
-      work(i);
-    } catch (...) {
-      errors[static_cast<size_t>(i)] = std::current_exception();
-    }
-  };
-  for (int i = 0; i < shares; ++i) {
-    try {
-      threads.emplace_back(guarded, i);
-    } catch (const std::system_error&) {
-      guarded(i);  // no thread to be had: this one does that share
-    }
-  }
-  try {
-    meanwhile();
-  } catch (...) {
-    errors.back() = std::current_exception();
-  }
-  for (std::thread& t : threads) t.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
-}
-
-template <class Work>
-void OnEachShare(int shares, Work work) {
-  OnEachShare(shares, work, [] {});
 }
 
 template <class T>
