@@ -127,7 +127,7 @@ bool TRegistryFile::readFlatInParallel(qint64 keyId, const QString& keyName, TFl
                                        TNameTable& names) {
   const int readerCount =
       std::min(kMaxReaders, static_cast<int>(std::thread::hardware_concurrency()));
-  if (readerCount < 2 || inWrite_ || readOnly() || !mostlyBelow(keyId, kParallelKeys)) return false;
+  if (readerCount < 2 || inWrite_ || readOnly() || maxKeyId() - keyId < kParallelKeys) return false;
   TSnapshotReaders readers(db_, readerCount, kBusyTimeoutMs);
   if (readers.empty()) return false;
   try {

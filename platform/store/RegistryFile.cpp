@@ -340,14 +340,14 @@ bool TRegistryFile::mostlyBelow(qint64 keyId, qint64 atLeast) {
 }
 
 template <class Visit>
-void TRegistryFile::scanSubtree(qint64 rootId, Visit visit) {
+void TRegistryFile::scanSubtree(qint64 rootId, Visit visit, bool large) {
   // Small subtrees: follow parent links. Large ones (a whole cache entry):
   // one scan over the keys made after the subtree's root is far cheaper
   // than a lookup per key, and an entry is written in one go, so nearly
   // all of those keys are its own. Whether the keys after the root are
   // mostly its own is told first: following parent links up to the limit
   // would read thousands of keys to find that out.
-  if (!mostlyBelow(rootId, kSmallSubtree)) {
+  if (!large) {
     TSqliteStatement& small = statement(smallSubtree_, kSmallSubtreeSql);
     small.bind(1, rootId);
     small.bind(2, kSmallSubtree + 1);
@@ -380,16 +380,20 @@ void TRegistryFile::loadSubtree(RegNode& node, TMirror& mirror) {
     // comes before its children; a parent is found by binary search among
     // the keys taken so far.
     std::vector<std::pair<qint64, RegNode*>> byId{{node.id, &node}};
-    scanSubtree(node.id, [&](qint64 id, qint64 parent, std::string_view name) {
-      auto it = std::lower_bound(byId.begin(), byId.end(), parent,
-                                 [](const auto& p, qint64 v) { return p.first < v; });
-      if (it == byId.end() || it->first != parent) return;
-      RegNode* p = it->second;
-      RegNode* child = mirror.makeNodeUtf8(id, name);
-      child->parent = p;
-      ++p->pendingChildren;
-      byId.emplace_back(id, child);
-    });
+    const bool large = mostlyBelow(node.id, kSmallSubtree);
+    scanSubtree(
+        node.id,
+        [&](qint64 id, qint64 parent, std::string_view name) {
+          auto it = std::lower_bound(byId.begin(), byId.end(), parent,
+                                     [](const auto& p, qint64 v) { return p.first < v; });
+          if (it == byId.end() || it->first != parent) return;
+          RegNode* p = it->second;
+          RegNode* child = mirror.makeNodeUtf8(id, name);
+          child->parent = p;
+          ++p->pendingChildren;
+          byId.emplace_back(id, child);
+        },
+        large);
     // Each list gets its size at once: far fewer allocations for a large entry.
     for (size_t i = 1; i < byId.size(); ++i) {
       RegNode* child = byId[i].second;
@@ -448,15 +452,18 @@ void TRegistryFile::readFlat(qint64 keyId, const QString& keyName, TFlatSubtree&
                              TNameTable& names) {
   flushPending();
   into = TFlatSubtree();
-  if (readFlatInParallel(keyId, keyName, into, names)) return;
+  // Told once for both: the parallel read wants more keys, told alike.
+  const bool large = mostlyBelow(keyId, kSmallSubtree);
+  if (large && readFlatInParallel(keyId, keyName, into, names)) return;
   const bool ownTransaction = !inWrite_;
   if (ownTransaction) exec("BEGIN");
   try {
     TFlatSubtreeFill fill(into, keyId, keyName,
                           static_cast<size_t>(std::max<qint64>(maxKeyId() - keyId, 0)) + 1);
-    scanSubtree(keyId, [&](qint64 id, qint64 parent, std::string_view name) {
-      fill.addKey(id, parent, name);
-    });
+    scanSubtree(
+        keyId,
+        [&](qint64 id, qint64 parent, std::string_view name) { fill.addKey(id, parent, name); },
+        large);
     fill.placeKeys(path_, keyName);
     const std::vector<qint64>& ids = fill.ids();
     // About six values a key in a cache entry; reserved, not touched.

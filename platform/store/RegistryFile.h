@@ -89,8 +89,10 @@ class TRegistryFile {
   // Whether at least atLeast keys were made after keyId and most of them
   // are below it (told from a few of them).
   bool mostlyBelow(qint64 keyId, qint64 atLeast);
-  // Reads it so when it is, and when they can share one state of the file
-  // (ParallelFlatRead.cpp); false when the reading is left to this one.
+  // Reads a subtree whose keys after it are mostly its own on several
+  // connections when there are enough of them and the connections can
+  // share one state of the file (ParallelFlatRead.cpp); false when the
+  // reading is left to this one.
   bool readFlatInParallel(qint64 keyId, const QString& keyName, TFlatSubtree& into,
                           TNameTable& names);
   void exec(const char* sql);
@@ -114,8 +116,9 @@ class TRegistryFile {
   // order: parents before their children, siblings in creation order. A
   // large subtree is scanned with the keys made after it, which the visitor
   // tells apart by their parents.
+  // large: mostlyBelow(rootId, kSmallSubtree), told by the caller.
   template <class Visit>
-  void scanSubtree(qint64 rootId, Visit visit);
+  void scanSubtree(qint64 rootId, Visit visit, bool large);
   std::vector<qint64> subtreeIds(qint64 rootId);
   void resetStatements();
 
