@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "platform/engine/ConnectTimeout.h"
+#include "platform/engine/DriverHandle.h"
 #include "platform/engine/Drivers.h"
 #include "platform/engine/catalogue/SqliteCatalogueStatement.h"
 #include "platform/engine/cursors/PostgresHandle.h"
@@ -23,19 +24,6 @@ namespace {
 
 thread_local TCancelState* currentState = nullptr;
 thread_local bool betweenRowsOnly = false;
-
-// The driver's handle when it is registered under one of these type names.
-template <typename T>
-bool DriverHandle(const QSqlDatabase& db, std::initializer_list<const char*> names, T* out) {
-  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-  if (!handle.isValid()) return false;
-  for (const char* name : names)
-    if (qstrcmp(handle.typeName(), name) == 0) {
-      *out = *static_cast<const T*>(handle.constData());
-      return true;
-    }
-  return false;
-}
 
 QString UnixSocket(const QString& options) {
   for (const QString& o : options.split(QLatin1Char(';'), Qt::SkipEmptyParts))

@@ -7,14 +7,14 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include "platform/engine/DriverHandle.h"
 #include "platform/engine/catalogue/CatalogueQuery.h"
 
 namespace strandix {
 
 sqlite3* SqliteConnectionHandle(const QSqlDatabase& db) {
-  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(handle.constData());
+  sqlite3* handle = nullptr;
+  return DriverHandle(db, {"sqlite3*"}, &handle) ? handle : nullptr;
 }
 
 TSqliteCatalogueStatement::TSqliteCatalogueStatement(QSqlDatabase& db, const QByteArray& sql,

@@ -15,6 +15,7 @@
 #include <QSqlResult>
 #include <utility>
 
+#include "platform/engine/DriverHandle.h"
 #include "platform/engine/EngineErrors.h"
 #include "platform/engine/cursors/CursorConnections.h"
 #include "platform/engine/cursors/Cursors.h"
@@ -24,12 +25,9 @@
 namespace strandix {
 
 void* PostgresConnectionHandle(const QSqlDatabase& db) {
-  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
   // The driver registers the handle under the struct's name, pg_conn*.
-  if (!handle.isValid() ||
-      (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(handle.constData());
+  PGconn* handle = nullptr;
+  return DriverHandle(db, {"pg_conn*", "PGconn*"}, &handle) ? handle : nullptr;
 }
 
 namespace {
